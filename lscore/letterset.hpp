@@ -1,0 +1,83 @@
+// The new-style letterset container ("KWS", "KWs", "KWV") and its loader.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lscore {
+
+enum class LettersetForm : std::uint8_t { old_style = 0, kwv = 1, kws = 2, kws_short = 3 };
+
+inline constexpr std::size_t LONG_HEADER_SIZE = 404;  // "KWS", "KWV": 32-bit offsets
+inline constexpr std::size_t SHORT_HEADER_SIZE = 204; // "KWs": 16-bit offsets
+inline constexpr std::size_t MAX_RECORDS = 100;       // the spacing record and 99 glyphs
+inline constexpr std::size_t MIN_RECORDS = 2;         // record 0 ends where record 1 starts
+inline constexpr std::size_t FIRST_ENTRY_POS = 4;
+inline constexpr std::size_t MAGIC_PROBE_SIZE = 8;
+inline constexpr int FIRST_CHAR_CODE = 32; // record k draws the character k + 32
+inline constexpr std::uint32_t SHORT_FORM_MAX_OFFSET = 65535;
+
+static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 4 == LONG_HEADER_SIZE);
+static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 2 == SHORT_HEADER_SIZE);
+
+inline constexpr std::array<std::uint8_t, 3> MAGIC_KWS = {'K', 'W', 'S'};
+inline constexpr std::array<std::uint8_t, 3> MAGIC_KWS_SHORT = {'K', 'W', 's'};
+inline constexpr std::array<std::uint8_t, 3> MAGIC_KWV = {'K', 'W', 'V'};
+
+[[nodiscard]] constexpr std::size_t header_size(LettersetForm form) {
+    return form == LettersetForm::kws_short ? SHORT_HEADER_SIZE : LONG_HEADER_SIZE;
+}
+[[nodiscard]] std::span<const std::uint8_t, 3> magic_of(LettersetForm form);
+
+struct LettersetImage {
+    LettersetForm form = LettersetForm::kws;
+    std::vector<std::uint8_t> header; // 404 bytes, or 204 for kws_short
+    std::vector<std::uint8_t> body;   // everything after the header
+
+    [[nodiscard]] std::uint32_t body_length() const {
+        return static_cast<std::uint32_t>(body.size());
+    }
+};
+
+enum class [[nodiscard]] LoadStatus : std::uint8_t {
+    loaded,
+    cannot_open,
+    incorrect_format,
+    out_of_memory,
+    not_new_style,
+};
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::cannot_open;
+    LettersetImage image; // when loaded
+    // When not_new_style: the file's bytes from its start, for the old-style reader. A file
+    // longer than OTHER_STYLE_READ_LIMIT is cut to that many bytes plus one, so the reader
+    // can still tell that it is too long without holding all of it.
+    std::vector<std::uint8_t> other_style_bytes;
+};
+
+inline constexpr std::size_t OTHER_STYLE_READ_LIMIT = 32767;
+
+// Reads and checks a letterset, printing the loader's one line on failure. With
+// accepts_kwv_and_old_style false only "KWS" and "KWs" load.
+[[nodiscard]] LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_style);
+
+// The same checks on bytes already in memory; prints nothing.
+[[nodiscard]] LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes,
+                                         bool accepts_kwv_and_old_style);
+
+[[nodiscard]] std::uint8_t record_count(const LettersetImage& image);
+// Absolute file offset of record k (k < MAX_RECORDS).
+[[nodiscard]] std::uint32_t record_offset(const LettersetImage& image, std::size_t k);
+void set_record_offset(LettersetImage& image, std::size_t k, std::uint32_t offset);
+// Position of record k in the body. The loader made sure it lies within the body.
+[[nodiscard]] std::uint32_t record_data(const LettersetImage& image, std::size_t k);
+// The bytes of the body from record k on, to the end of the body.
+[[nodiscard]] std::span<const std::uint8_t> record_bytes(const LettersetImage& image,
+                                                         std::size_t k);
+
+} // namespace lscore

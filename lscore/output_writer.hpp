@@ -1,0 +1,33 @@
+// Writing a finished letterset, with the question after a short write.
+#pragma once
+
+#include "host_file.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lscore {
+
+// Bytes written to the file unchanged; the memory stays the caller's.
+using OutputBlock = std::span<const std::uint8_t>;
+
+inline constexpr std::size_t WRITE_PIECE_SIZE = 32000;
+
+// Writes the whole file content to the open file; false when a write fell short.
+using ContentWriter = std::function<bool(ReplacementFile&)>;
+
+// Asks "Try again (Y/N) ?"; false after 'N', 'n' or the end of standard input.
+[[nodiscard]] bool ask_try_again();
+
+// Writes the blocks, in order, as the complete new content of path. After a short write
+// it says "Disk Full!" and asks whether to try again. The file at path is replaced only by
+// a complete copy, so a failure leaves what was there untouched. False when the run has
+// to end: the output cannot be created, or the user gave up.
+[[nodiscard]] bool write_letterset_file(const std::string& path,
+                                        std::span<const OutputBlock> blocks);
+[[nodiscard]] bool write_letterset_file(const std::string& path, const ContentWriter& writer);
+
+} // namespace lscore

@@ -1,0 +1,107 @@
+#include "lscore/letterset.hpp"
+
+#include "letterset_builder.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lscore::LettersetForm;
+using lscore::LoadStatus;
+using lstest::Bytes;
+
+const Bytes spacing7 = {10, 9, 1, 0x01};
+const Bytes glyph_a = {3, 0, 1, 0x80, 0, 2};
+
+TEST(Letterset, LoadsEveryFormWithItsOffsets) {
+    for (LettersetForm form : {LettersetForm::kws, LettersetForm::kws_short, LettersetForm::kwv}) {
+        Bytes file = lstest::make_letterset(form, {spacing7, glyph_a, glyph_a});
+        lscore::LoadResult r = lscore::parse_letterset(file, true);
+        ASSERT_EQ(r.status, LoadStatus::loaded);
+        EXPECT_EQ(r.image.form, form);
+        std::uint32_t h = static_cast<std::uint32_t>(lscore::header_size(form));
+        EXPECT_EQ(r.image.header.size(), h);
+        EXPECT_EQ(r.image.body_length(), file.size() - h);
+        EXPECT_EQ(lscore::record_count(r.image), 3);
+        EXPECT_EQ(lscore::record_offset(r.image, 1), h + 4);
+        EXPECT_EQ(lscore::record_data(r.image, 2), 10u);
+    }
+}
+
+TEST(Letterset, KwvAndOtherMagicsOnlyWithTheFlag) {
+    Bytes kwv = lstest::make_letterset(LettersetForm::kwv, {spacing7, glyph_a});
+    EXPECT_EQ(lscore::parse_letterset(kwv, false).status, LoadStatus::incorrect_format);
+    Bytes other(40, 'x');
+    lscore::LoadResult r = lscore::parse_letterset(other, true);
+    EXPECT_EQ(r.status, LoadStatus::not_new_style);
+    EXPECT_EQ(r.other_style_bytes, other);
+    EXPECT_EQ(lscore::parse_letterset(other, false).status, LoadStatus::incorrect_format);
+    // Case matters: "kWS" is no magic.
+    Bytes kws = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a});
+    kws[0] = 'k';
+    EXPECT_EQ(lscore::parse_letterset(kws, true).status, LoadStatus::not_new_style);
+    EXPECT_EQ(lscore::parse_letterset(kws, false).status, LoadStatus::incorrect_format);
+}
+
+TEST(Letterset, RejectsWhatCannotBeWorkedOnSafely) {
+    auto kws = [](auto&& change) {
+        Bytes file = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a, glyph_a});
+        change(file);
+        return lscore::parse_letterset(file, true).status;
+    };
+    EXPECT_EQ(kws([](Bytes& f) { f.resize(7); }), LoadStatus::incorrect_format);
+    EXPECT_EQ(kws([](Bytes& f) { f.clear(); }), LoadStatus::incorrect_format);
+    EXPECT_EQ(kws([](Bytes& f) { f.resize(300); }), LoadStatus::incorrect_format);
+    EXPECT_EQ(kws([](Bytes& f) { f[3] = 1; }), LoadStatus::incorrect_format);
+    EXPECT_EQ(kws([](Bytes& f) { f[3] = 0; }), LoadStatus::incorrect_format);
+    EXPECT_EQ(kws([](Bytes& f) { f[3] = 101; }), LoadStatus::incorrect_format);
+    EXPECT_EQ(kws([](Bytes& f) { f[4] = 0; }), LoadStatus::incorrect_format);        // entry 0
+    EXPECT_EQ(kws([](Bytes& f) { f[12] = f[8]; }), LoadStatus::incorrect_format);    // not rising
+    EXPECT_EQ(kws([](Bytes& f) { f[13] = 0x10; }), LoadStatus::incorrect_format);    // past the end
+    Bytes s = lstest::make_letterset(LettersetForm::kws_short, {spacing7, glyph_a});
+    s.resize(150);
+    EXPECT_EQ(lscore::parse_letterset(s, true).status, LoadStatus::incorrect_format);
+}
+
+TEST(Letterset, ShortBodyStillLoads) {
+    Bytes file = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a, glyph_a});
+    file.resize(file.size() - 3); // the last record cut short
+    lscore::LoadResult r = lscore::parse_letterset(file, false);
+    ASSERT_EQ(r.status, LoadStatus::loaded);
+    EXPECT_EQ(lscore::record_bytes(r.image, 2).size(), 3u);
+}
+
+TEST(Letterset, LoadFromDiskReportsEachFailure) {
+    lstest::TempDir dir;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(lscore::load_letterset(dir.file("missing.kv"), true).status, LoadStatus::cannot_open);
+    EXPECT_EQ(lscore::load_letterset(dir.path, true).status, LoadStatus::cannot_open);
+    lstest::write_file(dir.file("short.kv"), {'K', 'W', 'S'});
+    EXPECT_EQ(lscore::load_letterset(dir.file("short.kv"), true).status,
+              LoadStatus::incorrect_format);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Cannot open input file\nCannot open input file\nIncorrect letterset format\n");
+
+    // A body over 64 KiB is held whole and reached through 32-bit offsets.
+    Bytes big(70000, 0x11);
+    big[0] = 1;
+    big[1] = 1;
+    Bytes file = lstest::make_letterset(LettersetForm::kws, {spacing7, big, glyph_a});
+    lstest::write_file(dir.file("big.kv"), file);
+    lscore::LoadResult r = lscore::load_letterset(dir.file("big.kv"), false);
+    ASSERT_EQ(r.status, LoadStatus::loaded);
+    EXPECT_EQ(r.image.body_length(), file.size() - 404);
+    EXPECT_EQ(lscore::record_bytes(r.image, 2)[0], 3);
+}
+
+TEST(Letterset, OtherStyleIsReadOnlyFarEnoughToJudgeIt) {
+    lstest::TempDir dir;
+    Bytes file(50000, 0x42);
+    lstest::write_file(dir.file("old.kv"), file);
+    lscore::LoadResult r = lscore::load_letterset(dir.file("old.kv"), true);
+    ASSERT_EQ(r.status, LoadStatus::not_new_style);
+    EXPECT_EQ(r.other_style_bytes.size(), lscore::OTHER_STYLE_READ_LIMIT + 1);
+}
+
+} // namespace

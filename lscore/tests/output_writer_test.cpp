@@ -1,0 +1,40 @@
+#include "lscore/output_writer.hpp"
+
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(OutputWriter, WritesBlocksAndReplacesKeepingTheMode) {
+    lstest::TempDir dir;
+    std::string path = dir.file("out.kv");
+    lstest::write_file(path, Bytes(100, 1));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    Bytes a{1, 2, 3}, b(64001, 9), empty;
+    const lscore::OutputBlock blocks[] = {a, b, empty};
+    ASSERT_TRUE(lscore::write_letterset_file(path, blocks));
+    Bytes expected = a;
+    expected.insert(expected.end(), b.begin(), b.end());
+    EXPECT_EQ(lstest::read_file(path), expected);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"});
+}
+
+TEST(OutputWriter, CannotCreateIsReportedOnce) {
+    lstest::TempDir dir;
+    Bytes a{1};
+    const lscore::OutputBlock blocks[] = {a};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(lscore::write_letterset_file(dir.file("no/such/dir/x.kv"), blocks));
+    EXPECT_FALSE(lscore::write_letterset_file(dir.path, blocks)); // a directory is no file
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Cannot open output file\nCannot open output file\n");
+}
+
+} // namespace

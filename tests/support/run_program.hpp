@@ -1,0 +1,41 @@
+// Runs a built program as a user would: arguments, standard input, a working folder, and
+// optionally a file-size limit that makes its writes fall short as on a full disk.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace lstest {
+
+struct RunResult {
+    std::string out; // standard output
+    std::string err; // standard error, which the programs never use
+    int status = -1; // exit status, or -1 when the program did not exit normally
+};
+
+struct RunOptions {
+    std::string input;                      // standard input, closed afterwards
+    std::string cwd;                        // working folder; empty: the test's own
+    std::optional<long> file_size_limit;    // bytes; SIGXFSZ is ignored in the child
+};
+
+[[nodiscard]] std::string program_path(const std::string& name);
+
+[[nodiscard]] RunResult run_program(const std::string& name, const std::vector<std::string>& args,
+                                    const RunOptions& options = {});
+
+// Runs the program and, each time its output so far ends with `prompt`, calls `answer`
+// with the child's pid and writes what it returns to the child's standard input. Answering
+// nullopt closes the input.
+using Answerer = std::function<std::optional<std::string>(pid_t child, int times_asked)>;
+[[nodiscard]] RunResult run_dialogue(const std::string& name, const std::vector<std::string>& args,
+                                     const RunOptions& options, const std::string& prompt,
+                                     const Answerer& answer);
+
+// Lifts the file-size limit of a running process.
+void lift_file_size_limit(pid_t pid);
+
+} // namespace lstest

@@ -14,7 +14,8 @@ namespace lscore {
 
 [[nodiscard]] constexpr std::uint32_t read_u32_le(std::span<const std::uint8_t> bytes,
                                                   std::size_t pos) {
-    return static_cast<std::uint32_t>(bytes[pos]) | (static_cast<std::uint32_t>(bytes[pos + 1]) << 8) |
+    return static_cast<std::uint32_t>(bytes[pos]) |
+           (static_cast<std::uint32_t>(bytes[pos + 1]) << 8) |
            (static_cast<std::uint32_t>(bytes[pos + 2]) << 16) |
            (static_cast<std::uint32_t>(bytes[pos + 3]) << 24);
 }

@@ -9,7 +9,9 @@ void print_line(std::string_view text) {
     std::fputc('\n', stdout);
 }
 
-void print_text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void print_text(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 std::optional<char> read_char() {
     std::fflush(stdout);

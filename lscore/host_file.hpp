@@ -11,7 +11,7 @@
 
 namespace lscore {
 
-enum class [[nodiscard]] ReadStatus : std::uint8_t { ok, failed, out_of_memory };
+enum class [[nodiscard]] ReadStatus : std::uint8_t{ok, failed, out_of_memory};
 
 // A file open for reading; closed when it goes out of scope.
 struct InputFile {
@@ -33,7 +33,7 @@ struct InputFile {
 
 [[nodiscard]] std::optional<InputFile> open_input_file(const std::string& path);
 
-enum class [[nodiscard]] CommitStatus : std::uint8_t {
+enum class [[nodiscard]] CommitStatus : std::uint8_t{
     done,
     write_failed,   // the sync or the close reported an error: the data may not be there
     cannot_replace, // the file is complete but could not be put in the target's place
@@ -67,7 +67,7 @@ struct ReplacementFile {
 [[nodiscard]] std::optional<ReplacementFile> create_replacement_file(const std::string& target);
 
 // Overwrites the start of an existing file in place, without truncating it.
-enum class [[nodiscard]] PatchStatus : std::uint8_t { done, cannot_open, short_write };
+enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_write};
 [[nodiscard]] PatchStatus patch_file_start(const std::string& path,
                                            std::span<const std::uint8_t> bytes);
 
@@ -76,8 +76,8 @@ enum class [[nodiscard]] PatchStatus : std::uint8_t { done, cannot_open, short_w
 // The names of the ordinary files in a directory ("" is the current one): regular files,
 // links followed, no names starting with '.'. Sorted by their bytes, since the host keeps
 // no order of its own. nullopt when the directory cannot be read.
-[[nodiscard]] std::optional<std::vector<std::string>> list_directory_files(
-    const std::string& directory);
+[[nodiscard]] std::optional<std::vector<std::string>>
+list_directory_files(const std::string& directory);
 
 // DOS names ignore letter case. When no file has exactly the name of the path's last
 // component, the single file of that directory whose name differs from it only in case

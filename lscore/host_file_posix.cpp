@@ -35,7 +35,7 @@ std::string last_component(const std::string& path) {
 }
 
 bool is_regular_file(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -72,19 +72,21 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
 ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     if (::lseek(handle, 0, SEEK_SET) != 0)
         return ReadStatus::failed;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(handle, &st) != 0)
         return ReadStatus::failed;
     bytes.clear();
     try {
         // The length is a hint only: the file may grow or shrink while it is read.
-        std::uint64_t expected = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit);
+        std::uint64_t expected =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit);
         bytes.resize(static_cast<std::size_t>(expected));
         std::size_t got = read(bytes);
         bytes.resize(got);
         constexpr std::size_t piece = 65536;
         while (got == expected && bytes.size() < limit) {
-            std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - bytes.size()));
+            std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - bytes.size()));
             std::size_t old = bytes.size();
             bytes.resize(old + want);
             std::size_t n = read(std::span(bytes).subspan(old));
@@ -107,7 +109,7 @@ std::optional<InputFile> open_input_file(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     // A directory opens on POSIX but cannot be read; DOS would not have opened it.
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -124,7 +126,9 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     other.temp_path.clear();
 }
 
-ReplacementFile::~ReplacementFile() { discard(); }
+ReplacementFile::~ReplacementFile() {
+    discard();
+}
 
 bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     return handle >= 0 && write_fully(handle, bytes);
@@ -174,7 +178,7 @@ void ReplacementFile::discard() {
 std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
     ReplacementFile file;
     file.target_path = target;
-    struct stat st{};
+    struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         // Only a file can be replaced; a directory of that name stays.
         if (!S_ISREG(st.st_mode))
@@ -207,7 +211,7 @@ PatchStatus patch_file_start(const std::string& path, std::span<const std::uint8
 }
 
 bool is_existing_directory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -233,7 +237,7 @@ std::optional<std::vector<std::string>> list_directory_files(const std::string& 
 }
 
 std::optional<std::string> find_file_ignoring_case(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         return path;
     std::string dir = directory_of(path);

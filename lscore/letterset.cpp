@@ -131,7 +131,9 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     return result;
 }
 
-std::uint8_t record_count(const LettersetImage& image) { return image.header[3]; }
+std::uint8_t record_count(const LettersetImage& image) {
+    return image.header[3];
+}
 
 std::uint32_t record_offset(const LettersetImage& image, std::size_t k) {
     return entry_of(image.header, image.form, k);

@@ -43,12 +43,8 @@ struct LettersetImage {
     }
 };
 
-enum class [[nodiscard]] LoadStatus : std::uint8_t {
-    loaded,
-    cannot_open,
-    incorrect_format,
-    out_of_memory,
-    not_new_style,
+enum class [[nodiscard]] LoadStatus : std::uint8_t{
+    loaded, cannot_open, incorrect_format, out_of_memory, not_new_style,
 };
 
 struct LoadResult {

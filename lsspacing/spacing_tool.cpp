@@ -121,8 +121,8 @@ void shift_record_offsets(LettersetImage& image, std::int32_t delta) {
     if (delta == 0)
         return;
     for (std::size_t k = 1; k < lscore::record_count(image); ++k)
-        lscore::set_record_offset(image, k,
-                                  lscore::record_offset(image, k) + static_cast<std::uint32_t>(delta));
+        lscore::set_record_offset(
+            image, k, lscore::record_offset(image, k) + static_cast<std::uint32_t>(delta));
 }
 
 namespace {
@@ -150,7 +150,8 @@ RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint
     std::uint32_t old_end = lscore::record_offset(image, 1);
     std::uint32_t header_size = static_cast<std::uint32_t>(image.header.size());
     result.rest = std::span<const std::uint8_t>(image.body).subspan(old_end - header_size);
-    std::vector<std::uint8_t> record = lscore::build_spacing_record(image.form, spacing, dot_height);
+    std::vector<std::uint8_t> record =
+        lscore::build_spacing_record(image.form, spacing, dot_height);
     auto delta = static_cast<std::int32_t>(record.size() + header_size - old_end);
     if (image.form == LettersetForm::kws_short) {
         std::uint32_t last = lscore::record_offset(image, lscore::record_count(image) - 1);
@@ -199,9 +200,9 @@ int run_lsspacing(std::span<const std::string_view> args) {
         return 1;
     }
     RebuiltLetterset rebuilt = rebuild_letterset(image, values.spacing, values.dot_height);
-    const std::array<lscore::OutputBlock, 3> blocks = {
-        lscore::OutputBlock(rebuilt.header), lscore::OutputBlock(rebuilt.spacing_record),
-        rebuilt.rest};
+    const std::array<lscore::OutputBlock, 3> blocks = {lscore::OutputBlock(rebuilt.header),
+                                                       lscore::OutputBlock(rebuilt.spacing_record),
+                                                       rebuilt.rest};
     return lscore::write_letterset_file(name, blocks) ? 0 : 1;
 }
 

@@ -56,9 +56,9 @@ TEST(Letterset, RejectsWhatCannotBeWorkedOnSafely) {
     EXPECT_EQ(kws([](Bytes& f) { f[3] = 1; }), LoadStatus::incorrect_format);
     EXPECT_EQ(kws([](Bytes& f) { f[3] = 0; }), LoadStatus::incorrect_format);
     EXPECT_EQ(kws([](Bytes& f) { f[3] = 101; }), LoadStatus::incorrect_format);
-    EXPECT_EQ(kws([](Bytes& f) { f[4] = 0; }), LoadStatus::incorrect_format);        // entry 0
-    EXPECT_EQ(kws([](Bytes& f) { f[12] = f[8]; }), LoadStatus::incorrect_format);    // not rising
-    EXPECT_EQ(kws([](Bytes& f) { f[13] = 0x10; }), LoadStatus::incorrect_format);    // past the end
+    EXPECT_EQ(kws([](Bytes& f) { f[4] = 0; }), LoadStatus::incorrect_format);     // entry 0
+    EXPECT_EQ(kws([](Bytes& f) { f[12] = f[8]; }), LoadStatus::incorrect_format); // not rising
+    EXPECT_EQ(kws([](Bytes& f) { f[13] = 0x10; }), LoadStatus::incorrect_format); // past the end
     Bytes s = lstest::make_letterset(LettersetForm::kws_short, {spacing7, glyph_a});
     s.resize(150);
     EXPECT_EQ(lscore::parse_letterset(s, true).status, LoadStatus::incorrect_format);

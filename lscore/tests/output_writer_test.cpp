@@ -20,7 +20,7 @@ TEST(OutputWriter, WritesBlocksAndReplacesKeepingTheMode) {
     Bytes expected = a;
     expected.insert(expected.end(), b.begin(), b.end());
     EXPECT_EQ(lstest::read_file(path), expected);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"});

@@ -38,12 +38,18 @@ TEST(SpacingRecord, ReadingRules) {
     };
     const Case cases[] = {
         {"several dots in the last byte", LettersetForm::kws, {4, 3, 1, 0x28}, 4},
-        {"widest rows combine their last bytes", LettersetForm::kws, {4, 2, 2, 0x01, 0x80, 2, 0, 0x20}, 10},
+        {"widest rows combine their last bytes",
+         LettersetForm::kws,
+         {4, 2, 2, 0x01, 0x80, 2, 0, 0x20},
+         10},
         {"a wider row wins", LettersetForm::kws, {4, 2, 1, 0x01, 2, 0x80, 0x80}, 8},
         {"only a zero byte", LettersetForm::kws, {4, 3, 1, 0}, -1},
         {"no coded row", LettersetForm::kws, {4, 4}, -9},
         {"run of 0xFF", LettersetForm::kws, {2, 1, 3, 0x55, 0x83}, 23},
-        {"repeats and back-references add no width", LettersetForm::kws, {4, 0, 1, 0x40, 0, 2, 255, 0}, 1},
+        {"repeats and back-references add no width",
+         LettersetForm::kws,
+         {4, 0, 1, 0x40, 0, 2, 255, 0},
+         1},
         {"kwv skips the byte after each code", LettersetForm::kwv, {2, 0, 1, 0, 0x10, 1, 0, 0}, 3},
     };
     for (const Case& c : cases)

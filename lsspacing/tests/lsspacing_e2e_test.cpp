@@ -1,24 +1,358 @@
+// lsspacing run as a user runs it: real files in a temporary folder, answers on standard
+// input, and the bytes of the file compared afterwards.
 #include "letterset_builder.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include "lscore/byte_access.hpp"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 using lscore::LettersetForm;
 using lstest::Bytes;
 
-const std::string banner =
-    "Change character spacing and dot height of KARVELO lettersets\n"
-    "Lettersets tools 1.0 - free software, no warranty\n \n";
+const std::string banner = "Change character spacing and dot height of KARVELO lettersets\n"
+                           "Lettersets tools 1.0 - free software, no warranty\n \n";
 
-TEST(LsspacingRun, NoArgumentShowsUsage) {
+// A glyph of 6 rows and one of 3 rows: the tallest is 6.
+const Bytes glyph_a = {6, 0, 1, 0xF0, 0, 5};
+const Bytes glyph_b = {3, 1, 2, 0x81, 0x01, 0, 1};
+
+Bytes spacing_record(LettersetForm form, int spacing, int dot_height) {
+    auto d = static_cast<std::uint8_t>(dot_height);
+    auto w = static_cast<std::uint8_t>((spacing >> 3) + 1);
+    auto m = static_cast<std::uint8_t>(0x80 >> (spacing & 7));
+    Bytes row = w == 1 ? Bytes{m} : Bytes{0x55, w, m};
+    if (form != LettersetForm::kwv) {
+        Bytes r = {d, static_cast<std::uint8_t>(d - 1), w};
+        r.insert(r.end(), row.begin(), row.end());
+        return r;
+    }
+    Bytes r = {d, 0, w, 0};
+    r.insert(r.end(), row.begin(), row.end());
+    for (int i = 1; i < dot_height; ++i)
+        r.insert(r.end(), {1, 0, 0});
+    return r;
+}
+
+Bytes font(LettersetForm form, const Bytes& record0) {
+    return lstest::make_letterset(form, {record0, glyph_a, glyph_b});
+}
+
+std::string prompts(int spacing, int dot_height, int minimum = 6) {
+    return "Character spacing is " + std::to_string(spacing) +
+           " \n  Enter new character spacing => Dot height is " + std::to_string(dot_height) +
+           " \n  Enter new dot height (" + std::to_string(minimum) + "-128)=> ";
+}
+
+struct Case {
+    const char* what;
+    LettersetForm form;
+    Bytes before;
+    std::vector<std::string> args; // after the name
+    std::string input;
+    std::string output; // after the banner
+    Bytes after;
+    int status;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LsspacingCase : public testing::TestWithParam<Case> {};
+
+TEST_P(LsspacingCase, RewritesTheLetterset) {
+    const Case& c = GetParam();
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), c.before);
+    std::vector<std::string> args{"FONT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    lstest::RunResult r = lstest::run_program("lsspacing", args, {c.input, dir.path, {}});
+    EXPECT_EQ(r.out, banner + c.output);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")), c.after);
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+}
+
+using F = LettersetForm;
+const Bytes kws_7_10 = font(F::kws, spacing_record(F::kws, 7, 10));
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LsspacingCase,
+    testing::Values(Case{"arguments, no prompt; offsets move by 2",
+                         F::kws,
+                         kws_7_10,
+                         {"8", "12"},
+                         "",
+                         "",
+                         font(F::kws, spacing_record(F::kws, 8, 12)),
+                         0},
+                    Case{"empty answers change nothing",
+                         F::kws,
+                         kws_7_10,
+                         {},
+                         "\n\n",
+                         prompts(7, 10),
+                         kws_7_10,
+                         0},
+                    Case{"end of input is an empty answer",
+                         F::kws,
+                         kws_7_10,
+                         {},
+                         "",
+                         prompts(7, 10),
+                         kws_7_10,
+                         0},
+                    Case{"a line of blanks is spacing 0",
+                         F::kws,
+                         kws_7_10,
+                         {},
+                         " \n\n",
+                         prompts(7, 10),
+                         font(F::kws, spacing_record(F::kws, 0, 10)),
+                         0},
+                    Case{"answers taken modulo 256",
+                         F::kws,
+                         kws_7_10,
+                         {},
+                         "300\n20\n",
+                         prompts(7, 10),
+                         font(F::kws, spacing_record(F::kws, 44, 20)),
+                         0},
+                    Case{"-1 and 12abc",
+                         F::kws,
+                         kws_7_10,
+                         {},
+                         "-1\n12abc\n",
+                         prompts(7, 10),
+                         font(F::kws, spacing_record(F::kws, 255, 12)),
+                         0},
+                    Case{"height out of range dropped, file still rewritten",
+                         F::kws,
+                         kws_7_10,
+                         {},
+                         "9\n5\n",
+                         prompts(7, 10),
+                         font(F::kws, spacing_record(F::kws, 9, 10)),
+                         0},
+                    Case{"height above 128 at the prompt dropped",
+                         F::kws,
+                         kws_7_10,
+                         {},
+                         "\n129\n",
+                         prompts(7, 10),
+                         kws_7_10,
+                         0},
+                    Case{"spacing argument: only the height is asked",
+                         F::kws,
+                         kws_7_10,
+                         {"300"},
+                         "\n",
+                         "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+                         font(F::kws, spacing_record(F::kws, 44, 10)),
+                         0},
+                    Case{"command-line height up to 255",
+                         F::kws,
+                         kws_7_10,
+                         {"7", "200"},
+                         "",
+                         "",
+                         font(F::kws, spacing_record(F::kws, 7, 200)),
+                         0},
+                    Case{"command-line height below the tallest is raised",
+                         F::kws,
+                         kws_7_10,
+                         {"7", "2"},
+                         "",
+                         "",
+                         font(F::kws, spacing_record(F::kws, 7, 6)),
+                         0},
+                    Case{"stored height below the tallest is raised",
+                         F::kws,
+                         font(F::kws, spacing_record(F::kws, 7, 4)),
+                         {},
+                         "\n\n",
+                         prompts(7, 4),
+                         font(F::kws, spacing_record(F::kws, 7, 6)),
+                         0},
+                    Case{"KWs: 16-bit offsets move by -2",
+                         F::kws_short,
+                         font(F::kws_short, spacing_record(F::kws_short, 8, 10)),
+                         {"7"},
+                         "\n",
+                         "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+                         font(F::kws_short, spacing_record(F::kws_short, 7, 10)),
+                         0},
+                    Case{"KWV: 3 bytes a row of height",
+                         F::kwv,
+                         font(F::kwv, spacing_record(F::kwv, 7, 10)),
+                         {"7", "14"},
+                         "",
+                         "",
+                         font(F::kwv, spacing_record(F::kwv, 7, 14)),
+                         0},
+                    Case{"a record of several rows becomes canonical",
+                         F::kws,
+                         font(F::kws, {10, 2, 1, 0x40, 0, 3, 2, 0x80, 0x20, 0, 3}),
+                         {},
+                         "\n20\n",
+                         prompts(10, 10),
+                         font(F::kws, spacing_record(F::kws, 10, 20)),
+                         0},
+                    Case{
+                        "a spacing that cannot be stored is refused",
+                        F::kws,
+                        font(F::kws, {10, 9, 1, 0x00}),
+                        {},
+                        "\n12\n",
+                        prompts(-1, 10) +
+                            "Character spacing -1 cannot be stored: give a spacing from 0 to 255\n",
+                        font(F::kws, {10, 9, 1, 0x00}),
+                        1},
+                    Case{"too short to be a letterset",
+                         F::kws,
+                         Bytes{'K', 'W', 'S', 2, 0},
+                         {"1"},
+                         "",
+                         "Incorrect letterset format\n",
+                         Bytes{'K', 'W', 'S', 2, 0},
+                         1},
+                    Case{"no magic and no old style",
+                         F::kws,
+                         Bytes(20, 'a'),
+                         {"1"},
+                         "",
+                         "Incorrect letterset format\n",
+                         Bytes(20, 'a'),
+                         1}),
+    [](const auto& info) {
+        std::string name;
+        for (char ch : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+TEST(Lsspacing, NoArgumentShowsUsage) {
     lstest::RunResult r = lstest::run_program("lsspacing", {});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner + "Enter name of letterset file on command line\n"
                               "Name may be followed by char spacing then dot height\n");
-    EXPECT_EQ(r.err, "");
+}
+
+TEST(Lsspacing, SpareEntriesAndTheRestOfTheBodyStayAsLoaded) {
+    lstest::TempDir dir;
+    Bytes before = kws_7_10;
+    for (std::size_t pos = 4 + 4 * 3; pos < 404; ++pos)
+        before[pos] = static_cast<std::uint8_t>(pos);
+    before.insert(before.end(), {0xDE, 0xAD}); // bytes after the last record
+    lstest::write_file(dir.file("F.kv"), before);
+    lstest::RunResult r = lstest::run_program("lsspacing", {"F", "8"}, {"\n", dir.path, {}});
+    ASSERT_EQ(r.status, 0);
+    Bytes after = lstest::read_file(dir.file("F.kv"));
+    Bytes expected = before;
+    expected.erase(expected.begin() + 404, expected.begin() + 408);
+    Bytes record = spacing_record(F::kws, 8, 10);
+    expected.insert(expected.begin() + 404, record.begin(), record.end());
+    for (std::size_t k = 1; k < 3; ++k)
+        lscore::write_u32_le(expected, 4 + 4 * k, lscore::read_u32_le(before, 4 + 4 * k) + 2);
+    EXPECT_EQ(after, expected);
+}
+
+TEST(Lsspacing, NamesFollowDosRules) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("font.kv"), kws_7_10);
+    lstest::write_file(dir.file("plain"), kws_7_10);
+    // No file has the exact name: the one that differs only in case is meant.
+    lstest::RunResult r = lstest::run_program("lsspacing", {"FONT", "8", "10"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::read_file(dir.file("font.kv")), font(F::kws, spacing_record(F::kws, 8, 10)));
+    // A name with a '.' gets no ".kv"; without one, it does.
+    r = lstest::run_program("lsspacing", {"plain", "8", "10"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "Cannot open input file\n");
+    EXPECT_EQ(r.status, 1);
+    r = lstest::run_program("lsspacing", {"./plain", "8", "10"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0);
+    // Two names that differ only in case: neither is meant more than the other.
+    lstest::write_file(dir.file("Font.kv"), kws_7_10);
+    r = lstest::run_program("lsspacing", {"FONT", "9", "10"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "Cannot open input file\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::read_file(dir.file("Font.kv")), kws_7_10);
+}
+
+TEST(Lsspacing, ShortFormThatOutgrowsSixteenBitsMovesToTheLongForm) {
+    // The last record starts at 65535: two more bytes of spacing record would wrap it.
+    Bytes filler(65535 - 204 - 4, 0);
+    filler[0] = 1;
+    filler[1] = 1;
+    Bytes before = lstest::make_letterset(F::kws_short,
+                                          {spacing_record(F::kws_short, 7, 10), filler, glyph_a});
+    ASSERT_EQ(lscore::read_u16_le(before, 8), 65535);
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("BIG.kv"), before);
+    lstest::RunResult r = lstest::run_program("lsspacing", {"BIG", "8", "10"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(lstest::read_file(dir.file("BIG.kv")),
+              lstest::make_letterset(F::kws, {spacing_record(F::kws, 8, 10), filler, glyph_a}));
+}
+
+// A full disk, for real: the file-size limit makes the write fall short.
+class LsspacingDiskFull : public testing::Test {
+  protected:
+    lstest::TempDir dir;
+    Bytes before = font(F::kws, spacing_record(F::kws, 7, 10));
+    Bytes after = font(F::kws, spacing_record(F::kws, 8, 10));
+    std::string name = dir.file("FONT.kv");
+    lstest::RunOptions options{"", dir.path, 300};
+
+    void SetUp() override {
+        lstest::write_file(name, before);
+        ASSERT_EQ(::chmod(name.c_str(), 0604), 0);
+    }
+    const std::string asked = banner + "Disk Full!\nTry again (Y/N) ?\n";
+};
+
+TEST_F(LsspacingDiskFull, DecliningKeepsTheOriginal) {
+    for (const char* answer : {"n\n", "N\n"}) {
+        lstest::RunResult r =
+            lstest::run_dialogue("lsspacing", {"FONT", "8", "10"}, options, "Try again (Y/N) ?\n",
+                                 [&](pid_t, int) { return std::optional<std::string>(answer); });
+        EXPECT_EQ(r.out, asked);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(lstest::read_file(name), before);
+        EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+    }
+}
+
+TEST_F(LsspacingDiskFull, ClosedInputGivesUp) {
+    lstest::RunResult r = lstest::run_program("lsspacing", {"FONT", "8", "10"}, options);
+    EXPECT_EQ(r.out, asked);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::read_file(name), before);
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+}
+
+TEST_F(LsspacingDiskFull, RetryAfterSpaceIsFreedWritesOneCompleteFile) {
+    lstest::RunResult r = lstest::run_dialogue(
+        "lsspacing", {"FONT", "8", "10"}, options, "Try again (Y/N) ?\n",
+        [&](pid_t child, int times) -> std::optional<std::string> {
+            if (times == 1)
+                return "x\n"; // any answer but N retries: the disk is still full
+            lstest::lift_file_size_limit(child);
+            return "yes\n";
+        });
+    EXPECT_EQ(r.out, asked + "Disk Full!\nTry again (Y/N) ?\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::read_file(name), after);
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 } // namespace

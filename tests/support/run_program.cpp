@@ -12,7 +12,9 @@
 
 namespace lstest {
 
-std::string program_path(const std::string& name) { return std::string(LS_BIN_DIR) + "/" + name; }
+std::string program_path(const std::string& name) {
+    return std::string(LS_BIN_DIR) + "/" + name;
+}
 
 namespace {
 
@@ -86,7 +88,8 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
     bool out_open = true, err_open = true;
     char buffer[4096];
     while (out_open || err_open) {
-        pollfd fds[2] = {{out_open ? out.fd[0] : -1, POLLIN, 0}, {err_open ? err.fd[0] : -1, POLLIN, 0}};
+        pollfd fds[2] = {{out_open ? out.fd[0] : -1, POLLIN, 0},
+                         {err_open ? err.fd[0] : -1, POLLIN, 0}};
         if (::poll(fds, 2, 20000) <= 0)
             break; // a program that hangs for 20 s fails its test rather than the suite
         if (out_open && (fds[0].revents & (POLLIN | POLLHUP))) {

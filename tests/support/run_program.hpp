@@ -17,9 +17,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::string input;                      // standard input, closed afterwards
-    std::string cwd;                        // working folder; empty: the test's own
-    std::optional<long> file_size_limit;    // bytes; SIGXFSZ is ignored in the child
+    std::string input;                   // standard input, closed afterwards
+    std::string cwd;                     // working folder; empty: the test's own
+    std::optional<long> file_size_limit; // bytes; SIGXFSZ is ignored in the child
 };
 
 [[nodiscard]] std::string program_path(const std::string& name);

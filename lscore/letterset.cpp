@@ -156,4 +156,19 @@ std::span<const std::uint8_t> record_bytes(const LettersetImage& image, std::siz
     return body.subspan(pos);
 }
 
+std::vector<std::uint8_t> build_letterset_header(LettersetForm form,
+                                                 std::span<const std::uint32_t> body_positions) {
+    LettersetImage image;
+    image.form = form;
+    image.header.assign(header_size(form), 0);
+    auto magic = magic_of(form);
+    std::copy(magic.begin(), magic.end(), image.header.begin());
+    std::size_t n = std::min(body_positions.size(), MAX_RECORDS);
+    image.header[3] = static_cast<std::uint8_t>(n);
+    for (std::size_t k = 0; k < n; ++k)
+        set_record_offset(image, k,
+                          body_positions[k] + static_cast<std::uint32_t>(header_size(form)));
+    return std::move(image.header);
+}
+
 } // namespace lscore

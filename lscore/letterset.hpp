@@ -76,4 +76,9 @@ void set_record_offset(LettersetImage& image, std::size_t k, std::uint32_t offse
 [[nodiscard]] std::span<const std::uint8_t> record_bytes(const LettersetImage& image,
                                                          std::size_t k);
 
+// A header of the form for records that start at the given body positions (at most
+// MAX_RECORDS); the spare entries are zero.
+[[nodiscard]] std::vector<std::uint8_t>
+build_letterset_header(LettersetForm form, std::span<const std::uint32_t> body_positions);
+
 } // namespace lscore

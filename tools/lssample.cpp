@@ -1,0 +1,85 @@
+// lssample: writes a sample letterset drawn by the project itself, for trying the tools,
+// for the benchmarks and for the fuzzers' seeds.
+#include "sample_font.hpp"
+
+#include "lscore/console.hpp"
+#include "lscore/output_writer.hpp"
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool parse_int(std::string_view text, int& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+int usage() {
+    lscore::print_line("Usage: lssample FILE [--width DOTS] [--height ROWS] [--thickness DOTS]");
+    lscore::print_line("                [--slant FRACTION] [--spacing N] [--dot-height N]");
+    lscore::print_line("                [--form KWS|KWs|KWV] [--records N]");
+    lscore::print_line("Writes a letterset of letter-like glyphs: strokes, arcs and filled parts.");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty() || args[0].starts_with("-"))
+        return usage();
+    lssample::SampleSpec spec;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return usage();
+        std::string_view option = args[i], value = args[i + 1];
+        int number = 0;
+        bool ok = true;
+        if (option == "--form") {
+            if (value == "KWS")
+                spec.form = lscore::LettersetForm::kws;
+            else if (value == "KWs")
+                spec.form = lscore::LettersetForm::kws_short;
+            else if (value == "KWV")
+                spec.form = lscore::LettersetForm::kwv;
+            else
+                ok = false;
+        } else if (option == "--slant") {
+            try {
+                spec.slant = std::stod(std::string(value));
+            } catch (...) {
+                ok = false;
+            }
+        } else if (parse_int(value, number)) {
+            if (option == "--width" && number >= 1 && number <= 320)
+                spec.width = number;
+            else if (option == "--height" && number >= 1 && number <= 255)
+                spec.height = number;
+            else if (option == "--thickness" && number >= 1)
+                spec.thickness = number;
+            else if (option == "--spacing" && number >= 0 && number <= 1015)
+                spec.spacing = number;
+            else if (option == "--dot-height" && number >= 1 && number <= 255)
+                spec.dot_height = number;
+            else if (option == "--records" && number >= 2 && number <= 100)
+                spec.record_count = number;
+            else
+                ok = false;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return usage();
+    }
+    std::vector<std::uint8_t> file = lssample::make_sample_letterset(spec);
+    const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};
+    if (!lscore::write_letterset_file(std::string(args[0]), blocks))
+        return 1;
+    lscore::print_line("Wrote " + std::string(args[0]) + " (" + std::to_string(file.size()) +
+                       " bytes)");
+    return 0;
+}

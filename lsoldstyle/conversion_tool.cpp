@@ -1,0 +1,111 @@
+#include "conversion_tool.hpp"
+
+#include "lscore/batch_naming.hpp"
+#include "lscore/console.hpp"
+#include "lscore/glyph_codec.hpp"
+#include "lscore/messages.hpp"
+#include "lscore/old_style.hpp"
+#include "lscore/output_writer.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace lsoldstyle {
+
+bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t records) {
+    if (widest > MAX_OLD_STYLE_ROW_BYTES)
+        return false;
+    // N counts the spacing record too, so the test allows one cell more than is stored.
+    return std::uint32_t{8} * widest * bands * records <= MAX_OLD_STYLE_BITMAP;
+}
+
+namespace {
+
+void build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
+               std::vector<std::uint8_t>& rows, KwvLetterset& out) {
+    const std::size_t n = lscore::record_count(image);
+    std::vector<std::uint32_t> positions(n, 0);
+    out.body.clear();
+    out.progress.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
+        std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+        std::uint8_t record_rows = 0, record_widest = 0;
+        lscore::measure_glyph_record(record, record_rows, record_widest);
+        // The spacing record may be wider than the glyphs; its row must not be cut.
+        const std::size_t stride = std::max<std::size_t>({widest, record_widest, 1});
+        const std::size_t needed = (std::size_t{record_rows} + 2) * stride;
+        if (rows.size() < needed)
+            rows.resize(needed);
+        std::fill(rows.begin(), rows.begin() + static_cast<long>(needed), 0);
+        std::uint8_t h = lscore::decode_glyph(image, k, rows, stride);
+        positions[k] = static_cast<std::uint32_t>(out.body.size());
+        (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(h * stride), h,
+                                       stride, out.body);
+    }
+    out.header = lscore::build_letterset_header(lscore::LettersetForm::kwv, positions);
+}
+
+} // namespace
+
+void convert_letterset(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
+                       Conversion& out) {
+    const std::uint8_t n = lscore::record_count(image);
+    std::uint8_t tallest = 0, widest = 0;
+    for (std::size_t k = 1; k < n; ++k)
+        lscore::measure_glyph(image, k, tallest, widest);
+    out.old_style = fits_old_style(widest, band_count_for(tallest), n);
+    if (out.old_style)
+        assemble_old_style(image, tallest, widest, rows, out.old);
+    else
+        build_kwv(image, widest, rows, out.kwv);
+}
+
+int run_lsoldstyle(std::span<const std::string_view> args) {
+    lscore::print_line("Change new style KARVELO lettersets to old style");
+    lscore::print_line(lscore::msg::maker_notice);
+    lscore::print_line(" ");
+    if (args.empty()) {
+        lscore::print_line("Enter names of input and output files on command line");
+        return 1;
+    }
+    lscore::FileBatch batch;
+    if (lscore::expand_input_pattern(args[0], batch) != lscore::BatchStatus::ok)
+        return 1;
+    std::vector<std::uint8_t> rows(6000, 0);
+    const lscore::OutputPattern pattern =
+        lscore::prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
+
+    for (std::size_t k = 0; k < batch.names.size(); ++k) {
+        std::string path = lscore::batch_input_path(batch, k);
+        lscore::print_line(path);
+        lscore::LoadResult loaded = lscore::load_letterset(path, false);
+        if (loaded.status == lscore::LoadStatus::out_of_memory)
+            return 1;
+        if (loaded.status != lscore::LoadStatus::loaded)
+            continue;
+        Conversion converted;
+        convert_letterset(loaded.image, rows, converted);
+        loaded.image = {}; // the input's memory goes before the output is written
+        const std::string output = lscore::batch_output_path(pattern, batch.names[k]);
+        bool written = false;
+        if (converted.old_style) {
+            const OldStyleLetterset& old = converted.old;
+            written = lscore::write_letterset_file(output, [&old](lscore::ReplacementFile& file) {
+                return lscore::write_old_style(file, old.info, old.width_table, old.bitmap) == 0;
+            });
+        } else {
+            lscore::print_line(lscore::msg::cannot_use_v2);
+            lscore::print_text(converted.kwv.progress);
+            lscore::print_line(" ");
+            const std::array<lscore::OutputBlock, 2> blocks = {
+                lscore::OutputBlock(converted.kwv.header), lscore::OutputBlock(converted.kwv.body)};
+            written = lscore::write_letterset_file(output, blocks);
+        }
+        if (!written)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace lsoldstyle

@@ -1,0 +1,43 @@
+// The work of lsoldstyle: one new-style letterset converted to the old style, or to the
+// "KWV" form where the old style cannot hold it, and the run over a batch.
+#pragma once
+
+#include "old_style_assembly.hpp"
+
+#include "lscore/letterset.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lsoldstyle {
+
+inline constexpr std::uint32_t MAX_OLD_STYLE_BITMAP = 32767;
+// The cell width and the width table are single bytes: 31 bytes of row are 248 dots.
+inline constexpr std::uint8_t MAX_OLD_STYLE_ROW_BYTES = 31;
+
+// Whether the old style can hold N cells of 8 x row bytes by bands.
+[[nodiscard]] bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t records);
+
+struct KwvLetterset {
+    std::vector<std::uint8_t> header; // 404 bytes
+    std::vector<std::uint8_t> body;
+    std::string progress; // the character of every record, the spacing record's space first
+};
+
+struct Conversion {
+    bool old_style = false; // else the "KWV" form
+    OldStyleLetterset old;
+    KwvLetterset kwv;
+};
+
+// Converts a loaded "KWS" or "KWs" letterset in memory; `rows` is the run's row buffer.
+void convert_letterset(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
+                       Conversion& out);
+
+// The whole run; returns the exit status.
+[[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args);
+
+} // namespace lsoldstyle

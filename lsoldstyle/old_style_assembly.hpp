@@ -1,0 +1,35 @@
+// Laying out the glyphs of a new-style letterset as an old-style bitmap of column bytes.
+#pragma once
+
+#include "lscore/letterset.hpp"
+#include "lscore/old_style.hpp"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace lsoldstyle {
+
+// What write_old_style takes.
+struct OldStyleLetterset {
+    lscore::OldStyleInfo info{};
+    std::vector<std::uint8_t> width_table; // one byte a character
+    std::vector<std::uint8_t> bitmap;      // cell_width x band_count bytes a character
+};
+
+// Column bytes of the top bands x 8 rows of `rows` (rows of `row_length` bytes) written to
+// `cell`, band after band, 8 x row_length columns each; returns the used width in dots.
+[[nodiscard]] int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length,
+                             std::size_t bands, std::span<std::uint8_t> cell);
+
+[[nodiscard]] constexpr std::uint8_t band_count_for(std::uint8_t rows) {
+    return static_cast<std::uint8_t>((rows + 7) / 8);
+}
+
+// Builds the record, the width table and the bitmap. `tallest` and `widest` are the
+// measures of glyph records 1 to N - 1; `rows` is the row buffer, grown as needed.
+void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t tallest,
+                        std::uint8_t widest, std::vector<std::uint8_t>& rows,
+                        OldStyleLetterset& out);
+
+} // namespace lsoldstyle

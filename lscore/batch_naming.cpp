@@ -1,0 +1,250 @@
+#include "batch_naming.hpp"
+
+#include "console.hpp"
+#include "dos_text.hpp"
+#include "host_file.hpp"
+#include "messages.hpp"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+namespace lscore {
+
+namespace {
+
+constexpr std::string_view DEFAULT_INPUT_EXTENSION = ".kv";
+constexpr std::string_view ANY_EXTENSION = ".*";
+constexpr std::string_view ANY_NAME = "*";
+// How a name without extension, or a pattern without one, is matched.
+constexpr std::string_view NO_EXTENSION = ".";
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool has_wildcard(std::string_view text) {
+    return text.find_first_of("*?") != text.npos;
+}
+
+std::string with_host_separators(std::string_view path) {
+    std::string result(path);
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
+}
+
+// A separator is added to a directory argument only when it lacks one, so that "FONTS/"
+// does not become "FONTS//".
+void add_separator(std::string& path) {
+    if (path.empty() || !is_separator(path.back()))
+        path += '/';
+}
+
+struct NameAndExtension {
+    std::string_view name;
+    std::string_view extension;
+};
+
+// A name from a directory listing holds no separator, so only its last '.' counts.
+NameAndExtension split_file_name(std::string_view file_name) {
+    std::size_t dot = file_name.rfind('.');
+    if (dot == file_name.npos)
+        return {file_name, {}};
+    return {file_name.substr(0, dot), file_name.substr(dot)};
+}
+
+// Walks text and pattern together; on a mismatch the last '*' takes one character more.
+// Trying the earliest fit first is enough, since a '*' can always take what a later fit
+// would have left over. Once the text has ended, '?'s may match nothing.
+bool matches_part(std::string_view pattern, std::string_view text) {
+    std::size_t p = 0;
+    std::size_t t = 0;
+    std::size_t star = pattern.npos;
+    std::size_t star_text = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            star_text = t;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || to_upper_ascii(pattern[p]) == to_upper_ascii(text[t]))) {
+            ++p;
+            ++t;
+        } else if (star != pattern.npos) {
+            p = star + 1;
+            t = ++star_text;
+        } else {
+            return false;
+        }
+    }
+    return pattern.find_first_not_of("*?", p) == pattern.npos;
+}
+
+// The names of the ordinary files that the pattern's name and extension select.
+std::vector<std::string> find_matching_files(const DosPath& pattern) {
+    // No drive letter names anything here; searching the current directory instead would
+    // work on files the user did not mean.
+    if (!pattern.drive.empty())
+        return {};
+    std::optional<std::vector<std::string>> listed = list_directory_files(pattern.directory);
+    if (!listed)
+        return {};
+    std::vector<std::string> found;
+    if (has_wildcard(pattern.name) || has_wildcard(pattern.extension)) {
+        for (std::string& name : *listed)
+            if (matches_dos_pattern(pattern.name, pattern.extension, name))
+                found.push_back(std::move(name));
+        return found;
+    }
+    // A plain name means one file: the exact one, else its only variant in letter case.
+    std::string wanted = pattern.name + pattern.extension;
+    if (std::binary_search(listed->begin(), listed->end(), wanted)) {
+        found.push_back(std::move(wanted));
+        return found;
+    }
+    for (std::string& name : *listed)
+        if (equal_ignoring_case(name, wanted))
+            found.push_back(std::move(name));
+    if (found.size() > 1)
+        found.clear(); // none of them is meant more than another
+    return found;
+}
+
+} // namespace
+
+DosPath split_path(std::string_view path) {
+    DosPath parts;
+    if (path.size() >= 2 && path[1] == ':' && is_ascii_letter(path[0])) {
+        parts.drive = path.substr(0, 2);
+        path.remove_prefix(2);
+    }
+    std::size_t separator = path.find_last_of("\\/");
+    std::string_view file_name = path;
+    if (separator != path.npos) {
+        parts.directory = with_host_separators(path.substr(0, separator + 1));
+        file_name = path.substr(separator + 1);
+    }
+    NameAndExtension split = split_file_name(file_name);
+    parts.name = split.name;
+    parts.extension = split.extension;
+    return parts;
+}
+
+std::string merge_path(const DosPath& parts) {
+    std::string path = parts.drive;
+    if (!parts.directory.empty()) {
+        path += with_host_separators(parts.directory);
+        add_separator(path);
+    }
+    path += parts.name;
+    path += parts.extension;
+    return path;
+}
+
+bool is_directory_name(std::string_view argument) {
+    if (argument.find('.') != argument.npos)
+        return false;
+    DosPath parts = split_path(argument);
+    if (has_wildcard(parts.name))
+        return false;
+    if (!parts.drive.empty())
+        return false;
+    return is_existing_directory(with_host_separators(argument));
+}
+
+BatchStatus expand_input_pattern(std::string_view argument, FileBatch& batch) {
+    batch = FileBatch{};
+    try {
+        std::string pattern(argument);
+        if (is_directory_name(pattern))
+            add_separator(pattern);
+        DosPath parts = split_path(pattern);
+        if (parts.name.empty()) {
+            parts.name = ANY_NAME;
+            pattern = merge_path(parts);
+        }
+        if (pattern.find('.') == pattern.npos)
+            pattern += DEFAULT_INPUT_EXTENSION;
+        parts = split_path(pattern);
+        std::vector<std::string> names = find_matching_files(parts);
+        if (names.empty()) {
+            print_line(msg::no_files_found);
+            return BatchStatus::no_files_found;
+        }
+        names.shrink_to_fit();
+        batch.input_drive = std::move(parts.drive);
+        batch.input_directory = std::move(parts.directory);
+        batch.names = std::move(names);
+    } catch (const std::bad_alloc&) {
+        batch = FileBatch{};
+        print_line(msg::out_of_memory);
+        return BatchStatus::out_of_memory;
+    }
+    return BatchStatus::ok;
+}
+
+OutputPattern prepare_output_pattern(std::string_view argument) {
+    std::string pattern(argument);
+    if (is_directory_name(pattern))
+        add_separator(pattern);
+    if (pattern.find('.') == pattern.npos)
+        pattern += ANY_EXTENSION;
+    DosPath parts = split_path(pattern);
+    if (parts.name.empty())
+        parts.name = ANY_NAME;
+    return {std::move(parts.drive), std::move(parts.directory), std::move(parts.name),
+            std::move(parts.extension)};
+}
+
+std::string make_output_name(std::string_view pattern, std::string_view input_part) {
+    std::string output;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '?') {
+            if (i >= input_part.size())
+                break;
+            output += input_part[i];
+        } else if (c == '*') {
+            if (i < input_part.size())
+                output += input_part.substr(i);
+            break;
+        } else {
+            output += c;
+        }
+    }
+    return output;
+}
+
+std::string batch_input_path(const FileBatch& batch, std::size_t k) {
+    if (k >= batch.names.size())
+        return {};
+    return merge_path({batch.input_drive, batch.input_directory, batch.names[k], {}});
+}
+
+std::string batch_output_path(const OutputPattern& pattern, std::string_view entry_name) {
+    NameAndExtension input = split_file_name(entry_name);
+    std::string extension = make_output_name(pattern.extension_pattern, input.extension);
+    // DOS took "FONT." and "FONT" for one file; here they are two. A '.' that stands only
+    // before a wildcard with nothing to take is dropped, so that "*.*" rewrites a file
+    // without extension under its own name.
+    if (input.extension.empty() && extension == NO_EXTENSION &&
+        has_wildcard(pattern.extension_pattern))
+        extension.clear();
+    return merge_path({pattern.drive, pattern.directory,
+                       make_output_name(pattern.name_pattern, input.name), std::move(extension)});
+}
+
+bool matches_dos_pattern(std::string_view pattern_name, std::string_view pattern_ext,
+                         std::string_view file_name) {
+    NameAndExtension file = split_file_name(file_name);
+    if (pattern_ext.empty())
+        pattern_ext = NO_EXTENSION;
+    if (file.extension.empty())
+        file.extension = NO_EXTENSION;
+    return matches_part(pattern_name, file.name) && matches_part(pattern_ext, file.extension);
+}
+
+} // namespace lscore

@@ -1,15 +1,102 @@
 #include "old_style_branch.hpp"
 
 #include "lscore/console.hpp"
+#include "lscore/host_file.hpp"
 #include "lscore/messages.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace lsspacing {
 
-int run_old_style_branch(const std::string&, std::span<const std::uint8_t>,
-                         const SpacingArguments&) {
-    // Old-style lettersets are not read yet: anything without a new-style magic is refused.
-    lscore::print_line(lscore::msg::incorrect_format);
-    return 1;
+std::uint8_t glyph_bottom_reach(std::span<const std::uint8_t> bitmap, std::uint8_t cell_width,
+                                std::uint16_t cell_size, std::size_t i) {
+    // Widened: a cell index near 255 times a large cell overflows 16 bits.
+    std::uint64_t end = (static_cast<std::uint64_t>(i) + 1) * cell_size;
+    std::uint64_t start = end >= cell_width ? end - cell_width : 0;
+    end = std::min<std::uint64_t>(end, bitmap.size());
+    std::uint8_t dots = 0;
+    for (std::uint64_t p = start; p < end; ++p)
+        dots |= bitmap[static_cast<std::size_t>(p)];
+    for (int b = 0; b < 8; ++b) {
+        if ((dots >> b) & 1)
+            return static_cast<std::uint8_t>(8 - b);
+    }
+    return 0;
+}
+
+std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> file_bytes) {
+    lscore::OldStyleInfo info;
+    std::vector<std::uint8_t> width_table;
+    std::vector<std::uint8_t> bitmap;
+    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) != 0)
+        return std::nullopt;
+    std::uint16_t cell_size = lscore::old_style_cell_bytes(info);
+    std::uint8_t deepest = 0;
+    for (std::size_t i = 0; i < info.char_count; ++i)
+        deepest = std::max(deepest, glyph_bottom_reach(bitmap, info.cell_width, cell_size, i));
+
+    // Bands above the bottom one; from 33 bands on this wraps, as the 8-bit values always did.
+    auto upper_rows = static_cast<std::uint8_t>(8 * (info.band_count - 1));
+    OldStyleValues values;
+    values.spacing = info.char_spacing;
+    values.dot_height = static_cast<std::uint8_t>(upper_rows + info.dot_height_rest);
+    values.minimum_dot_height = static_cast<std::uint8_t>(upper_rows + deepest);
+    values.band_count = info.band_count;
+    std::copy_n(file_bytes.begin(), values.raw_header.size(), values.raw_header.begin());
+    return values;
+}
+
+OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int spacing,
+                                        std::uint8_t dot_height, std::uint8_t band_count) {
+    // The dot height may reach below the bands of the cell, so the rest may exceed 8.
+    auto rest = static_cast<std::uint8_t>(dot_height - 8 * (band_count - 1));
+    OldStyleHeader patched = raw_header;
+    patched[lscore::OLD_STYLE_SPACING_POS] = static_cast<std::uint8_t>(
+        static_cast<std::uint8_t>(spacing) ^ lscore::SCRAMBLE_KEY[lscore::OLD_STYLE_SPACING_POS]);
+    patched[lscore::OLD_STYLE_REST_POS] =
+        static_cast<std::uint8_t>(rest ^ lscore::SCRAMBLE_KEY[lscore::OLD_STYLE_REST_POS]);
+    return patched;
+}
+
+bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_header, int spacing,
+                            std::uint8_t dot_height, std::uint8_t band_count) {
+    OldStyleHeader patched = patched_old_style_header(raw_header, spacing, dot_height, band_count);
+    switch (lscore::patch_file_start(name, patched)) {
+    case lscore::PatchStatus::done:
+        return true;
+    case lscore::PatchStatus::cannot_open:
+        lscore::print_line(lscore::msg::cannot_open_output);
+        return false;
+    case lscore::PatchStatus::short_write:
+        lscore::print_line(lscore::msg::write_error);
+        return false;
+    }
+    return false;
+}
+
+int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> file_bytes,
+                         const SpacingArguments& given) {
+    std::optional<OldStyleValues> current;
+    try {
+        current = old_style_values(file_bytes);
+    } catch (const std::bad_alloc&) {
+        lscore::print_line(lscore::msg::out_of_memory);
+        return 1;
+    }
+    if (!current) {
+        lscore::print_line(lscore::msg::incorrect_format);
+        return 1;
+    }
+    NewValues values = decide_new_values(current->spacing, current->dot_height,
+                                         current->minimum_dot_height, given);
+    if (!values.changed)
+        return 0;
+    return patch_old_style_header(name, current->raw_header, values.spacing, values.dot_height,
+                                  current->band_count)
+               ? 0
+               : 1;
 }
 
 } // namespace lsspacing

@@ -1,0 +1,142 @@
+#include "old_style.hpp"
+
+#include "byte_access.hpp"
+
+#include <algorithm>
+
+namespace lscore {
+
+static_assert(std::none_of(SCRAMBLE_KEY.begin(), SCRAMBLE_KEY.end(),
+                           [](std::uint8_t b) { return b == 0; }),
+              "a zero key byte would end the key cycle early");
+
+namespace {
+
+constexpr std::size_t MAX_RUN = 255;
+constexpr std::size_t ZERO_COUNT_RUN = 256; // a count byte of 0
+
+} // namespace
+
+void scramble(std::span<std::uint8_t> bytes) {
+    for (std::size_t p = 0; p < bytes.size(); ++p)
+        bytes[p] ^= SCRAMBLE_KEY[p % SCRAMBLE_KEY.size()];
+}
+
+void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std::uint8_t>& out) {
+    std::size_t i = 0;
+    while (i < bitmap.size()) {
+        std::uint8_t v = bitmap[i];
+        // A run never counts what lies behind the bitmap, whatever the caller keeps there.
+        std::size_t limit = std::min(MAX_RUN, bitmap.size() - i);
+        std::size_t n = 1;
+        while (n < limit && bitmap[i + n] == v)
+            ++n;
+        // The escape byte has no literal of its own; anything else needs three in a row
+        // before a run is shorter than its literals.
+        if (v == OLD_STYLE_ESCAPE || n >= 3) {
+            out.push_back(OLD_STYLE_ESCAPE);
+            out.push_back(static_cast<std::uint8_t>(n));
+            out.push_back(v);
+            i += n;
+        } else {
+            out.push_back(v);
+            ++i;
+        }
+    }
+}
+
+std::uint16_t old_style_cell_bytes(const OldStyleInfo& info) {
+    return static_cast<std::uint16_t>(info.cell_width * info.band_count);
+}
+
+std::uint16_t old_style_bitmap_length(const OldStyleInfo& info) {
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(info.char_count) *
+                                      old_style_cell_bytes(info));
+}
+
+std::vector<std::uint8_t> build_old_style_image(const OldStyleInfo& info,
+                                                std::span<const std::uint8_t> width_table,
+                                                std::span<const std::uint8_t> bitmap) {
+    std::size_t length = old_style_bitmap_length(info);
+    std::vector<std::uint8_t> padded;
+    if (bitmap.size() < length) {
+        padded.assign(bitmap.begin(), bitmap.end());
+        padded.resize(length, 0);
+        bitmap = padded;
+    }
+    bitmap = bitmap.first(length);
+
+    std::vector<std::uint8_t> image(OLD_STYLE_HEADER_SIZE, 0);
+    // A lone escape byte packs to three: the worst case.
+    image.reserve(OLD_STYLE_HEADER_SIZE + 3 * length + info.char_count);
+    write_u16_le(image, OLD_STYLE_CELL_BYTES_POS, old_style_cell_bytes(info));
+    image[OLD_STYLE_CELL_WIDTH_POS] = info.cell_width;
+    image[OLD_STYLE_BAND_COUNT_POS] = info.band_count;
+    image[OLD_STYLE_CHAR_COUNT_POS] = info.char_count;
+    image[OLD_STYLE_RESERVED_POS] = 1;
+    image[OLD_STYLE_SPACING_POS] = info.char_spacing;
+    image[OLD_STYLE_REST_POS] = info.dot_height_rest;
+    pack_old_style_bitmap(bitmap, image);
+    for (std::size_t i = 0; i < info.char_count; ++i)
+        image.push_back(i < width_table.size() ? width_table[i] : 0);
+    scramble(image);
+    return image;
+}
+
+std::int16_t write_old_style(ReplacementFile& file, const OldStyleInfo& info,
+                             std::span<const std::uint8_t> width_table,
+                             std::span<const std::uint8_t> bitmap) {
+    std::vector<std::uint8_t> image = build_old_style_image(info, width_table, bitmap);
+    return file.write(image) ? 0 : -1;
+}
+
+std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleInfo& info,
+                            std::vector<std::uint8_t>& width_table,
+                            std::vector<std::uint8_t>& bitmap) {
+    // The application reads no further than OLD_STYLE_MAX_FILE bytes, so a longer file
+    // would lose its end.
+    if (file_bytes.size() < OLD_STYLE_HEADER_SIZE || file_bytes.size() > OLD_STYLE_MAX_FILE)
+        return -1;
+    std::vector<std::uint8_t> plain(file_bytes.begin(), file_bytes.end());
+    scramble(plain);
+
+    std::uint16_t cell_bytes = read_u16_le(plain, OLD_STYLE_CELL_BYTES_POS);
+    OldStyleInfo found{plain[OLD_STYLE_CELL_WIDTH_POS], plain[OLD_STYLE_BAND_COUNT_POS],
+                       plain[OLD_STYLE_SPACING_POS], plain[OLD_STYLE_REST_POS],
+                       plain[OLD_STYLE_CHAR_COUNT_POS]};
+    if (cell_bytes == 0 || (cell_bytes & 0x8000) != 0 || cell_bytes != old_style_cell_bytes(found))
+        return -1;
+    std::size_t length = old_style_bitmap_length(found);
+    if (length > OLD_STYLE_MAX_BITMAP)
+        return -1;
+
+    std::vector<std::uint8_t> cells;
+    cells.reserve(length);
+    std::size_t pos = OLD_STYLE_HEADER_SIZE;
+    while (cells.size() < length) {
+        if (pos >= plain.size())
+            return -1;
+        std::uint8_t b = plain[pos++];
+        std::size_t n = 1;
+        std::uint8_t v = b;
+        if (b == OLD_STYLE_ESCAPE) {
+            if (plain.size() - pos < 2)
+                return -1;
+            n = plain[pos] == 0 ? ZERO_COUNT_RUN : plain[pos];
+            v = plain[pos + 1];
+            pos += 2;
+        }
+        // A run may reach past the bitmap; only what fits is used.
+        cells.insert(cells.end(), std::min(n, length - cells.size()), v);
+    }
+    // The width table ends the file.
+    if (plain.size() - pos != found.char_count)
+        return -1;
+
+    info = found;
+    width_table.assign(plain.begin() + static_cast<std::ptrdiff_t>(pos), plain.end());
+    bitmap = std::move(cells);
+    return 0;
+}
+
+} // namespace lscore

@@ -1,7 +1,6 @@
 #include "glyph_codec.hpp"
 
 #include "byte_access.hpp"
-#include "spacing_record.hpp"
 
 #include <algorithm>
 #include <array>

@@ -33,6 +33,7 @@
 
 namespace lscore {
 
+inline constexpr std::uint8_t ROW_ESCAPE = 0x55; // 'U' starts a run inside a row
 // Longest row the codes hold: a run count must stay below 128.
 inline constexpr std::size_t MAX_ROW_BYTES = 127;
 

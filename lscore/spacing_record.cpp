@@ -1,6 +1,7 @@
 #include "spacing_record.hpp"
 
 #include "byte_access.hpp"
+#include "glyph_codec.hpp"
 
 namespace lscore {
 

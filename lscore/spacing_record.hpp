@@ -9,8 +9,6 @@
 
 namespace lscore {
 
-inline constexpr std::uint8_t ROW_ESCAPE = 0x55; // 'U' starts a run inside a row
-
 // The spacing the canonical record can hold: its row length is one byte and its run count
 // stays below 128.
 inline constexpr int MAX_CANONICAL_SPACING = 1015;

@@ -61,9 +61,8 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     std::uint8_t spacing_rows = 0, spacing_widest = 0;
     lscore::measure_glyph_record(lscore::record_bytes(image, 0), spacing_rows, spacing_widest);
     const std::size_t spacing_stride = std::max<std::size_t>(row_length, spacing_widest);
-    const std::uint8_t dot_height = lscore::record_bytes(image, 0).empty()
-                                        ? 0
-                                        : lscore::record_bytes(image, 0)[0];
+    const std::uint8_t dot_height =
+        lscore::record_bytes(image, 0).empty() ? 0 : lscore::record_bytes(image, 0)[0];
     const std::size_t spacing_bands = band_count_for(dot_height);
     (void)decode_into(image, 0, rows, std::max<std::size_t>(8 * spacing_bands, dot_height),
                       spacing_stride);
@@ -82,7 +81,8 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     out.width_table.assign(chars, 0);
     int widest_used = 0;
     for (std::size_t i = 0; i < chars; ++i) {
-        (void)decode_into(image, i + 1, rows, std::max<std::size_t>(8 * bands, tallest), row_length);
+        (void)decode_into(image, i + 1, rows, std::max<std::size_t>(8 * bands, tallest),
+                          row_length);
         int used = pack_glyph(rows, row_length, bands,
                               std::span<std::uint8_t>(out.bitmap).subspan(i * cell, cell));
         out.width_table[i] = static_cast<std::uint8_t>(used);

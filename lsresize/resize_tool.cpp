@@ -16,7 +16,8 @@ namespace lsresize {
 using lscore::LettersetImage;
 
 RunBuffers make_run_buffers() {
-    return {std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE), std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
+    return {std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
+            std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
             std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE)};
 }
 
@@ -26,7 +27,6 @@ std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode) {
         height = (height + 1) / 2;
     return static_cast<std::uint8_t>(height);
 }
-
 
 ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers& buffers,
                               ResizedLetterset& out) {
@@ -67,8 +67,9 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
             reduce_glyph(buffers.decode, h, stride, buffers.output);
         positions[k] = static_cast<std::uint32_t>(out.body.size());
         std::size_t rows = std::size_t{h} * factor;
-        (void)lscore::encode_glyph(std::span<const std::uint8_t>(buffers.output).first(rows * stride),
-                                   static_cast<std::uint8_t>(rows), stride, out.body);
+        (void)lscore::encode_glyph(
+            std::span<const std::uint8_t>(buffers.output).first(rows * stride),
+            static_cast<std::uint8_t>(rows), stride, out.body);
     }
     // "KWs" when every record would start at or below 65535 in the "KWS" form. Only the
     // starts count: the last record may run past that offset.

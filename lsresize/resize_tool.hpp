@@ -15,7 +15,9 @@ enum class Mode : std::uint8_t { enlarge, reduce };
 inline constexpr std::size_t MAX_ROW_DOTS = 320;    // 40 bytes a row, in either mode
 inline constexpr std::uint8_t MAX_DOT_HEIGHT = 128; // rows after scaling, and the dot height
 
-[[nodiscard]] constexpr int vertical_factor(Mode mode) { return mode == Mode::enlarge ? 2 : 1; }
+[[nodiscard]] constexpr int vertical_factor(Mode mode) {
+    return mode == Mode::enlarge ? 2 : 1;
+}
 
 // The three glyph buffers of a run, shared by every file.
 struct RunBuffers {
@@ -31,7 +33,7 @@ struct ResizedLetterset {
     std::string progress; // the character of each glyph record, in order
 };
 
-enum class [[nodiscard]] ResizeStatus : std::uint8_t { resized, too_big };
+enum class [[nodiscard]] ResizeStatus : std::uint8_t{resized, too_big};
 
 [[nodiscard]] std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode);
 

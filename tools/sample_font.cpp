@@ -18,7 +18,8 @@ namespace {
 // right, 90 downwards), "D cx cy rx ry" a filled ellipse, "B x0 y0 x1 y1" a filled box.
 const char* const capitals[26] = {
     "L 0 1 .5 0; L .5 0 1 1; L .22 .62 .78 .62",
-    "L 0 0 0 1; L 0 0 .6 0; A .6 .25 .38 .25 -90 90; L 0 .5 .62 .5; A .62 .75 .38 .25 -90 90; L 0 1 .62 1",
+    "L 0 0 0 1; L 0 0 .6 0; A .6 .25 .38 .25 -90 90; L 0 .5 .62 .5; A .62 .75 .38 .25 -90 90; L 0 "
+    "1 .62 1",
     "A .5 .5 .5 .5 40 320",
     "L 0 0 0 1; L 0 0 .4 0; L 0 1 .4 1; A .4 .5 .6 .5 -90 90",
     "L 0 0 0 1; L 0 0 1 0; L 0 .5 .8 .5; L 0 1 1 1",
@@ -61,43 +62,82 @@ const char* const digits[10] = {
 // Codes 33 to 47, 58 to 64, 91 to 96 and 123 to 131.
 std::string other_glyph(int code) {
     switch (code) {
-    case '!': return "L .5 0 .5 .7; D .5 .93 .09 .07";
-    case '"': return "L .3 0 .3 .3; L .7 0 .7 .3";
-    case '#': return "L .35 0 .2 1; L .8 0 .65 1; L 0 .35 1 .35; L 0 .65 1 .65";
-    case '$': return "A .5 .3 .45 .2 90 340; A .5 .7 .45 .2 -90 160; L .5 0 .5 1";
-    case '%': return "L 1 0 0 1; D .2 .2 .18 .15; D .8 .8 .18 .15";
-    case '&': return "A .4 .25 .3 .25 90 400; L .25 .45 1 1; A .45 .72 .4 .28 -40 230";
-    case '\'': return "L .5 0 .5 .3";
-    case '(': return "A 1.1 .5 .9 .6 145 215";
-    case ')': return "A -.1 .5 .9 .6 -35 35";
-    case '*': return "L .5 .1 .5 .7; L .2 .2 .8 .6; L .8 .2 .2 .6";
-    case '+': return "L .5 .2 .5 .8; L .1 .5 .9 .5";
-    case ',': return "D .55 .85 .1 .07; L .6 .87 .4 1";
-    case '-': return "L .1 .5 .9 .5";
-    case '.': return "D .5 .92 .1 .08";
-    case '/': return "L 1 0 0 1";
-    case ':': return "D .5 .35 .1 .08; D .5 .9 .1 .08";
-    case ';': return "D .5 .35 .1 .08; D .55 .85 .1 .07; L .6 .87 .4 1";
-    case '<': return "L 1 0 0 .5; L 0 .5 1 1";
-    case '=': return "L 0 .35 1 .35; L 0 .65 1 .65";
-    case '>': return "L 0 0 1 .5; L 1 .5 0 1";
-    case '?': return "A .5 .25 .45 .25 -180 90; L .5 .5 .5 .7; D .5 .93 .09 .07";
-    case '@': return "A .5 .5 .5 .5 0 360; D .5 .5 .22 .22";
-    case '[': return "L .3 0 .3 1; L .3 0 .8 0; L .3 1 .8 1";
-    case '\\': return "L 0 0 1 1";
-    case ']': return "L .7 0 .7 1; L .2 0 .7 0; L .2 1 .7 1";
-    case '^': return "L 0 .4 .5 0; L .5 0 1 .4";
-    case '_': return "L 0 1 1 1";
-    case '`': return "L .3 0 .6 .25";
-    case '{': return "A .9 .25 .4 .25 180 270; A .1 .25 .4 .25 0 90; A .1 .75 .4 .25 -90 0; A .9 .75 .4 .25 90 180";
-    case '|': return "L .5 0 .5 1";
-    case '}': return "A .1 .25 .4 .25 270 360; A .9 .25 .4 .25 90 180; A .9 .75 .4 .25 180 270; A .1 .75 .4 .25 0 90";
-    case '~': return "A .25 .5 .25 .15 180 360; A .75 .5 .25 .15 0 180";
-    case 127: return "B 0 0 1 1";
-    case 128: return "D .5 .5 .5 .5";
-    case 129: return "L 0 0 1 0; L 1 0 1 1; L 1 1 0 1; L 0 1 0 0; D .5 .5 .2 .2";
-    case 130: return "B 0 .5 1 1; L 0 0 1 .5";
-    default: return "B 0 0 .5 .5; B .5 .5 1 1";
+    case '!':
+        return "L .5 0 .5 .7; D .5 .93 .09 .07";
+    case '"':
+        return "L .3 0 .3 .3; L .7 0 .7 .3";
+    case '#':
+        return "L .35 0 .2 1; L .8 0 .65 1; L 0 .35 1 .35; L 0 .65 1 .65";
+    case '$':
+        return "A .5 .3 .45 .2 90 340; A .5 .7 .45 .2 -90 160; L .5 0 .5 1";
+    case '%':
+        return "L 1 0 0 1; D .2 .2 .18 .15; D .8 .8 .18 .15";
+    case '&':
+        return "A .4 .25 .3 .25 90 400; L .25 .45 1 1; A .45 .72 .4 .28 -40 230";
+    case '\'':
+        return "L .5 0 .5 .3";
+    case '(':
+        return "A 1.1 .5 .9 .6 145 215";
+    case ')':
+        return "A -.1 .5 .9 .6 -35 35";
+    case '*':
+        return "L .5 .1 .5 .7; L .2 .2 .8 .6; L .8 .2 .2 .6";
+    case '+':
+        return "L .5 .2 .5 .8; L .1 .5 .9 .5";
+    case ',':
+        return "D .55 .85 .1 .07; L .6 .87 .4 1";
+    case '-':
+        return "L .1 .5 .9 .5";
+    case '.':
+        return "D .5 .92 .1 .08";
+    case '/':
+        return "L 1 0 0 1";
+    case ':':
+        return "D .5 .35 .1 .08; D .5 .9 .1 .08";
+    case ';':
+        return "D .5 .35 .1 .08; D .55 .85 .1 .07; L .6 .87 .4 1";
+    case '<':
+        return "L 1 0 0 .5; L 0 .5 1 1";
+    case '=':
+        return "L 0 .35 1 .35; L 0 .65 1 .65";
+    case '>':
+        return "L 0 0 1 .5; L 1 .5 0 1";
+    case '?':
+        return "A .5 .25 .45 .25 -180 90; L .5 .5 .5 .7; D .5 .93 .09 .07";
+    case '@':
+        return "A .5 .5 .5 .5 0 360; D .5 .5 .22 .22";
+    case '[':
+        return "L .3 0 .3 1; L .3 0 .8 0; L .3 1 .8 1";
+    case '\\':
+        return "L 0 0 1 1";
+    case ']':
+        return "L .7 0 .7 1; L .2 0 .7 0; L .2 1 .7 1";
+    case '^':
+        return "L 0 .4 .5 0; L .5 0 1 .4";
+    case '_':
+        return "L 0 1 1 1";
+    case '`':
+        return "L .3 0 .6 .25";
+    case '{':
+        return "A .9 .25 .4 .25 180 270; A .1 .25 .4 .25 0 90; A .1 .75 .4 .25 -90 0; A .9 .75 .4 "
+               ".25 90 180";
+    case '|':
+        return "L .5 0 .5 1";
+    case '}':
+        return "A .1 .25 .4 .25 270 360; A .9 .25 .4 .25 90 180; A .9 .75 .4 .25 180 270; A .1 .75 "
+               ".4 .25 0 90";
+    case '~':
+        return "A .25 .5 .25 .15 180 360; A .75 .5 .25 .15 0 180";
+    case 127:
+        return "B 0 0 1 1";
+    case 128:
+        return "D .5 .5 .5 .5";
+    case 129:
+        return "L 0 0 1 0; L 1 0 1 1; L 1 1 0 1; L 0 1 0 0; D .5 .5 .2 .2";
+    case 130:
+        return "B 0 .5 1 1; L 0 0 1 .5";
+    default:
+        return "B 0 0 .5 .5; B .5 .5 1 1";
     }
 }
 
@@ -167,7 +207,8 @@ void run_commands(Canvas& c, const std::string& commands, const Mapper& m, doubl
             constexpr int steps = 48;
             double from = a[4] * std::numbers::pi / 180, to = a[5] * std::numbers::pi / 180;
             for (int i = 0; i < steps; ++i) {
-                double t0 = from + (to - from) * i / steps, t1 = from + (to - from) * (i + 1) / steps;
+                double t0 = from + (to - from) * i / steps,
+                       t1 = from + (to - from) * (i + 1) / steps;
                 double ux0 = a[0] + a[2] * std::cos(t0), uy0 = a[1] + a[3] * std::sin(t0);
                 double ux1 = a[0] + a[2] * std::cos(t1), uy1 = a[1] + a[3] * std::sin(t1);
                 stroke(c, m.x(ux0, uy0), m.y(uy0), m.x(ux1, uy1), m.y(uy1), radius);
@@ -178,9 +219,10 @@ void run_commands(Canvas& c, const std::string& commands, const Mapper& m, doubl
                     // Back from the dot's centre to the unit cell, shear included.
                     double uy = (y + 0.5 - m.top) / (m.bottom - m.top);
                     double ux = (x + 0.5 - m.left) / (m.right - m.left) - m.slant * (1.0 - uy);
-                    bool inside =
-                        op == 'B' ? ux >= a[0] && ux <= a[2] && uy >= a[1] && uy <= a[3]
-                                  : std::pow((ux - a[0]) / a[2], 2) + std::pow((uy - a[1]) / a[3], 2) <= 1;
+                    bool inside = op == 'B' ? ux >= a[0] && ux <= a[2] && uy >= a[1] && uy <= a[3]
+                                            : std::pow((ux - a[0]) / a[2], 2) +
+                                                      std::pow((uy - a[1]) / a[3], 2) <=
+                                                  1;
                     if (inside)
                         c.set(x, y);
                 }
@@ -219,24 +261,26 @@ std::vector<std::uint8_t> make_sample_letterset(const SampleSpec& spec) {
     const bool kwv = spec.form == lscore::LettersetForm::kwv;
     int spacing = spec.spacing >= 0 ? spec.spacing : spec.width + std::max(1, spec.width / 8);
     int dot_height = spec.dot_height >= 0 ? spec.dot_height : spec.height;
-    lscore::LettersetForm record_form = kwv ? lscore::LettersetForm::kwv : lscore::LettersetForm::kws;
+    lscore::LettersetForm record_form =
+        kwv ? lscore::LettersetForm::kwv : lscore::LettersetForm::kws;
 
     std::vector<std::uint8_t> body =
         lscore::build_spacing_record(record_form, spacing, static_cast<std::uint8_t>(dot_height));
     std::vector<std::uint32_t> positions{0};
     for (int k = 1; k < records; ++k) {
         positions.push_back(static_cast<std::uint32_t>(body.size()));
-        std::vector<std::uint8_t> rows = draw_sample_glyph(k + lscore::FIRST_CHAR_CODE, spec, stride);
+        std::vector<std::uint8_t> rows =
+            draw_sample_glyph(k + lscore::FIRST_CHAR_CODE, spec, stride);
         auto h = static_cast<std::uint8_t>(spec.height);
         if (kwv)
             (void)lscore::encode_glyph_kwv(rows, h, stride, body);
         else
             (void)lscore::encode_glyph(rows, h, stride, body);
     }
-    lscore::LettersetForm form = spec.form.value_or(
-        positions.back() + lscore::SHORT_HEADER_SIZE <= lscore::SHORT_FORM_MAX_OFFSET
-            ? lscore::LettersetForm::kws_short
-            : lscore::LettersetForm::kws);
+    lscore::LettersetForm form = spec.form.value_or(positions.back() + lscore::SHORT_HEADER_SIZE <=
+                                                            lscore::SHORT_FORM_MAX_OFFSET
+                                                        ? lscore::LettersetForm::kws_short
+                                                        : lscore::LettersetForm::kws);
     std::vector<std::uint8_t> file = lscore::build_letterset_header(form, positions);
     file.insert(file.end(), body.begin(), body.end());
     return file;

@@ -1,0 +1,115 @@
+// lsoldstyle run as a user runs it, on real files in a temporary folder.
+#include "letterset_builder.hpp"
+#include "run_program.hpp"
+#include "temp_dir.hpp"
+
+#include "lscore/old_style.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lscore::LettersetForm;
+using lstest::Bytes;
+
+const std::string banner = "Change new style KARVELO lettersets to old style\n"
+                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+
+// Spacing 7, dot height 10; '!' a single dot; '"' three blank rows.
+const std::vector<Bytes> small = {{10, 9, 1, 0x01}, {1, 0, 1, 0x80}, {3, 3}};
+
+Bytes small_old_style() {
+    lscore::OldStyleInfo info{1, 1, 7, 10, 2};
+    return lscore::build_old_style_image(info, Bytes{1, 0}, Bytes{0x80, 0x00});
+}
+
+TEST(Lsoldstyle, NoArgumentShowsUsage) {
+    lstest::RunResult r = lstest::run_program("lsoldstyle", {});
+    EXPECT_EQ(r.out, banner + "Enter names of input and output files on command line\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Lsoldstyle, ConvertsInPlaceAndReadsBackThroughLsspacing) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"),
+                       lstest::make_letterset(LettersetForm::kws_short, small));
+    lstest::RunResult r = lstest::run_program("lsoldstyle", {"FONT"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "FONT.kv\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")), small_old_style());
+    r = lstest::run_program("lsspacing", {"FONT"}, {"\n\n", dir.path, {}});
+    EXPECT_NE(r.out.find("Character spacing is 7 \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Dot height is 10 \n  Enter new dot height (1-128)=> "), std::string::npos)
+        << r.out;
+}
+
+TEST(Lsoldstyle, FallsBackToKwvWhereTheOldStyleCannotHoldIt) {
+    // 32-byte rows: a cell of 256 dots does not fit the one-byte cell width.
+    Bytes wide = {2, 0, 32, 0x55, 32, 0x11, 0, 1};
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("W.kv"),
+                       lstest::make_letterset(LettersetForm::kws, {small[0], wide}));
+    lstest::RunResult r = lstest::run_program("lsoldstyle", {"W", "*.V2"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "W.kv\nCannot use with KARVELO version 2\n ! \n");
+    EXPECT_EQ(r.status, 0);
+    // Every row coded, the nine blank ones first, as the rows come.
+    Bytes spacing = {10, 0};
+    for (int i = 1; i < 10; ++i)
+        spacing.insert(spacing.end(), {1, 0, 0});
+    spacing.insert(spacing.end(), {1, 0, 0x01});
+    Bytes glyph = {2, 0, 32, 0, 0x55, 32, 0x11, 32, 0, 0x55, 32, 0x11};
+    EXPECT_EQ(lstest::read_file(dir.file("W.V2")),
+              lstest::make_letterset(LettersetForm::kwv, {spacing, glyph}));
+    EXPECT_EQ(lstest::read_file(dir.file("W.kv")),
+              lstest::make_letterset(LettersetForm::kws, {small[0], wide}));
+}
+
+TEST(Lsoldstyle, CapacityDecidesTheForm) {
+    // 5-byte rows, 72 rows (9 bands): 91 records fit, 92 do not.
+    Bytes glyph = {72, 0, 5, 0x55, 5, 0x81, 0, 71};
+    for (int records : {91, 92}) {
+        std::vector<Bytes> letterset(static_cast<std::size_t>(records), glyph);
+        letterset[0] = {72, 71, 1, 0x80};
+        lstest::TempDir dir;
+        lstest::write_file(dir.file("F.kv"), lstest::make_letterset(LettersetForm::kws, letterset));
+        lstest::RunResult r = lstest::run_program("lsoldstyle", {"F", "OUT"}, {"", dir.path, {}});
+        Bytes out = lstest::read_file(dir.file("OUT.kv"));
+        bool kwv = out[0] == 'K' && out[1] == 'W' && out[2] == 'V';
+        EXPECT_EQ(kwv, records == 92) << records;
+        EXPECT_EQ(r.out.find("Cannot use with KARVELO version 2") != std::string::npos,
+                  records == 92);
+    }
+}
+
+TEST(Lsoldstyle, OtherFormsAreSkipped) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("A.kv"), lstest::make_letterset(LettersetForm::kwv, small));
+    lstest::write_file(dir.file("B.kv"), small_old_style());
+    lstest::RunResult r = lstest::run_program("lsoldstyle", {"*.kv", "*.v2"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out,
+              banner + "A.kv\nIncorrect letterset format\nB.kv\nIncorrect letterset format\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"A.kv", "B.kv"}));
+}
+
+TEST(Lsoldstyle, DiskFullRetryWritesTheSameImage) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), lstest::make_letterset(LettersetForm::kws, small));
+    lstest::RunResult r = lstest::run_dialogue("lsoldstyle", {"FONT", "NEW"}, {"", dir.path, 10},
+                                               "Try again (Y/N) ?\n",
+                                               [](pid_t child, int) -> std::optional<std::string> {
+                                                   lstest::lift_file_size_limit(child);
+                                                   return "y\n";
+                                               });
+    EXPECT_EQ(r.out, banner + "FONT.kv\nDisk Full!\nTry again (Y/N) ?\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::read_file(dir.file("NEW.kv")), small_old_style());
+    EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"FONT.kv", "NEW.kv"}));
+
+    r = lstest::run_program("lsoldstyle", {"FONT", "FONT"}, {"N\n", dir.path, 10});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")),
+              lstest::make_letterset(LettersetForm::kws, small));
+}
+
+} // namespace

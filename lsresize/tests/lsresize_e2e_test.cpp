@@ -34,7 +34,9 @@ struct Case {
     std::vector<Bytes> expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class LsresizeArguments : public testing::TestWithParam<Case> {};
 
@@ -50,14 +52,14 @@ TEST_P(LsresizeArguments, ChooseModeAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LsresizeArguments,
-    testing::Values(Case{"one argument rewrites in place", {"FONT"}, "FONT.kv", small_enlarged},
-                    Case{"r reduces", {"FONT", "FONT", "r"}, "FONT.kv", small_reduced},
-                    Case{"e enlarges", {"FONT", "NEW*.*", "e"}, "NEWT.kv", small_enlarged},
-                    Case{"x enlarges", {"FONT", "*.BIG", "x"}, "FONT.BIG", small_enlarged},
-                    Case{"either of two letters", {"FONT", "OUT", "e", "Reduce"}, "OUT.kv",
-                         small_reduced},
-                    Case{"a second argument R is a name", {"FONT", "R"}, "R.kv", small_enlarged},
-                    Case{"pattern and case", {"font.KV", "??X.*"}, "FOX.kv", small_enlarged}),
+    testing::Values(
+        Case{"one argument rewrites in place", {"FONT"}, "FONT.kv", small_enlarged},
+        Case{"r reduces", {"FONT", "FONT", "r"}, "FONT.kv", small_reduced},
+        Case{"e enlarges", {"FONT", "NEW*.*", "e"}, "NEWT.kv", small_enlarged},
+        Case{"x enlarges", {"FONT", "*.BIG", "x"}, "FONT.BIG", small_enlarged},
+        Case{"either of two letters", {"FONT", "OUT", "e", "Reduce"}, "OUT.kv", small_reduced},
+        Case{"a second argument R is a name", {"FONT", "R"}, "R.kv", small_enlarged},
+        Case{"pattern and case", {"font.KV", "??X.*"}, "FOX.kv", small_enlarged}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Lsresize, NoArgumentShowsUsage) {
@@ -85,7 +87,8 @@ TEST(Lsresize, DotHeightScales) {
         for (bool reduce : {false, true}) {
             std::vector<Bytes> records = small;
             records[0][0] = static_cast<std::uint8_t>(s.before);
-            lstest::write_file(dir.file("F.kv"), lstest::make_letterset(LettersetForm::kws, records));
+            lstest::write_file(dir.file("F.kv"),
+                               lstest::make_letterset(LettersetForm::kws, records));
             std::vector<std::string> args{"F"};
             if (reduce)
                 args = {"F", "F", "R"};
@@ -216,8 +219,7 @@ TEST(Lsresize, DiskFullDeclinedStopsTheBatch) {
     lstest::TempDir dir;
     lstest::write_file(dir.file("A.kv"), lstest::make_letterset(LettersetForm::kws, small));
     lstest::write_file(dir.file("B.kv"), lstest::make_letterset(LettersetForm::kws, small));
-    lstest::RunResult r =
-        lstest::run_program("lsresize", {"*", "*.NEW"}, {"n\n", dir.path, 100});
+    lstest::RunResult r = lstest::run_program("lsresize", {"*", "*.NEW"}, {"n\n", dir.path, 100});
     EXPECT_EQ(r.out, banner + "A.kv\n!\" \nDisk Full!\nTry again (Y/N) ?\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"A.kv", "B.kv"}));

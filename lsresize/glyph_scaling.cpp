@@ -1,0 +1,237 @@
+#include "lsresize/glyph_scaling.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace lsresize {
+
+namespace {
+
+// True when `size` bytes hold `rows` rows of `row_length` bytes, without overflowing.
+[[nodiscard]] constexpr bool holds_rows(std::size_t size, std::size_t rows,
+                                        std::size_t row_length) {
+    return row_length != 0 && rows <= size / row_length;
+}
+
+[[nodiscard]] bool holds_work(std::size_t size, std::size_t rows, std::size_t stride) {
+    // Checked first so that work_stride() and the row count below cannot overflow.
+    if (stride == 0 || stride > size) {
+        return false;
+    }
+    std::size_t ws = work_stride(stride);
+    return rows <= size / ws && rows + WORK_ROWS_ABOVE + WORK_ROWS_BELOW <= size / ws;
+}
+
+void build_padded_copy(std::span<const std::uint8_t> glyph, std::size_t rows, std::size_t stride,
+                       std::span<std::uint8_t> work) {
+    std::size_t ws = work_stride(stride);
+    std::ranges::fill(work.first(WORK_ROWS_ABOVE * ws), std::uint8_t{0});
+    for (std::size_t y = 0; y < rows; ++y) {
+        std::span<std::uint8_t> row = work.subspan((y + WORK_ROWS_ABOVE) * ws, ws);
+        std::span<const std::uint8_t> source = glyph.subspan(y * stride, stride);
+        row.front() = 0;
+        // Rows are short: whole words where they fit, bytes for the rest.
+        std::size_t i = 0;
+        for (; i + 8 <= stride; i += 8) {
+            std::memcpy(row.subspan(1 + i, 8).data(), source.subspan(i, 8).data(), 8);
+        }
+        for (; i < stride; ++i) {
+            row[1 + i] = source[i];
+        }
+        row.back() = 0;
+    }
+    std::ranges::fill(work.subspan((rows + WORK_ROWS_ABOVE) * ws, WORK_ROWS_BELOW * ws),
+                      std::uint8_t{0});
+}
+
+// Eight bytes as one word, the first byte in the high bits, so that dots keep their order.
+[[nodiscard]] std::uint64_t load_be64(std::span<const std::uint8_t, 8> bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+void store_be64(std::span<std::uint8_t, 8> bytes, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(bytes.data(), &word, sizeof word);
+}
+
+// Smoothing works on 64 dots of a row at once: a strip of 8 bytes of every row, leftmost dot
+// in bit 63. For each copy row the strip is kept shifted by -2 to +2 columns, so that bit i of
+// `p1` is the dot one column right of the candidate in bit i, and so on.
+struct ShiftedRow {
+    std::uint64_t m2 = 0;
+    std::uint64_t m1 = 0;
+    std::uint64_t c = 0;
+    std::uint64_t p1 = 0;
+    std::uint64_t p2 = 0;
+};
+
+// `before` and `after` are the bytes on either side of the strip; only their dots next to the
+// strip survive the shifts.
+[[nodiscard]] ShiftedRow shift_row(std::uint64_t word, std::uint64_t before, std::uint64_t after) {
+    return {(word >> 2) | (before << 62), (word >> 1) | (before << 63), word,
+            (word << 1) | (after >> 7), (word << 2) | (after >> 6)};
+}
+
+// The strip of glyph bytes first to first + 7 in one copy row: copy bytes first + 1 to
+// first + 8, with bytes first and first + 9 beside them. A whole strip has all ten inside the
+// copy row. The only partial strip is that of a row shorter than 8 bytes: it holds the whole
+// row, and the blank margins and the missing bytes read as blank.
+template <bool whole>
+[[nodiscard]] ShiftedRow load_strip(std::span<const std::uint8_t> row, std::size_t first) {
+    if constexpr (whole) {
+        return shift_row(load_be64(row.subspan(first + 1).first<8>()), row[first], row[first + 9]);
+    } else {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i + 2 < row.size(); ++i) {
+            word |= std::uint64_t{row[i + 1]} << (56 - 8 * i);
+        }
+        return shift_row(word, 0, 0);
+    }
+}
+
+// The dots that the four patterns set among the candidates of row c, given the copy rows two
+// above (t) to two below (e). A candidate whose pattern has all four neighbours set is decided
+// by that pattern alone, even when its outer dots keep it blank.
+[[nodiscard]] [[gnu::always_inline]] inline std::uint64_t
+fill_mask(const ShiftedRow& t, const ShiftedRow& u, const ShiftedRow& c, const ShiftedRow& d,
+          const ShiftedRow& e) {
+    std::uint64_t n1 = u.p1 & c.p1 & d.m1 & d.c;
+    std::uint64_t n2 = u.m1 & c.m1 & d.c & d.p1;
+    std::uint64_t n3 = u.c & u.p1 & c.m1 & d.m1;
+    std::uint64_t n4 = u.m1 & u.c & c.p1 & d.p1;
+
+    std::uint64_t fill = n1 & ~(t.p1 & d.m2);
+    std::uint64_t open = ~n1;
+    fill |= open & n2 & ~(t.m1 & d.p2);
+    open &= ~n2;
+    fill |= open & n3 & ~(u.p2 & e.m1);
+    open &= ~n3;
+    fill |= open & n4 & ~(u.m2 & e.p1);
+    return fill & ~c.c;
+}
+
+template <bool whole>
+void smooth_strip(std::span<std::uint8_t> output, std::size_t rows, std::size_t stride,
+                  std::span<const std::uint8_t> work, std::size_t first) {
+    std::size_t ws = work_stride(stride);
+    auto copy_row = [&](std::size_t r) {
+        return load_strip<whole>(work.subspan(r * ws, ws), first);
+    };
+
+    // Copy rows y to y + 4 hold glyph rows y - 2 to y + 2.
+    ShiftedRow t = copy_row(0);
+    ShiftedRow u = copy_row(1);
+    ShiftedRow c = copy_row(2);
+    ShiftedRow d = copy_row(3);
+    for (std::size_t y = 0; y < rows; ++y) {
+        ShiftedRow e = copy_row(y + 4);
+        // Every pattern needs set dots in the rows just above and below the candidate.
+        if ((u.m1 | u.c | u.p1) != 0 && (d.m1 | d.c | d.p1) != 0) {
+            std::uint64_t fill = fill_mask(t, u, c, d, e);
+            if (fill != 0) {
+                std::span<std::uint8_t> out = output.subspan(y * stride + first);
+                if constexpr (whole) {
+                    std::span<std::uint8_t, 8> word = out.first<8>();
+                    store_be64(word, load_be64(word) | fill);
+                } else {
+                    for (std::size_t i = 0; i < stride - first; ++i) {
+                        out[i] |= static_cast<std::uint8_t>(fill >> (56 - 8 * i));
+                    }
+                }
+            }
+        }
+        t = u;
+        u = c;
+        c = d;
+        d = e;
+    }
+}
+
+} // namespace
+
+int get_dot(int x, int y, std::span<const std::uint8_t> buffer, std::size_t stride) {
+    if (x < 0 || y < 0 || stride == 0) {
+        return 0;
+    }
+    auto column = static_cast<std::size_t>(x);
+    auto row = static_cast<std::size_t>(y);
+    if (column / 8 >= stride || row >= buffer.size() / stride) {
+        return 0;
+    }
+    return (buffer[row * stride + column / 8] >> (7 - column % 8)) & 1;
+}
+
+void set_dot(int x, int y, std::span<std::uint8_t> buffer, std::size_t stride) {
+    if (x < 0 || y < 0 || stride == 0) {
+        return;
+    }
+    auto column = static_cast<std::size_t>(x);
+    auto row = static_cast<std::size_t>(y);
+    if (column / 8 >= stride || row >= buffer.size() / stride) {
+        return;
+    }
+    buffer[row * stride + column / 8] |= static_cast<std::uint8_t>(0x80u >> (column % 8));
+}
+
+void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
+                   std::span<std::uint8_t> output, std::span<std::uint8_t> work) {
+    std::size_t rows = 2 * std::size_t{h};
+    if (!holds_rows(decoded.size(), h, stride) || !holds_rows(output.size(), rows + 2, stride) ||
+        !holds_work(work.size(), rows, stride)) {
+        return;
+    }
+    for (std::size_t r = 0; r < h; ++r) {
+        std::span<const std::uint8_t> source = decoded.subspan(r * stride, stride);
+        std::ranges::copy(source, output.begin() + static_cast<std::ptrdiff_t>(2 * r * stride));
+        std::ranges::copy(source,
+                          output.begin() + static_cast<std::ptrdiff_t>((2 * r + 1) * stride));
+    }
+    std::ranges::fill(output.subspan(rows * stride, 2 * stride), std::uint8_t{0});
+    smooth_glyph(output, rows, stride, work);
+}
+
+void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
+                  std::span<std::uint8_t> output) {
+    std::size_t source_rows = h + std::size_t{h} % 2;
+    if (output.empty() || !holds_rows(decoded.size(), source_rows, stride) ||
+        !holds_rows(output.size() - 1, h, stride)) {
+        return;
+    }
+    std::ranges::fill(output.first(h * stride + 1), std::uint8_t{0});
+    for (std::size_t j = 0; j < h; j += 2) {
+        std::span<const std::uint8_t> upper = decoded.subspan(j * stride, stride);
+        std::span<const std::uint8_t> lower = decoded.subspan((j + 1) * stride, stride);
+        std::span<std::uint8_t> merged = output.subspan(j / 2 * stride, stride);
+        for (std::size_t i = 0; i < stride; ++i) {
+            merged[i] = static_cast<std::uint8_t>(upper[i] | lower[i]);
+        }
+    }
+}
+
+void smooth_glyph(std::span<std::uint8_t> output, std::size_t rows, std::size_t stride,
+                  std::span<std::uint8_t> work) {
+    if (!holds_rows(output.size(), rows, stride) || !holds_work(work.size(), rows, stride)) {
+        return;
+    }
+    build_padded_copy(output, rows, stride, work);
+    if (stride < 8) {
+        smooth_strip<false>(output, rows, stride, work, 0);
+        return;
+    }
+    // The last strip ends with the row and may overlap the one before it: its dots are decided
+    // from the unchanged copy again and come out the same.
+    for (std::size_t first = 0; first < stride; first += 8) {
+        smooth_strip<true>(output, rows, stride, work, std::min(first, stride - 8));
+    }
+}
+
+} // namespace lsresize

@@ -1,0 +1,70 @@
+// Doubling and halving the height of one decoded glyph, and the smoothing of the steps that
+// doubling leaves on slanted edges.
+//
+// Glyphs are row buffers: rows of `stride` bytes, 8 dots to a byte, most significant bit
+// leftmost, a set bit a printed dot. Dot (x, y) is column x of row y.
+//
+// None of these functions reads or writes outside the spans it gets. When a span is too small
+// for the requested rows, or the stride is 0, the function returns without touching anything;
+// the sizes each one needs are given below. The resize limits (rows of at most 40 bytes plus
+// the blank byte, at most 64 rows to enlarge and 128 to reduce) keep every buffer within
+// GLYPH_BUFFER_SIZE bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace lsresize {
+
+inline constexpr std::size_t GLYPH_BUFFER_SIZE = 6000; // each of the three run buffers
+inline constexpr std::size_t MAX_STRIDE = 41;          // 40-byte rows + the blank byte
+inline constexpr std::size_t MAX_SCALED_ROWS = 128;
+
+// The smoothing copy: two blank rows, then every glyph row with a blank byte on each side,
+// then four blank rows. Every dot up to two columns or rows outside the glyph reads as blank.
+inline constexpr std::size_t WORK_ROWS_ABOVE = 2;
+inline constexpr std::size_t WORK_ROWS_BELOW = 4;
+inline constexpr std::size_t WORK_MARGIN_BYTES = 1; // on each side of a row
+
+[[nodiscard]] constexpr std::size_t work_stride(std::size_t stride) {
+    return stride + 2 * WORK_MARGIN_BYTES;
+}
+// Bytes of work buffer that smooth_glyph needs for `rows` rows.
+[[nodiscard]] constexpr std::size_t work_size(std::size_t rows, std::size_t stride) {
+    return (rows + WORK_ROWS_ABOVE + WORK_ROWS_BELOW) * work_stride(stride);
+}
+
+static_assert((MAX_SCALED_ROWS + 2) * MAX_STRIDE <= GLYPH_BUFFER_SIZE,
+              "an enlarged glyph and its two blank rows fit the output row buffer");
+static_assert(work_size(MAX_SCALED_ROWS, MAX_STRIDE) <= GLYPH_BUFFER_SIZE,
+              "the padded copy of the tallest enlarged glyph fits the work buffer");
+
+// 1 when the dot is set, 0 when it is blank. A dot outside the row (x < 0 or x >= 8 x
+// stride), above the buffer or past its end reads as blank.
+[[nodiscard]] int get_dot(int x, int y, std::span<const std::uint8_t> buffer, std::size_t stride);
+
+// Sets one dot and leaves the others of its byte alone; a dot outside the row or the buffer
+// is ignored.
+void set_dot(int x, int y, std::span<std::uint8_t> buffer, std::size_t stride);
+
+// Output rows 2r and 2r + 1 become copies of source row r, rows 2h and 2h + 1 are cleared,
+// then the 2h rows are smoothed. Needs h source rows, 2h + 2 output rows and
+// work_size(2h, stride) bytes of work buffer.
+void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
+                   std::span<std::uint8_t> output, std::span<std::uint8_t> work);
+
+// Output row j / 2 becomes the OR of source rows j and j + 1 for j = 0, 2, 4, ... below h;
+// the remaining rows of the h and the byte after them are cleared. An odd h reads source row
+// h, which the decoder leaves blank. Needs h source rows (h + 1 when h is odd) and
+// h x stride + 1 output bytes.
+void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
+                  std::span<std::uint8_t> output);
+
+// Fills the inside corners of two-row steps in the top `rows` rows of output. All tests read a
+// padded copy built in `work`, so only the output gains dots and no dot is ever cleared.
+// Needs rows x stride output bytes and work_size(rows, stride) work bytes.
+void smooth_glyph(std::span<std::uint8_t> output, std::size_t rows, std::size_t stride,
+                  std::span<std::uint8_t> work);
+
+} // namespace lsresize

@@ -233,8 +233,12 @@ std::string batch_output_path(const OutputPattern& pattern, std::string_view ent
     if (input.extension.empty() && extension == NO_EXTENSION &&
         has_wildcard(pattern.extension_pattern))
         extension.clear();
-    return merge_path({pattern.drive, pattern.directory,
-                       make_output_name(pattern.name_pattern, input.name), std::move(extension)});
+    std::string path =
+        merge_path({pattern.drive, pattern.directory,
+                    make_output_name(pattern.name_pattern, input.name), std::move(extension)});
+    // On DOS "FONT.KV" was the file "font.kv": a file whose name differs only in case is
+    // the one replaced, so that '*.KV' rewrites every letterset in place.
+    return find_file_ignoring_case(path).value_or(path);
 }
 
 bool matches_dos_pattern(std::string_view pattern_name, std::string_view pattern_ext,

@@ -62,7 +62,8 @@ struct OutputPattern {
 
 // The path of the k-th file of the batch; empty when there is no such file.
 [[nodiscard]] std::string batch_input_path(const FileBatch& batch, std::size_t k);
-// The output path for a name of the batch's table.
+// The output path for a name of the batch's table. An existing file whose name differs
+// from it only in letter case stands for it, as it did on DOS.
 [[nodiscard]] std::string batch_output_path(const OutputPattern& pattern,
                                             std::string_view entry_name);
 

@@ -6,6 +6,7 @@
 
 #include "lscore/byte_access.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,14 +179,13 @@ TEST(Lsresize, ProgressShowsEveryGlyphCharacter) {
 }
 
 TEST(Lsresize, LongFormOnlyWhenAStartPassesSixteenBits) {
-    // Each glyph has 64 different rows of 40 bytes alternating 0x55 with a row number;
-    // enlarged, it codes as 2 + 64 x (81 + 2) = 5314 bytes.
+    // Glyphs of 64 different rows of 40 bytes, so that a few enlarged ones pass 64 KiB.
     auto wide_glyph = [](int seed) {
         Bytes g = {64, 0};
         for (int r = 0; r < 64; ++r) {
             g.push_back(40);
             for (int i = 0; i < 40; ++i) {
-                std::uint8_t b = i % 2 ? static_cast<std::uint8_t>(1 + (r + seed) % 200) : 0x55;
+                auto b = static_cast<std::uint8_t>(1 + (r * 7 + i + seed) % 200);
                 if (b == 0x55)
                     g.insert(g.end(), {0x55, 1, 0x55});
                 else
@@ -194,7 +194,8 @@ TEST(Lsresize, LongFormOnlyWhenAStartPassesSixteenBits) {
         }
         return g;
     };
-    for (int glyphs : {13, 14}) {
+    bool seen_short_past_64k = false, seen_long = false;
+    for (int glyphs = 10; glyphs <= 16; ++glyphs) {
         std::vector<Bytes> records = {small[0]};
         for (int k = 0; k < glyphs; ++k)
             records.push_back(wide_glyph(k * 64));
@@ -202,17 +203,18 @@ TEST(Lsresize, LongFormOnlyWhenAStartPassesSixteenBits) {
         lstest::write_file(dir.file("F.kv"), lstest::make_letterset(LettersetForm::kws, records));
         ASSERT_EQ(lstest::run_program("lsresize", {"F"}, {"", dir.path, {}}).status, 0);
         Bytes out = lstest::read_file(dir.file("F.kv"));
-        std::string magic(out.begin(), out.begin() + 3);
-        // The last record starts at 408 + 12 x 5314 = 64176 with 13 glyphs, and at 69490
-        // with 14.
-        if (glyphs == 13) {
-            EXPECT_EQ(magic, "KWs");
-            EXPECT_GT(out.size(), 65536u) << "the last record runs past 65535";
-        } else {
-            EXPECT_EQ(magic, "KWS");
-            EXPECT_GT(lscore::read_u32_le(out, 4 + 4 * glyphs), 65535u);
-        }
+        lscore::LoadResult loaded = lscore::parse_letterset(out, false);
+        ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
+        bool short_form = loaded.image.form == LettersetForm::kws_short;
+        // Where the last record would start in the long form decides.
+        std::uint32_t last = lscore::record_offset(loaded.image, static_cast<std::size_t>(glyphs)) +
+                             (short_form ? 200 : 0);
+        EXPECT_EQ(short_form, last <= 65535) << glyphs << " glyphs, last at " << last;
+        seen_short_past_64k |= short_form && out.size() > 65536;
+        seen_long |= !short_form;
     }
+    EXPECT_TRUE(seen_short_past_64k);
+    EXPECT_TRUE(seen_long);
 }
 
 TEST(Lsresize, DiskFullDeclinedStopsTheBatch) {

@@ -163,7 +163,7 @@ BatchStatus expand_input_pattern(std::string_view argument, FileBatch& batch) {
             add_separator(pattern);
         DosPath parts = split_path(pattern);
         if (parts.name.empty()) {
-            parts.name = ANY_NAME;
+            parts.name = std::string(ANY_NAME);
             pattern = merge_path(parts);
         }
         if (pattern.find('.') == pattern.npos)
@@ -194,7 +194,7 @@ OutputPattern prepare_output_pattern(std::string_view argument) {
         pattern += ANY_EXTENSION;
     DosPath parts = split_path(pattern);
     if (parts.name.empty())
-        parts.name = ANY_NAME;
+        parts.name = std::string(ANY_NAME);
     return {std::move(parts.drive), std::move(parts.directory), std::move(parts.name),
             std::move(parts.extension)};
 }

@@ -2,6 +2,7 @@
 
 #include "temp_dir.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,8 +18,8 @@ TEST(OutputWriter, WritesBlocksAndReplacesKeepingTheMode) {
     Bytes a{1, 2, 3}, b(64001, 9), empty;
     const lscore::OutputBlock blocks[] = {a, b, empty};
     ASSERT_TRUE(lscore::write_letterset_file(path, blocks));
-    Bytes expected = a;
-    expected.insert(expected.end(), b.begin(), b.end());
+    Bytes expected(a.size() + b.size(), 9);
+    std::copy(a.begin(), a.end(), expected.begin());
     EXPECT_EQ(lstest::read_file(path), expected);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);

@@ -185,11 +185,13 @@ inline void scatter_dots(std::span<std::uint8_t> bytes, std::size_t count, doubl
     }
 }
 
-inline std::string render(std::span<const std::uint8_t> bytes, std::size_t rows,
-                          std::size_t stride) {
+// One line of '#' (set) and '.' (blank) for each row; all the dots of a row unless `columns`
+// asks for fewer.
+inline std::string render(std::span<const std::uint8_t> bytes, std::size_t rows, std::size_t stride,
+                          std::size_t columns = SIZE_MAX) {
     std::string text;
     for (std::size_t y = 0; y < rows; ++y) {
-        for (std::size_t x = 0; x < 8 * stride; ++x) {
+        for (std::size_t x = 0; x < std::min(columns, 8 * stride); ++x) {
             text += lsresize::get_dot(static_cast<int>(x), static_cast<int>(y), bytes, stride) != 0
                         ? '#'
                         : '.';

@@ -215,7 +215,7 @@ TEST(Smoothing, PatternOrderAndOuterDots) {
         Bytes glyph = from_text(c.art, 1);
         Bytes work(lsresize::work_size(5, 1), GARBAGE);
         lsresize::smooth_glyph(glyph, 5, 1, work);
-        EXPECT_EQ(lsresize::get_dot(2, 2, glyph, 1), c.filled ? 1 : 0) << render(glyph, 5, 1);
+        EXPECT_EQ(lsresize::get_dot(2, 2, glyph, 1), c.filled ? 1 : 0) << render(glyph, 5, 1, 5);
     }
 }
 
@@ -486,8 +486,9 @@ TEST(SmoothingMatchesDotByDot, EveryFiveByFiveNeighbourhood) {
                                               tile_dots, 1);
                         }
                     }
-                    ADD_FAILURE() << "candidate at the centre should be " << expected << "\n"
-                                  << render(tile_dots, 5, 1);
+                    ADD_FAILURE() << "candidate at (" << x << ", " << y << ") should be "
+                                  << expected << " in the centre of\n"
+                                  << render(tile_dots, 5, 1, 5);
                 }
             }
         }

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that every program and its manual
+# page is there, and that each page renders without a single warning.
+set -euo pipefail
+build=$1
+shift
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+status=0
+for program in "$@"; do
+  if [ ! -x "$prefix/bin/$program" ]; then
+    echo "missing program: $program"; status=1
+  fi
+  page="$prefix/share/man/man1/$program.1"
+  if [ ! -f "$page" ]; then
+    echo "missing manual page: $program.1"; status=1; continue
+  fi
+  warnings=$(groff -ww -man -z "$page" 2>&1)
+  if [ -n "$warnings" ]; then
+    echo "$program.1: $warnings"; status=1
+  fi
+  if ! MANWIDTH=80 man -l "$page" 2>&1 >/dev/null | (! grep .); then
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && echo "installed and rendered: $*"
+exit "$status"

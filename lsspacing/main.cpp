@@ -1,9 +1,19 @@
 #include "spacing_tool.hpp"
 
+#include "lscore/console.hpp"
+#include "lscore/messages.hpp"
+
+#include <new>
 #include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    return lsspacing::run_lsspacing(args);
+    try {
+        std::vector<std::string_view> args(argv + 1, argv + argc);
+        return lsspacing::run_lsspacing(args);
+    } catch (const std::bad_alloc&) {
+        // The buffers of a run are few and large; without them there is nothing to do.
+        lscore::print_line(lscore::msg::out_of_memory);
+        return 1;
+    }
 }

@@ -233,12 +233,18 @@ std::string batch_output_path(const OutputPattern& pattern, std::string_view ent
     if (input.extension.empty() && extension == NO_EXTENSION &&
         has_wildcard(pattern.extension_pattern))
         extension.clear();
-    std::string path =
-        merge_path({pattern.drive, pattern.directory,
-                    make_output_name(pattern.name_pattern, input.name), std::move(extension)});
-    // On DOS "FONT.KV" was the file "font.kv": a file whose name differs only in case is
-    // the one replaced, so that '*.KV' rewrites every letterset in place.
-    return find_file_ignoring_case(path).value_or(path);
+    return merge_path({pattern.drive, pattern.directory,
+                       make_output_name(pattern.name_pattern, input.name), std::move(extension)});
+}
+
+std::string batch_output_path(const OutputPattern& pattern, const FileBatch& batch, std::size_t k) {
+    if (k >= batch.names.size())
+        return {};
+    std::string output = batch_output_path(pattern, batch.names[k]);
+    std::string input = batch_input_path(batch, k);
+    // On DOS "FONT.KV" was the file "font.kv": an output that names the input but for letter
+    // case is the input, so that '*.KV' rewrites every letterset in place.
+    return equal_ignoring_case(output, input) ? input : output;
 }
 
 bool matches_dos_pattern(std::string_view pattern_name, std::string_view pattern_ext,

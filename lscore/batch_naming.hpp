@@ -62,10 +62,13 @@ struct OutputPattern {
 
 // The path of the k-th file of the batch; empty when there is no such file.
 [[nodiscard]] std::string batch_input_path(const FileBatch& batch, std::size_t k);
-// The output path for a name of the batch's table. An existing file whose name differs
-// from it only in letter case stands for it, as it did on DOS.
+// The output path for a name of the batch's table.
 [[nodiscard]] std::string batch_output_path(const OutputPattern& pattern,
                                             std::string_view entry_name);
+// The output path for the k-th file of the batch. One that differs from that file's path
+// only in letter case is that file, as it was on DOS.
+[[nodiscard]] std::string batch_output_path(const OutputPattern& pattern, const FileBatch& batch,
+                                            std::size_t k);
 
 // Whether a file name matches a pattern's name and extension parts, ignoring letter case.
 // '*' stands for any run of characters within its part, '?' for one character, and '?'s at

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lscore {
@@ -46,6 +47,8 @@ struct ReplacementFile {
     std::string target_path;
     bool replaces_existing = false;
     unsigned target_mode = 0;
+    unsigned target_owner = 0;
+    unsigned target_group = 0;
 
     ReplacementFile() = default;
     ReplacementFile(ReplacementFile&& other) noexcept;
@@ -83,6 +86,10 @@ list_directory_files(const std::string& directory);
 // component, the single file of that directory whose name differs from it only in case
 // takes its place. nullopt when there is none, or more than one.
 [[nodiscard]] std::optional<std::string> find_file_ignoring_case(const std::string& path);
+
+// A DOS drive ("C:") starts the path. It names nothing on this host, so such a path is
+// neither opened nor created.
+[[nodiscard]] bool names_dos_drive(std::string_view path);
 
 // Directory part of a path, up to and including its last '/'; "" when there is none.
 [[nodiscard]] std::string directory_of(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -106,12 +107,16 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
 }
 
 std::optional<InputFile> open_input_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (names_dos_drive(path))
+        return std::nullopt;
+    // Not blocking: a FIFO would otherwise wait for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
-    // A directory opens on POSIX but cannot be read; DOS would not have opened it.
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Only a regular file is a letterset: DOS opened no folder, pipe or device by name.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return std::nullopt;
     }
@@ -121,7 +126,8 @@ std::optional<InputFile> open_input_file(const std::string& path) {
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(other.handle), temp_path(std::move(other.temp_path)),
       target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
-      target_mode(other.target_mode) {
+      target_mode(other.target_mode), target_owner(other.target_owner),
+      target_group(other.target_group) {
     other.handle = -1;
     other.temp_path.clear();
 }
@@ -137,6 +143,10 @@ bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
 CommitStatus ReplacementFile::commit() {
     if (handle < 0)
         return CommitStatus::write_failed;
+    // The owner can be kept only by one allowed to give files away; others make the file
+    // their own, as any editor does.
+    if (replaces_existing)
+        (void)::fchown(handle, static_cast<uid_t>(target_owner), static_cast<gid_t>(target_group));
     bool ok = ::fchmod(handle, static_cast<mode_t>(target_mode)) == 0;
     // Without the sync a crash after the rename could leave an empty file where the
     // user's letterset was.
@@ -176,6 +186,8 @@ void ReplacementFile::discard() {
 }
 
 std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
+    if (names_dos_drive(target))
+        return std::nullopt;
     ReplacementFile file;
     file.target_path = target;
     struct stat st {};
@@ -183,14 +195,22 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
         // Only a file can be replaced; a directory of that name stays.
         if (!S_ISREG(st.st_mode))
             return std::nullopt;
+        // Through a link the file it names is replaced, and the link stays.
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            file.target_path = real;
+            std::free(real);
+        }
         file.replaces_existing = true;
         file.target_mode = st.st_mode & 07777;
+        file.target_owner = st.st_uid;
+        file.target_group = st.st_gid;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         file.target_mode = 0666 & ~mask;
     }
-    std::string name = directory_of(target) + "." + last_component(target) + ".XXXXXX";
+    // A short name of its own, so that a target name as long as the host allows still works.
+    std::string name = directory_of(file.target_path) + ".lstmp.XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -202,7 +222,9 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
 }
 
 PatchStatus patch_file_start(const std::string& path, std::span<const std::uint8_t> bytes) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (names_dos_drive(path))
+        return PatchStatus::cannot_open;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return PatchStatus::cannot_open;
     bool ok = write_fully(fd, bytes);
@@ -254,6 +276,11 @@ std::optional<std::string> find_file_ignoring_case(const std::string& path) {
         found = dir + name;
     }
     return found;
+}
+
+bool names_dos_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 std::string directory_of(const std::string& path) {

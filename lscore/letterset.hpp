@@ -20,6 +20,9 @@ inline constexpr std::size_t FIRST_ENTRY_POS = 4;
 inline constexpr std::size_t MAGIC_PROBE_SIZE = 8;
 inline constexpr int FIRST_CHAR_CODE = 32; // record k draws the character k + 32
 inline constexpr std::uint32_t SHORT_FORM_MAX_OFFSET = 65535;
+// The tallest dot height the tools offer, and the cap of a resized one; glyphs too stay
+// within it.
+inline constexpr std::uint8_t MAX_DOT_HEIGHT = 128;
 
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 4 == LONG_HEADER_SIZE);
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 2 == SHORT_HEADER_SIZE);

@@ -129,12 +129,14 @@ std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleIn
         // A run may reach past the bitmap; only what fits is used.
         cells.insert(cells.end(), std::min(n, length - cells.size()), v);
     }
-    // The width table ends the file.
-    if (plain.size() - pos != found.char_count)
+    // The width table follows the codes. Bytes after it are not read, as the application
+    // never read them (a copy may have added an end-of-file mark).
+    if (plain.size() - pos < found.char_count)
         return -1;
 
     info = found;
-    width_table.assign(plain.begin() + static_cast<std::ptrdiff_t>(pos), plain.end());
+    auto table = plain.begin() + static_cast<std::ptrdiff_t>(pos);
+    width_table.assign(table, table + found.char_count);
     bitmap = std::move(cells);
     return 0;
 }

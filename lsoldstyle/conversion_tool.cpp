@@ -65,14 +65,15 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
     lscore::print_line("Change new style KARVELO lettersets to old style");
     lscore::print_line(lscore::msg::maker_notice);
     lscore::print_line(" ");
-    if (args.empty()) {
+    // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
+    if (args.empty() || args[0].empty()) {
         lscore::print_line("Enter names of input and output files on command line");
         return 1;
     }
     lscore::FileBatch batch;
     if (lscore::expand_input_pattern(args[0], batch) != lscore::BatchStatus::ok)
         return 1;
-    std::vector<std::uint8_t> rows(6000, 0);
+    std::vector<std::uint8_t> rows(ROW_BUFFER_SIZE, 0);
     const lscore::OutputPattern pattern =
         lscore::prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
 
@@ -87,7 +88,7 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
         Conversion converted;
         convert_letterset(loaded.image, rows, converted);
         loaded.image = {}; // the input's memory goes before the output is written
-        const std::string output = lscore::batch_output_path(pattern, batch.names[k]);
+        const std::string output = lscore::batch_output_path(pattern, batch, k);
         bool written = false;
         if (converted.old_style) {
             const OldStyleLetterset& old = converted.old;

@@ -22,7 +22,7 @@ RunBuffers make_run_buffers() {
 }
 
 std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode) {
-    int height = std::min(dot_height * vertical_factor(mode), int{MAX_DOT_HEIGHT});
+    int height = std::min(dot_height * vertical_factor(mode), int{lscore::MAX_DOT_HEIGHT});
     if (mode == Mode::reduce)
         height = (height + 1) / 2;
     return static_cast<std::uint8_t>(height);
@@ -35,7 +35,7 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
     for (std::size_t k = 1; k < n; ++k)
         lscore::measure_glyph(image, k, tallest, widest);
     const int factor = vertical_factor(mode);
-    if (widest * 8u > MAX_ROW_DOTS || tallest * factor > MAX_DOT_HEIGHT)
+    if (widest * 8u > MAX_ROW_DOTS || tallest * factor > lscore::MAX_DOT_HEIGHT)
         return ResizeStatus::too_big;
     const std::size_t stride = widest + 1u;
 
@@ -90,7 +90,8 @@ int run_lsresize(std::span<const std::string_view> args) {
     lscore::print_line("Resize new style KARVELO fonts");
     lscore::print_line(lscore::msg::maker_notice);
     lscore::print_line(" ");
-    if (args.empty()) {
+    // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
+    if (args.empty() || args[0].empty()) {
         lscore::print_line("Enter names of input and output files on command line");
         lscore::print_line("Follow names by E to enlarge (default)");
         lscore::print_line("Follow names by R to reduce");
@@ -122,8 +123,7 @@ int run_lsresize(std::span<const std::string_view> args) {
         lscore::print_line(" ");
         const std::array<lscore::OutputBlock, 2> blocks = {lscore::OutputBlock(resized.header),
                                                            lscore::OutputBlock(resized.body)};
-        if (!lscore::write_letterset_file(lscore::batch_output_path(pattern, batch.names[k]),
-                                          blocks))
+        if (!lscore::write_letterset_file(lscore::batch_output_path(pattern, batch, k), blocks))
             return 1;
     }
     return 0;

@@ -129,18 +129,11 @@ namespace {
 
 // The "KWs" offsets are 16 bits wide; a letterset that outgrows them moves to "KWS".
 void widen_to_long_form(LettersetImage& image) {
-    std::vector<std::uint8_t> header(lscore::LONG_HEADER_SIZE, 0);
-    std::copy(lscore::MAGIC_KWS.begin(), lscore::MAGIC_KWS.end(), header.begin());
-    header[3] = image.header[3];
-    constexpr auto growth = lscore::LONG_HEADER_SIZE - lscore::SHORT_HEADER_SIZE;
-    for (std::size_t k = 0; k < lscore::MAX_RECORDS; ++k) {
-        std::uint32_t entry = lscore::record_offset(image, k);
-        bool used = k < lscore::record_count(image);
-        lscore::write_u32_le(header, lscore::FIRST_ENTRY_POS + 4 * k,
-                             used ? entry + static_cast<std::uint32_t>(growth) : entry);
-    }
+    std::vector<std::uint32_t> positions;
+    for (std::size_t k = 0; k < lscore::record_count(image); ++k)
+        positions.push_back(lscore::record_data(image, k));
     image.form = LettersetForm::kws;
-    image.header = std::move(header);
+    image.header = lscore::build_letterset_header(image.form, positions);
 }
 
 } // namespace
@@ -170,7 +163,8 @@ int run_lsspacing(std::span<const std::string_view> args) {
     lscore::print_line("Change character spacing and dot height of KARVELO lettersets");
     lscore::print_line(lscore::msg::maker_notice);
     lscore::print_line(" ");
-    if (args.empty()) {
+    // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
+    if (args.empty() || args[0].empty()) {
         lscore::print_line("Enter name of letterset file on command line");
         lscore::print_line("Name may be followed by char spacing then dot height");
         return 1;

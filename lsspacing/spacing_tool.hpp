@@ -13,7 +13,7 @@
 
 namespace lsspacing {
 
-inline constexpr std::uint8_t MAX_DOT_HEIGHT = 128; // the largest offered at the prompt
+using lscore::MAX_DOT_HEIGHT; // the largest offered at the prompt
 
 // What the command line gave besides the name, already taken modulo 256.
 struct SpacingArguments {

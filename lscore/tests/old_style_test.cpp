@@ -221,13 +221,17 @@ TEST(OldStyleRead, RefusesWhatIsNotOneWholeLetterset) {
         {"cut short in the bitmap", first(good, good.size() - 3)},
         {"cut short in a run code", ends_in_run_code},
         {"cut short in the width table", first(good, good.size() - 1)},
-        {"trailing bytes", concat({good, {0}})},
         {"more than 32767 bytes", too_long},
         {"bitmap larger than 40000 bytes", huge_bitmap},
         {"text", Bytes(text.begin(), text.end())},
     };
     ASSERT_EQ(read(good).status, 0);
     ASSERT_EQ(read(header_only(6, 3, 2)).status, 0);
+    // Bytes after the width table, such as an end-of-file mark, are not read.
+    Bytes marked = concat({good, {0x1A}});
+    EXPECT_EQ(read(marked).status, 0);
+    EXPECT_EQ(read(marked).widths, read(good).widths);
+    EXPECT_EQ(read(marked).bitmap, read(good).bitmap);
     ASSERT_GT(too_long.size(), lscore::OLD_STYLE_MAX_FILE);
     for (const Case& c : cases) {
         OldStyleInfo info{9, 9, 9, 9, 9};

@@ -64,11 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Lsresize, NoArgumentShowsUsage) {
-    lstest::RunResult r = lstest::run_program("lsresize", {});
-    EXPECT_EQ(r.out, banner + "Enter names of input and output files on command line\n"
-                              "Follow names by E to enlarge (default)\n"
-                              "Follow names by R to reduce\n");
-    EXPECT_EQ(r.status, 1);
+    // An empty first argument must not turn into '*' and rewrite every letterset.
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), lstest::make_letterset(LettersetForm::kws, small));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{""}}) {
+        lstest::RunResult r = lstest::run_program("lsresize", args, {"", dir.path, {}});
+        EXPECT_EQ(r.out, banner + "Enter names of input and output files on command line\n"
+                                  "Follow names by E to enlarge (default)\n"
+                                  "Follow names by R to reduce\n");
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")),
+              lstest::make_letterset(LettersetForm::kws, small));
 }
 
 TEST(Lsresize, NoFilesFound) {

@@ -214,11 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
                             "Character spacing -1 cannot be stored: give a spacing from 0 to 255\n",
                         font(F::kws, {10, 9, 1, 0x00}),
                         1},
-                    Case{"a dot height of 0 is refused", F::kws,
-             lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}), {"7", "0"},
-             "", "Dot height 0 cannot be stored: give a dot height from 1 to 255\n",
-             lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}), 1},
-        Case{"too short to be a letterset",
+                    Case{"a dot height of 0 is refused",
+                         F::kws,
+                         lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}),
+                         {"7", "0"},
+                         "",
+                         "Dot height 0 cannot be stored: give a dot height from 1 to 255\n",
+                         lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}),
+                         1},
+                    Case{"too short to be a letterset",
                          F::kws,
                          Bytes{'K', 'W', 'S', 2, 0},
                          {"1"},
@@ -357,6 +361,44 @@ TEST_F(LsspacingDiskFull, RetryAfterSpaceIsFreedWritesOneCompleteFile) {
     struct stat st {};
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Lsspacing, HostFilesThatAreNoPlainLetterset) {
+    lstest::TempDir dir;
+    // A FIFO is no letterset and must not make the program wait for a writer.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.kv").c_str(), 0600), 0);
+    lstest::RunResult r = lstest::run_program("lsspacing", {"pipe", "3", "30"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "Cannot open input file\n");
+    EXPECT_EQ(r.status, 1);
+    // A drive names nothing here.
+    lstest::write_file(dir.file("C:FONT.kv"), kws_7_10);
+    r = lstest::run_program("lsspacing", {"C:FONT", "3", "30"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "Cannot open input file\n");
+}
+
+TEST(Lsspacing, LinksAndLongNames) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("real.kv"), kws_7_10);
+    ASSERT_EQ(::symlink("real.kv", dir.file("link.kv").c_str()), 0);
+    lstest::RunResult r = lstest::run_program("lsspacing", {"link", "8", "10"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0);
+    // The file the link names is rewritten; the link stays a link.
+    EXPECT_EQ(lstest::read_file(dir.file("real.kv")), font(F::kws, spacing_record(F::kws, 8, 10)));
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file("link.kv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // A name as long as the host allows can be rewritten in place.
+    std::string name(251, 'n');
+    lstest::write_file(dir.file(name + ".kv"), kws_7_10);
+    r = lstest::run_program("lsspacing", {name, "8", "10"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner);
+    EXPECT_EQ(lstest::read_file(dir.file(name + ".kv")),
+              font(F::kws, spacing_record(F::kws, 8, 10)));
 }
 
 } // namespace

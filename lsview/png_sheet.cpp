@@ -1,0 +1,136 @@
+#include "png_sheet.hpp"
+
+#include "lscore/host_file.hpp"
+
+#include <algorithm>
+#include <csetjmp>
+#include <optional>
+#include <png.h>
+#include <vector>
+
+namespace lsview {
+
+SheetLayout layout_sheet(const LettersetView& view, int scale) {
+    SheetLayout layout;
+    layout.scale = std::clamp(scale, MIN_SCALE, MAX_SCALE);
+    layout.cell_columns = std::max({view.spacing + 1, view.widest, 1});
+    layout.cell_rows = std::max({view.dot_height, view.tallest, 1});
+    const int first = first_record_code(view);
+    const int last = std::max(last_record_code(view), first);
+    layout.first_code = first / SHEET_COLUMNS * SHEET_COLUMNS;
+    layout.grid_rows = last / SHEET_COLUMNS - first / SHEET_COLUMNS + 1;
+    const auto s = static_cast<std::uint64_t>(layout.scale);
+    layout.width = SHEET_COLUMNS * (static_cast<std::uint64_t>(layout.cell_columns) * s + 1) + 1;
+    layout.height = static_cast<std::uint64_t>(layout.grid_rows) * (layout.cell_rows * s + 1) + 1;
+    return layout;
+}
+
+bool sheet_fits(const SheetLayout& layout) {
+    return layout.width <= MAX_SHEET_SIDE && layout.height <= MAX_SHEET_SIDE &&
+           layout.width * layout.height <= MAX_SHEET_PIXELS;
+}
+
+void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64_t y,
+               std::span<std::uint8_t> row) {
+    const auto width = static_cast<std::size_t>(std::min<std::uint64_t>(layout.width, row.size()));
+    const auto s = static_cast<std::uint64_t>(layout.scale);
+    const std::uint64_t pitch_y = layout.cell_rows * s + 1;
+    std::fill_n(row.begin(), width, SHADE_GRID);
+    if (y % pitch_y == 0 || y >= layout.height - 1)
+        return;
+    const auto grid_row = static_cast<int>(y / pitch_y);
+    const auto dy = static_cast<int>((y % pitch_y - 1) / s);
+    const std::size_t pitch_x = static_cast<std::size_t>(layout.cell_columns) * s + 1;
+    for (int c = 0; c < SHEET_COLUMNS; ++c) {
+        const int code = layout.first_code + grid_row * SHEET_COLUMNS + c;
+        const bool present = code >= first_record_code(view) && code <= last_record_code(view);
+        const GlyphBitmap* glyph = find_glyph(view, code); // none for the spacing record
+        for (int dx = 0; dx < layout.cell_columns; ++dx) {
+            std::uint8_t shade = SHADE_ABSENT;
+            if (present && glyph && has_dot(*glyph, dx, dy))
+                shade = SHADE_DOT;
+            else if (present)
+                shade = dx <= view.spacing && dy < view.dot_height ? SHADE_PAPER : SHADE_BEYOND;
+            const std::size_t x0 = c * pitch_x + 1 + dx * s;
+            for (std::size_t x = x0; x < x0 + s && x < width; ++x)
+                row[x] = shade;
+        }
+    }
+}
+
+namespace {
+
+struct PngSink {
+    lscore::ReplacementFile* file = nullptr;
+};
+
+void write_to_file(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (!sink->file->write({data, length}))
+        png_error(png, "short write");
+}
+
+void flush_nothing(png_structp) {}
+
+[[noreturn]] void on_png_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// Nothing goes to standard error.
+void on_png_warning(png_structp, png_const_charp) {}
+
+// libpng reports failures by longjmp to here, so this frame holds no object with a
+// destructor: everything it uses lives in the caller.
+bool encode_png(png_structp png, png_infop info, const LettersetView& view,
+                const SheetLayout& layout, std::vector<std::uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+                 static_cast<png_uint_32>(layout.height), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (std::uint64_t y = 0; y < layout.height; ++y) {
+        sheet_row(view, layout, y, row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
+                            const SheetLayout& layout) {
+    if (!sheet_fits(layout))
+        return SheetStatus::too_big;
+    std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
+    if (!file)
+        return SheetStatus::cannot_create;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return SheetStatus::write_failed;
+    }
+    PngSink sink{&*file};
+    png_set_write_fn(png, &sink, write_to_file, flush_nothing);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width));
+    const bool encoded = encode_png(png, info, view, layout, row);
+    png_destroy_write_struct(&png, &info);
+    if (!encoded) {
+        file->discard();
+        return SheetStatus::write_failed;
+    }
+    switch (file->commit()) {
+    case lscore::CommitStatus::done:
+        return SheetStatus::written;
+    case lscore::CommitStatus::cannot_replace:
+        return SheetStatus::cannot_create;
+    case lscore::CommitStatus::write_failed:
+        break;
+    }
+    return SheetStatus::write_failed;
+}
+
+} // namespace lsview

@@ -1,0 +1,94 @@
+#include "fixtures.hpp"
+
+#include "letterset_builder.hpp"
+
+#include "lscore/glyph_codec.hpp"
+#include "lscore/old_style.hpp"
+#include "lscore/spacing_record.hpp"
+
+#include <png.h>
+
+namespace lsview_test {
+
+Bytes picture_rows(const Picture& picture, std::size_t stride) {
+    Bytes rows(picture.size() * stride, 0);
+    for (std::size_t y = 0; y < picture.size(); ++y)
+        for (std::size_t x = 0; x < picture[y].size() && x < 8 * stride; ++x)
+            if (picture[y][x] == '#')
+                rows[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+    return rows;
+}
+
+Picture picture_of(const lsview::GlyphBitmap& glyph) {
+    Picture picture(static_cast<std::size_t>(glyph.rows));
+    for (int y = 0; y < glyph.rows; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            picture[static_cast<std::size_t>(y)] += lsview::has_dot(glyph, x, y) ? '#' : '.';
+    return picture;
+}
+
+const std::vector<Picture>& sample_glyphs() {
+    static const std::vector<Picture> glyphs = {
+        {
+            "",
+            "########################",
+            ".#.#.#.#",
+            "#......................#",
+            "#......................#",
+            "########################",
+        },
+        {"", "", "#.#", ".#."},
+        {"", "", "", ""},
+    };
+    return glyphs;
+}
+
+Bytes sample_new_style(lscore::LettersetForm form) {
+    constexpr std::size_t stride = 3;
+    std::vector<Bytes> records = {
+        lscore::build_spacing_record(form, SAMPLE_SPACING, SAMPLE_DOT_HEIGHT)};
+    for (const Picture& picture : sample_glyphs()) {
+        Bytes rows = picture_rows(picture, stride);
+        rows.push_back(0); // the encoders' spare byte
+        auto h = static_cast<std::uint8_t>(picture.size());
+        Bytes& record = records.emplace_back();
+        if (form == lscore::LettersetForm::kwv)
+            (void)lscore::encode_glyph_kwv(rows, h, stride, record);
+        else
+            (void)lscore::encode_glyph(rows, h, stride, record);
+    }
+    return lstest::make_letterset(form, records);
+}
+
+const std::vector<Picture>& old_style_glyphs() {
+    static const std::vector<Picture> glyphs = {
+        {"#..", "...", "...", "...", "...", "...", "...", ".#.", "...", "..#"},
+        {"#", "#", "#", "#", "#", "#", "#", "#"},
+    };
+    return glyphs;
+}
+
+Bytes sample_old_style() {
+    lscore::OldStyleInfo info{3, 2, 4, 3, 2};
+    // Cell after cell, band after band, column bytes with the top dot in the top bit.
+    const Bytes bitmap = {0x80, 0x01, 0x00, 0x00, 0x00, 0x40, 0xFF, 0, 0, 0, 0, 0};
+    const Bytes widths = {3, 1};
+    return lscore::build_old_style_image(info, widths, bitmap);
+}
+
+std::optional<GreyPicture> read_grey_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return std::nullopt;
+    if (image.format != PNG_FORMAT_GRAY) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    GreyPicture picture{image.width, image.height, Bytes(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr))
+        return std::nullopt;
+    return picture;
+}
+
+} // namespace lsview_test

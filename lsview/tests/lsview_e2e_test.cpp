@@ -1,0 +1,247 @@
+// lsview run as a user runs it, on letterset files of every form in a temporary folder.
+#include "fixtures.hpp"
+#include "png_sheet.hpp"
+#include "run_program.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lscore::LettersetForm;
+using lsview_test::Bytes;
+
+std::string lines(const std::vector<std::string>& text) {
+    std::string joined;
+    for (const std::string& line : text)
+        joined += line + "\n";
+    return joined;
+}
+
+std::string new_style_summary(const std::string& form) {
+    return lines({"Form: " + form, "Records: 4 (3 glyphs)", "Dot height: 7", "Character spacing: 9",
+                  "Tallest glyph: 6 rows", "Widest row: 24 dots (3 bytes)"});
+}
+
+const std::string old_style_summary =
+    lines({"Form: old style", "Records: 2 (2 glyphs)", "Cell: 3 dots x 2 bands", "Dot height: 11",
+           "Character spacing: 4", "Tallest glyph: 10 rows", "Widest row: 3 dots (1 byte)"});
+
+// Glyph 34 of the sample in '#' and '.', over the box of 10 columns and 7 rows.
+const std::string sample_34_ascii =
+    lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows", "..........", "..........",
+           "#.#.......", ".#........", "..........", "..........", ".........."});
+
+// All three glyphs of the sample: 33 is wider than the box, 35 is blank.
+const std::string sample_ascii =
+    lines({"", "Character '!' (33, 0x21): 24 dots wide, 6 rows", "........................",
+           "########################", ".#.#.#.#................", "#......................#",
+           "#......................#", "########################", "........................"}) +
+    sample_34_ascii +
+    lines({"", "Character '#' (35, 0x23): 0 dots wide, 4 rows", "..........", "..........",
+           "..........", "..........", "..........", "..........", ".........."});
+
+const std::string old_style_ascii = lines({"",
+                                           "Character '!' (33, 0x21): 3 dots wide, 10 rows",
+                                           "#....",
+                                           ".....",
+                                           ".....",
+                                           ".....",
+                                           ".....",
+                                           ".....",
+                                           ".....",
+                                           ".#...",
+                                           ".....",
+                                           "..#..",
+                                           ".....",
+                                           "",
+                                           "Character '\"' (34, 0x22): 1 dot wide, 8 rows",
+                                           "#....",
+                                           "#....",
+                                           "#....",
+                                           "#....",
+                                           "#....",
+                                           "#....",
+                                           "#....",
+                                           "#....",
+                                           ".....",
+                                           ".....",
+                                           "....."});
+
+struct FormCase {
+    const char* name;
+    Bytes file;
+    std::string out;
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryForm : public testing::TestWithParam<FormCase> {};
+
+TEST_P(EveryForm, PrintsTheValuesAndDrawsEveryGlyph) {
+    const FormCase& c = GetParam();
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), c.file);
+    lstest::RunResult r = lstest::run_program("lsview", {"FONT.kv", "--ascii"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EveryForm,
+    testing::Values(FormCase{"KWS", lsview_test::sample_new_style(LettersetForm::kws),
+                             new_style_summary("KWS") + sample_ascii},
+                    FormCase{"KWs", lsview_test::sample_new_style(LettersetForm::kws_short),
+                             new_style_summary("KWs") + sample_ascii},
+                    FormCase{"KWV", lsview_test::sample_new_style(LettersetForm::kwv),
+                             new_style_summary("KWV") + sample_ascii},
+                    FormCase{"old_style", lsview_test::sample_old_style(),
+                             old_style_summary + old_style_ascii}),
+    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+TEST(Lsview, DrawsTheChosenCharactersInHalfBlocks) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"),
+                       lsview_test::sample_new_style(LettersetForm::kws_short));
+    const std::string glyph_34 =
+        lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows", "┌──────────┐", "│          │",
+               "│▀▄▀       │", "│          │", "│          │", "└──────────┘"});
+    // The name as the other programs take it: ".kv" added, letter case ignored.
+    lstest::RunResult r = lstest::run_program("lsview", {"font", "\"", "0x22"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, new_style_summary("KWs") + glyph_34 + glyph_34);
+    EXPECT_EQ(r.status, 0);
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Failures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failures, SayWhyInOneLineOrShowTheUsage) {
+    const FailureCase& c = GetParam();
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), lsview_test::sample_new_style(LettersetForm::kws));
+    lstest::write_file(dir.file("OTHER.bin"), Bytes(300, 0xA5));
+    Bytes cut = lsview_test::sample_new_style(LettersetForm::kwv);
+    cut.resize(350); // shorter than its header
+    lstest::write_file(dir.file("CUT.kv"), cut);
+    lstest::RunResult r = lstest::run_program("lsview", c.args, {"", dir.path, {}});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(lstest::list_names(dir.path),
+              (std::vector<std::string>{"CUT.kv", "FONT.kv", "OTHER.bin"}));
+}
+
+const std::string usage =
+    lines({"Usage: lsview FILE [CHARACTER...] [--ascii]",
+           "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+           "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
+           "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
+           "all glyphs on one picture, N pixels a dot (1 to 16, default 4)."});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failures,
+    testing::Values(
+        FailureCase{"no_argument", {}, usage, 1}, FailureCase{"help", {"--help"}, usage, 0},
+        FailureCase{"unknown_option", {"FONT.kv", "--big"}, usage, 1},
+        FailureCase{"png_without_name", {"FONT.kv", "--png"}, usage, 1},
+        FailureCase{"scale_without_png", {"FONT.kv", "--scale", "2"}, usage, 1},
+        FailureCase{"missing_file", {"NOPE.kv"}, "Cannot open input file\n", 1},
+        FailureCase{"foreign_file", {"OTHER.bin"}, "Incorrect letterset format\n", 1},
+        FailureCase{"cut_file", {"CUT.kv"}, "Incorrect letterset format\n", 1},
+        FailureCase{"code_outside",
+                    {"FONT.kv", "!", "65"},
+                    "Character 65 (0x41) is not in this letterset, which has codes 33 to 35\n",
+                    1},
+        FailureCase{"not_a_character", {"FONT.kv", "AB"}, "Not a character or a code: AB\n", 1},
+        FailureCase{"scale_too_big",
+                    {"FONT.kv", "--png", "s.png", "--scale", "17"},
+                    "The scale must be a number from 1 to 16\n",
+                    1}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+struct SheetCase {
+    const char* name;
+    Bytes file;
+    std::string summary;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Sheet : public testing::TestWithParam<SheetCase> {};
+
+TEST_P(Sheet, IsTheViewsRowsAsAGreyPng) {
+    const SheetCase& c = GetParam();
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), c.file);
+    lsview::LettersetView view = *lsview::view_letterset_bytes(c.file);
+    lsview::SheetLayout layout = lsview::layout_sheet(view, 3);
+    lstest::RunResult r = lstest::run_program(
+        "lsview", {"FONT.kv", "--png", "sheet.png", "--scale", "3"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, c.summary + "Wrote sheet.png (" + std::to_string(layout.width) + " x " +
+                         std::to_string(layout.height) + " pixels)\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"FONT.kv", "sheet.png"}));
+
+    std::optional<lsview_test::GreyPicture> png = lsview_test::read_grey_png(dir.file("sheet.png"));
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, layout.width);
+    ASSERT_EQ(png->height, layout.height);
+    EXPECT_EQ(png->at(0, 0), lsview::SHADE_GRID);
+    // Glyph 33's top left dot: row 1 of the new style's glyph, row 0 of the old style's.
+    const unsigned dot_y = view.form == LettersetForm::old_style ? 0 : 1;
+    EXPECT_EQ(png->at(1 + layout.cell_columns * 3 + 1 + 1, 1 + dot_y * 3 + 1), lsview::SHADE_DOT);
+    EXPECT_EQ(png->at(png->width - 2, png->height - 2), lsview::SHADE_ABSENT); // code 47
+    std::vector<std::uint8_t> row(layout.width);
+    for (unsigned y = 0; y < png->height; ++y) {
+        lsview::sheet_row(view, layout, y, row);
+        ASSERT_TRUE(std::equal(row.begin(), row.end(), png->pixels.begin() + y * png->width))
+            << "row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Sheet,
+    testing::Values(SheetCase{"KWS", lsview_test::sample_new_style(LettersetForm::kws),
+                              new_style_summary("KWS")},
+                    SheetCase{"old_style", lsview_test::sample_old_style(), old_style_summary}),
+    [](const testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.name); });
+
+TEST(Lsview, DrawsTheChosenCharactersAfterTheSheet) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), lsview_test::sample_new_style(LettersetForm::kws));
+    lstest::RunResult r = lstest::run_program(
+        "lsview", {"FONT.kv", "--png", "sheet.png", "--ascii", "34"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out,
+              new_style_summary("KWS") + "Wrote sheet.png (1553 x 30 pixels)\n" + sample_34_ascii);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Lsview, ASheetThatCannotBeWrittenWholeLeavesTheOldOne) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), lsview_test::sample_new_style(LettersetForm::kws));
+    const Bytes old_sheet = {'o', 'l', 'd'};
+    lstest::write_file(dir.file("sheet.png"), old_sheet);
+    // Writes past 100 bytes fail as on a full disk.
+    lstest::RunResult r =
+        lstest::run_program("lsview", {"FONT.kv", "--png", "sheet.png"}, {"", dir.path, 100});
+    EXPECT_EQ(r.out, new_style_summary("KWS") + "Write error\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::read_file(dir.file("sheet.png")), old_sheet);
+    EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"FONT.kv", "sheet.png"}));
+}
+
+} // namespace

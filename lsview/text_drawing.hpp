@@ -1,0 +1,48 @@
+// A letterset on the terminal: its values, and each glyph drawn in text inside the box of
+// the letterset's character spacing and dot height, so that both can be seen.
+#pragma once
+
+#include "letterset_view.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lsview {
+
+enum class DrawMode : std::uint8_t {
+    half_blocks, // two dot rows a line in Unicode half blocks, in a light frame
+    ascii,       // '#' and '.', one dot row a line
+};
+
+// The dots a glyph is drawn over: the letterset's box of spacing + 1 columns and dot-height
+// rows, grown where the glyph is wider or taller.
+struct DrawArea {
+    int columns = 0;
+    int rows = 0;
+};
+[[nodiscard]] DrawArea draw_area(const LettersetView& view, const GlyphBitmap& glyph);
+
+// The lines of one glyph, without line ends. In half blocks the frame is solid along the
+// letterset's box and dashed where the glyph reaches beyond it.
+[[nodiscard]] std::vector<std::string> draw_glyph(const LettersetView& view,
+                                                  const GlyphBitmap& glyph, DrawMode mode);
+
+// "Character 'A' (65, 0x41): 12 dots wide, 16 rows"; codes outside printable ASCII have no
+// quoted character.
+[[nodiscard]] std::string glyph_title(const GlyphBitmap& glyph);
+
+// "0x41".
+[[nodiscard]] std::string hex_code(int code);
+
+[[nodiscard]] std::string form_name(lscore::LettersetForm form);
+
+// Form, record count, dot height, character spacing, tallest glyph, widest row.
+[[nodiscard]] std::vector<std::string> summary_lines(const LettersetView& view);
+
+// A character argument: one character stands for its own code, anything longer is a
+// decimal or 0x hexadecimal code. nullopt when it is neither.
+[[nodiscard]] std::optional<int> parse_character(std::string_view argument);
+
+} // namespace lsview

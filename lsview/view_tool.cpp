@@ -1,0 +1,164 @@
+#include "view_tool.hpp"
+
+#include "lscore/console.hpp"
+#include "lscore/host_file.hpp"
+#include "lscore/messages.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace lsview {
+
+namespace {
+
+constexpr std::string_view USAGE[] = {
+    "Usage: lsview FILE [CHARACTER...] [--ascii]",
+    "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+    "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
+    "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
+    "all glyphs on one picture, N pixels a dot (1 to 16, default 4).",
+};
+
+int usage(int status) {
+    for (std::string_view line : USAGE)
+        lscore::print_line(line);
+    return status;
+}
+
+std::optional<int> parse_scale(std::string_view text) {
+    int scale = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+    if (ec != std::errc() || end != text.data() + text.size() || scale < MIN_SCALE ||
+        scale > MAX_SCALE)
+        return std::nullopt;
+    return scale;
+}
+
+// Prints the line that tells why not and returns false when the sheet was not written.
+bool write_sheet(const std::string& path, const LettersetView& view, int scale) {
+    SheetLayout layout = layout_sheet(view, scale);
+    std::string size = std::to_string(layout.width) + " x " + std::to_string(layout.height);
+    switch (write_sheet_png(path, view, layout)) {
+    case SheetStatus::written:
+        lscore::print_line("Wrote " + path + " (" + size + " pixels)");
+        return true;
+    case SheetStatus::too_big:
+        lscore::print_line("Sheet too big: " + size + " pixels; try a smaller --scale");
+        return false;
+    case SheetStatus::cannot_create:
+        lscore::print_line(lscore::msg::cannot_open_output);
+        return false;
+    case SheetStatus::write_failed:
+        break;
+    }
+    lscore::print_line(lscore::msg::write_error);
+    return false;
+}
+
+} // namespace
+
+std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args) {
+    ViewArguments parsed;
+    bool have_file = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        const bool has_value = i + 1 < args.size();
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--ascii") {
+            parsed.mode = DrawMode::ascii;
+        } else if (arg == "--png" && has_value) {
+            parsed.png = std::string(args[++i]);
+        } else if (arg == "--scale" && has_value) {
+            parsed.scale = args[++i];
+        } else if (arg.starts_with("--")) {
+            return std::nullopt;
+        } else if (!have_file) {
+            parsed.file = std::string(arg);
+            have_file = true;
+        } else {
+            parsed.characters.push_back(arg);
+        }
+    }
+    if (parsed.help)
+        return parsed;
+    if (!have_file || (parsed.scale && !parsed.png))
+        return std::nullopt;
+    return parsed;
+}
+
+std::string letterset_path(std::string_view argument) {
+    std::string name(argument);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (std::optional<std::string> found = lscore::find_file_ignoring_case(name))
+        return *found;
+    if (name.substr(name.rfind('/') + 1).find('.') == std::string::npos)
+        name += ".kv";
+    return lscore::find_file_ignoring_case(name).value_or(name);
+}
+
+int run_lsview(std::span<const std::string_view> args) {
+    std::optional<ViewArguments> parsed = parse_arguments(args);
+    if (!parsed)
+        return usage(1);
+    if (parsed->help)
+        return usage(0);
+    int scale = DEFAULT_SCALE;
+    if (parsed->scale) {
+        std::optional<int> given = parse_scale(*parsed->scale);
+        if (!given) {
+            lscore::print_line("The scale must be a number from " + std::to_string(MIN_SCALE) +
+                               " to " + std::to_string(MAX_SCALE));
+            return 1;
+        }
+        scale = *given;
+    }
+
+    lscore::LoadResult loaded = lscore::load_letterset(letterset_path(parsed->file), true);
+    if (loaded.status != lscore::LoadStatus::loaded &&
+        loaded.status != lscore::LoadStatus::not_new_style)
+        return 1; // the loader has said why
+    std::optional<LettersetView> view = view_letterset(std::move(loaded));
+    if (!view) {
+        lscore::print_line(lscore::msg::incorrect_format);
+        return 1;
+    }
+
+    std::vector<const GlyphBitmap*> chosen;
+    for (std::string_view argument : parsed->characters) {
+        std::optional<int> code = parse_character(argument);
+        if (!code) {
+            lscore::print_line("Not a character or a code: " + std::string(argument));
+            return 1;
+        }
+        const GlyphBitmap* glyph = find_glyph(*view, *code);
+        if (!glyph) {
+            std::string line = "Character " + std::to_string(*code) + " (" + hex_code(*code) +
+                               ") is not in this letterset";
+            if (!view->glyphs.empty())
+                line += ", which has codes " + std::to_string(view->glyphs.front().code) + " to " +
+                        std::to_string(view->glyphs.back().code);
+            lscore::print_line(line);
+            return 1;
+        }
+        chosen.push_back(glyph);
+    }
+
+    for (const std::string& line : summary_lines(*view))
+        lscore::print_line(line);
+    if (parsed->png && !write_sheet(*parsed->png, *view, scale))
+        return 1;
+    // A sheet shows every glyph; the terminal then draws only those asked for.
+    if (chosen.empty() && !parsed->png)
+        for (const GlyphBitmap& glyph : view->glyphs)
+            chosen.push_back(&glyph);
+    for (const GlyphBitmap* glyph : chosen) {
+        lscore::print_line("");
+        lscore::print_line(glyph_title(*glyph));
+        for (const std::string& line : draw_glyph(*view, *glyph, parsed->mode))
+            lscore::print_line(line);
+    }
+    return 0;
+}
+
+} // namespace lsview

@@ -1,0 +1,36 @@
+// The run of lsview: the command line, the letterset's values, its glyphs on standard
+// output and, on request, a PNG sheet of all of them.
+#pragma once
+
+#include "png_sheet.hpp"
+#include "text_drawing.hpp"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lsview {
+
+struct ViewArguments {
+    std::string file;
+    std::vector<std::string_view> characters;
+    DrawMode mode = DrawMode::half_blocks;
+    std::optional<std::string> png;
+    std::optional<std::string_view> scale; // as given, checked by the run
+    bool help = false;
+};
+
+// nullopt when the command line does not fit the usage.
+[[nodiscard]] std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args);
+
+// The file the argument names, '\' taken for '/': the file of that name, or of a name that
+// differs from it only in case; failing that, when the last component has no '.', the same
+// with ".kv" added, as the other programs read a name.
+[[nodiscard]] std::string letterset_path(std::string_view argument);
+
+// Returns the exit status.
+[[nodiscard]] int run_lsview(std::span<const std::string_view> args);
+
+} // namespace lsview

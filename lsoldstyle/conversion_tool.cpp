@@ -48,17 +48,22 @@ void build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
 
 } // namespace
 
-void convert_letterset(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
-                       Conversion& out) {
+ConversionStatus convert_letterset(const lscore::LettersetImage& image,
+                                   std::vector<std::uint8_t>& rows, Conversion& out) {
     const std::uint8_t n = lscore::record_count(image);
     std::uint8_t tallest = 0, widest = 0;
     for (std::size_t k = 1; k < n; ++k)
         lscore::measure_glyph(image, k, tallest, widest);
+    std::uint8_t spacing_rows = 0, spacing_widest = 0;
+    lscore::measure_glyph_record(lscore::record_bytes(image, 0), spacing_rows, spacing_widest);
+    if (std::max(widest, spacing_widest) > lscore::MAX_ROW_BYTES)
+        return ConversionStatus::rows_too_wide;
     out.old_style = fits_old_style(widest, band_count_for(tallest), n);
     if (out.old_style)
         assemble_old_style(image, tallest, widest, rows, out.old);
     else
         build_kwv(image, widest, rows, out.kwv);
+    return ConversionStatus::converted;
 }
 
 int run_lsoldstyle(std::span<const std::string_view> args) {
@@ -86,7 +91,10 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
         if (loaded.status != lscore::LoadStatus::loaded)
             continue;
         Conversion converted;
-        convert_letterset(loaded.image, rows, converted);
+        if (convert_letterset(loaded.image, rows, converted) != ConversionStatus::converted) {
+            lscore::print_line(lscore::msg::incorrect_format);
+            continue;
+        }
         loaded.image = {}; // the input's memory goes before the output is written
         const std::string output = lscore::batch_output_path(pattern, batch, k);
         bool written = false;

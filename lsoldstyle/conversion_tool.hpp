@@ -35,9 +35,13 @@ struct Conversion {
     KwvLetterset kwv;
 };
 
+enum class [[nodiscard]] ConversionStatus : std::uint8_t{converted, rows_too_wide};
+
 // Converts a loaded "KWS" or "KWs" letterset in memory; `rows` is the run's row buffer.
-void convert_letterset(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
-                       Conversion& out);
+// A record with rows wider than the row codes can hold again (MAX_ROW_BYTES) was written
+// by no tool and cannot be converted without losing it.
+ConversionStatus convert_letterset(const lscore::LettersetImage& image,
+                                   std::vector<std::uint8_t>& rows, Conversion& out);
 
 // The whole run; returns the exit status.
 [[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args);

@@ -33,9 +33,16 @@ struct Conversion {
     KwvLetterset kwv;
 };
 
+enum class [[nodiscard]] ConvertStatus : std::uint8_t{
+    converted,
+    // The "KWV" form was needed, but a record has rows longer than its codes can hold
+    // (lscore::MAX_ROW_BYTES): no form that lsoldstyle writes can take the letterset.
+    rows_too_long,
+};
+
 // Converts a loaded "KWS" or "KWs" letterset in memory; `rows` is the run's row buffer.
-void convert_letterset(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
-                       Conversion& out);
+ConvertStatus convert_letterset(const lscore::LettersetImage& image,
+                                std::vector<std::uint8_t>& rows, Conversion& out);
 
 // The whole run; returns the exit status.
 [[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args);

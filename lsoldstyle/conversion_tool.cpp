@@ -21,7 +21,7 @@ bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t record
 
 namespace {
 
-void build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
+bool build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
                std::vector<std::uint8_t>& rows, KwvLetterset& out) {
     const std::size_t n = lscore::record_count(image);
     std::vector<std::uint32_t> positions(n, 0);
@@ -34,6 +34,8 @@ void build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
         lscore::measure_glyph_record(record, record_rows, record_widest);
         // The spacing record may be wider than the glyphs; its row must not be cut.
         const std::size_t stride = std::max<std::size_t>({widest, record_widest, 1});
+        if (stride > lscore::MAX_ROW_BYTES)
+            return false; // the encoder would write nothing, and the file would hold no record
         const std::size_t needed = (std::size_t{record_rows} + 2) * stride;
         if (rows.size() < needed)
             rows.resize(needed);
@@ -44,41 +46,44 @@ void build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
                                        stride, out.body);
     }
     out.header = lscore::build_letterset_header(lscore::LettersetForm::kwv, positions);
+    return true;
 }
 
 } // namespace
 
-ConversionStatus convert_letterset(const lscore::LettersetImage& image,
-                                   std::vector<std::uint8_t>& rows, Conversion& out) {
+ConvertStatus convert_letterset(const lscore::LettersetImage& image,
+                                std::vector<std::uint8_t>& rows, Conversion& out) {
     const std::uint8_t n = lscore::record_count(image);
     std::uint8_t tallest = 0, widest = 0;
     for (std::size_t k = 1; k < n; ++k)
         lscore::measure_glyph(image, k, tallest, widest);
-    std::uint8_t spacing_rows = 0, spacing_widest = 0;
-    lscore::measure_glyph_record(lscore::record_bytes(image, 0), spacing_rows, spacing_widest);
-    if (std::max(widest, spacing_widest) > lscore::MAX_ROW_BYTES)
-        return ConversionStatus::rows_too_wide;
     out.old_style = fits_old_style(widest, band_count_for(tallest), n);
-    if (out.old_style)
+    if (out.old_style) {
         assemble_old_style(image, tallest, widest, rows, out.old);
-    else
-        build_kwv(image, widest, rows, out.kwv);
-    return ConversionStatus::converted;
+        // Packing can make the file longer than its bitmap (a lone 0x55 takes three bytes),
+        // and the application reads no more of a file than the reader does.
+        const std::size_t file_length =
+            lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap).size();
+        if (file_length <= lscore::OLD_STYLE_MAX_FILE)
+            return ConvertStatus::converted;
+        out.old_style = false;
+    }
+    return build_kwv(image, widest, rows, out.kwv) ? ConvertStatus::converted
+                                                   : ConvertStatus::rows_too_long;
 }
 
 int run_lsoldstyle(std::span<const std::string_view> args) {
     lscore::print_line("Change new style KARVELO lettersets to old style");
     lscore::print_line(lscore::msg::maker_notice);
     lscore::print_line(" ");
-    // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
-    if (args.empty() || args[0].empty()) {
+    if (args.empty()) {
         lscore::print_line("Enter names of input and output files on command line");
         return 1;
     }
     lscore::FileBatch batch;
     if (lscore::expand_input_pattern(args[0], batch) != lscore::BatchStatus::ok)
         return 1;
-    std::vector<std::uint8_t> rows(ROW_BUFFER_SIZE, 0);
+    std::vector<std::uint8_t> rows(6000, 0);
     const lscore::OutputPattern pattern =
         lscore::prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
 
@@ -91,12 +96,12 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
         if (loaded.status != lscore::LoadStatus::loaded)
             continue;
         Conversion converted;
-        if (convert_letterset(loaded.image, rows, converted) != ConversionStatus::converted) {
+        if (convert_letterset(loaded.image, rows, converted) == ConvertStatus::rows_too_long) {
             lscore::print_line(lscore::msg::incorrect_format);
             continue;
         }
         loaded.image = {}; // the input's memory goes before the output is written
-        const std::string output = lscore::batch_output_path(pattern, batch, k);
+        const std::string output = lscore::batch_output_path(pattern, batch.names[k]);
         bool written = false;
         if (converted.old_style) {
             const OldStyleLetterset& old = converted.old;

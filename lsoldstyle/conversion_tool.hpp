@@ -17,8 +17,6 @@ namespace lsoldstyle {
 inline constexpr std::uint32_t MAX_OLD_STYLE_BITMAP = 32767;
 // The cell width and the width table are single bytes: 31 bytes of row are 248 dots.
 inline constexpr std::uint8_t MAX_OLD_STYLE_ROW_BYTES = 31;
-// The run's row buffer; it grows for the rare letterset whose glyphs need more.
-inline constexpr std::size_t ROW_BUFFER_SIZE = 6000;
 
 // Whether the old style can hold N cells of 8 x row bytes by bands.
 [[nodiscard]] bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t records);
@@ -35,13 +33,16 @@ struct Conversion {
     KwvLetterset kwv;
 };
 
-enum class [[nodiscard]] ConversionStatus : std::uint8_t{converted, rows_too_wide};
+enum class [[nodiscard]] ConvertStatus : std::uint8_t{
+    converted,
+    // The "KWV" form was needed, but a record has rows longer than its codes can hold
+    // (lscore::MAX_ROW_BYTES): no form that lsoldstyle writes can take the letterset.
+    rows_too_long,
+};
 
 // Converts a loaded "KWS" or "KWs" letterset in memory; `rows` is the run's row buffer.
-// A record with rows wider than the row codes can hold again (MAX_ROW_BYTES) was written
-// by no tool and cannot be converted without losing it.
-ConversionStatus convert_letterset(const lscore::LettersetImage& image,
-                                   std::vector<std::uint8_t>& rows, Conversion& out);
+ConvertStatus convert_letterset(const lscore::LettersetImage& image,
+                                std::vector<std::uint8_t>& rows, Conversion& out);
 
 // The whole run; returns the exit status.
 [[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args);

@@ -94,6 +94,27 @@ TEST(Lsoldstyle, RowsTooWideToCodeAgainAreRefusedNotLost) {
     EXPECT_EQ(lstest::read_file(dir.file("W.kv")), file);
 }
 
+TEST(Lsoldstyle, FallsBackToKwvWhenThePackedFileIsTooLongToRead) {
+    // 65 glyphs of 31 x 16 dots pass the capacity test, but their column bytes alternate
+    // between 0x55 and 0x54, and a lone 0x55 packs to three bytes: the old-style file would
+    // outgrow the 32767 bytes that are read of it.
+    Bytes glyph = {16, 1,   31, 0x55, 0x80 + 31, 1,  0,    255, 1,   255,
+                   2,  255, 1,  255,  2,         31, 0x55, 31,  0xAA};
+    for (int row = 8; row < 16; ++row)
+        glyph.insert(glyph.end(), {255, static_cast<std::uint8_t>(row % 2 == 0 ? 2 : 1)});
+    glyph.back() = 7;
+    std::vector<Bytes> records(66, glyph);
+    records[0] = small[0];
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("C.kv"), lstest::make_letterset(LettersetForm::kws_short, records));
+    lstest::RunResult r = lstest::run_program("lsoldstyle", {"C", "*.v2"}, {"", dir.path, {}});
+    EXPECT_NE(r.out.find("C.kv\nCannot use with KARVELO version 2\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0);
+    Bytes out = lstest::read_file(dir.file("C.v2"));
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "KWV");
+}
+
 TEST(Lsoldstyle, OtherFormsAreSkipped) {
     lstest::TempDir dir;
     lstest::write_file(dir.file("A.kv"), lstest::make_letterset(LettersetForm::kwv, small));
@@ -103,6 +124,19 @@ TEST(Lsoldstyle, OtherFormsAreSkipped) {
               banner + "A.kv\nIncorrect letterset format\nB.kv\nIncorrect letterset format\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"A.kv", "B.kv"}));
+}
+
+TEST(Lsoldstyle, RowsLongerThanTheCodesHoldAreSkipped) {
+    // A 128-byte row sends the letterset to the "KWV" form, whose codes hold 127 bytes a row.
+    const Bytes too_long = {1, 0, 128, 0x55, 64, 0x11, 0x55, 64, 0x22};
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("A.kv"),
+                       lstest::make_letterset(LettersetForm::kws, {small[0], too_long}));
+    lstest::write_file(dir.file("B.kv"), lstest::make_letterset(LettersetForm::kws, small));
+    lstest::RunResult r = lstest::run_program("lsoldstyle", {"*.kv", "*.v2"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "A.kv\nIncorrect letterset format\nB.kv\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"A.kv", "B.kv", "B.v2"}));
 }
 
 TEST(Lsoldstyle, DiskFullRetryWritesTheSameImage) {

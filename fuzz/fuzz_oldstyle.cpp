@@ -1,0 +1,139 @@
+// lsoldstyle's work on one file, without console or disk. An old-style result must read back
+// as it was built and hold every dot of every glyph; a "KWV" result must load and decode to
+// the same glyphs.
+#include "fuzz_check.hpp"
+#include "fuzz_support.hpp"
+
+#include "lscore/glyph_codec.hpp"
+#include "lscore/old_style.hpp"
+#include "lscore/spacing_record.hpp"
+#include "lsoldstyle/conversion_tool.hpp"
+#include "lsspacing/old_style_branch.hpp"
+
+#include <algorithm>
+#include <optional>
+
+using lscore::LettersetForm;
+using lscore::LettersetImage;
+
+namespace {
+
+bool has_dot(std::span<const std::uint8_t> rows, std::size_t stride, std::size_t r, std::size_t x) {
+    const std::size_t pos = r * stride + x / 8;
+    return pos < rows.size() && (rows[pos] & (0x80 >> (x % 8))) != 0;
+}
+
+// The spacing of a record that is exactly the canonical one for it, which every form carries
+// over unchanged.
+std::optional<int> canonical_spacing(const LettersetImage& image) {
+    const lscore::SpacingValues values = lscore::read_spacing_record(image);
+    if (values.spacing < 0 || values.spacing > lscore::MAX_CANONICAL_SPACING ||
+        values.dot_height == 0)
+        return std::nullopt;
+    const lsfuzz::Bytes canonical =
+        lscore::build_spacing_record(image.form, values.spacing, values.dot_height);
+    const std::span<const std::uint8_t> record =
+        std::span(image.body).first(lscore::record_data(image, 1));
+    if (!std::ranges::equal(record, canonical))
+        return std::nullopt;
+    return values.spacing;
+}
+
+void check_old_style(const LettersetImage& image, const lsoldstyle::OldStyleLetterset& old) {
+    const std::size_t n = lscore::record_count(image);
+    const lsfuzz::Bytes file = lscore::build_old_style_image(old.info, old.width_table, old.bitmap);
+    lscore::OldStyleInfo info;
+    lsfuzz::Bytes widths, bitmap;
+    FUZZ_CHECK(lscore::read_old_style(file, info, widths, bitmap) == 0);
+    FUZZ_CHECK(info.cell_width == old.info.cell_width && info.band_count == old.info.band_count &&
+               info.char_spacing == old.info.char_spacing &&
+               info.dot_height_rest == old.info.dot_height_rest &&
+               info.char_count == old.info.char_count);
+    FUZZ_CHECK(widths == old.width_table && bitmap == old.bitmap);
+    FUZZ_CHECK(lsspacing::old_style_values(file).has_value()); // lsspacing takes it too
+    FUZZ_CHECK(info.char_count == n - 1);
+    if (std::optional<int> spacing = canonical_spacing(image); spacing && *spacing <= 255)
+        FUZZ_CHECK(info.char_spacing == *spacing);
+
+    // Every dot of every glyph is in its cell, and the width table ends at its rightmost one.
+    std::uint8_t tallest = 0, widest = 0;
+    for (std::size_t k = 1; k < n; ++k)
+        lscore::measure_glyph(image, k, tallest, widest);
+    const std::size_t stride = std::max<std::size_t>(widest, 1);
+    const std::size_t cell = std::size_t{info.cell_width} * info.band_count;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const lsfuzz::Bytes rows =
+            lsfuzz::decoded_rows(lscore::record_bytes(image, i + 1), stride, false);
+        std::size_t used = 0;
+        for (std::size_t r = 0; r < 8u * info.band_count; ++r)
+            for (std::size_t x = 0; x < 8 * stride; ++x) {
+                const bool dot = has_dot(rows, stride, r, x);
+                if (dot)
+                    used = std::max(used, x + 1);
+                if (x >= info.cell_width) {
+                    FUZZ_CHECK(!dot);
+                    continue;
+                }
+                const std::uint8_t column = bitmap[i * cell + r / 8 * info.cell_width + x];
+                FUZZ_CHECK(((column & (0x80 >> (r % 8))) != 0) == dot);
+            }
+        FUZZ_CHECK(widths[i] == used);
+    }
+}
+
+void check_kwv(const LettersetImage& image, const lsoldstyle::KwvLetterset& kwv) {
+    const std::size_t n = lscore::record_count(image);
+    FUZZ_CHECK(kwv.progress.size() == n);
+    lscore::LoadResult again =
+        lscore::parse_letterset(lsfuzz::concat({kwv.header, kwv.body}), true);
+    FUZZ_CHECK(again.status == lscore::LoadStatus::loaded);
+    const LettersetImage& out = again.image;
+    FUZZ_CHECK(out.form == LettersetForm::kwv && lscore::record_count(out) == n);
+    lsfuzz::check_letterset_records(out);
+    std::uint8_t tallest = 0, widest = 0;
+    for (std::size_t k = 1; k < n; ++k)
+        lscore::measure_glyph(image, k, tallest, widest);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+        std::uint8_t rows = 0, record_widest = 0;
+        lscore::measure_glyph_record(record, rows, record_widest);
+        const std::size_t stride = std::max<std::size_t>({widest, record_widest, 1});
+        FUZZ_CHECK(lsfuzz::decoded_rows(lscore::record_bytes(out, k), stride, true) ==
+                   lsfuzz::decoded_rows(record, stride, false));
+    }
+    if (std::optional<int> spacing = canonical_spacing(image))
+        FUZZ_CHECK(lscore::read_spacing_record(out).spacing == *spacing);
+}
+
+bool has_row_too_long(const LettersetImage& image) {
+    for (std::size_t k = 0; k < lscore::record_count(image); ++k) {
+        std::uint8_t rows = 0, widest = 0;
+        lscore::measure_glyph(image, k, rows, widest);
+        if (widest > lscore::MAX_ROW_BYTES)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::vector<std::uint8_t> rows(6000, 0); // the run's row buffer, kept between files
+    const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()), false);
+    if (loaded.status != lscore::LoadStatus::loaded)
+        return 0;
+    lsoldstyle::Conversion converted;
+    if (lsoldstyle::convert_letterset(loaded.image, rows, converted) ==
+        lsoldstyle::ConvertStatus::rows_too_long) {
+        // Only the "KWV" form meets rows that long, and only when a record holds one.
+        FUZZ_CHECK(!converted.old_style && has_row_too_long(loaded.image));
+        return 0;
+    }
+    if (converted.old_style)
+        check_old_style(loaded.image, converted.old);
+    else
+        check_kwv(loaded.image, converted.kwv);
+    return 0;
+}

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Mode mode : {Mode::enlarge, Mode::reduce}) {
         lsresize::ResizedLetterset out;
         const bool too_big = widest * 8u > lsresize::MAX_ROW_DOTS ||
-                             tallest * lsresize::vertical_factor(mode) > lsresize::MAX_DOT_HEIGHT;
+                             tallest * lsresize::vertical_factor(mode) > lscore::MAX_DOT_HEIGHT;
         const lsresize::ResizeStatus status = lsresize::resize_letterset(image, mode, buffers, out);
         FUZZ_CHECK((status == lsresize::ResizeStatus::too_big) == too_big);
         if (!too_big)

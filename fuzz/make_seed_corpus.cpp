@@ -28,8 +28,8 @@ struct Seed {
     Bytes bytes;
 };
 
-lssample::SampleSpec spec(int width, int height, int records, LettersetForm form) {
-    lssample::SampleSpec s;
+lssample::SampleStyle sample_style(int width, int height, int records, LettersetForm form) {
+    lssample::SampleStyle s;
     s.width = width;
     s.height = height;
     s.record_count = records;
@@ -40,29 +40,29 @@ lssample::SampleSpec spec(int width, int height, int records, LettersetForm form
 // Drawn lettersets that load: small ones in every form, and the sizes at the tools' limits.
 std::vector<Seed> sample_lettersets() {
     std::vector<Seed> seeds;
-    auto add = [&](std::string name, const lssample::SampleSpec& s) {
+    auto add = [&](std::string name, const lssample::SampleStyle& s) {
         seeds.push_back({std::move(name), lssample::make_sample_letterset(s)});
     };
-    add("kws_8x8", spec(8, 8, 6, LettersetForm::kws));
-    add("kwss_8x8", spec(8, 8, 6, LettersetForm::kws_short));
-    add("kwv_8x8", spec(8, 8, 6, LettersetForm::kwv));
-    add("kwss_8x8_all", spec(8, 8, 100, LettersetForm::kws_short));
-    lssample::SampleSpec slanted = spec(16, 16, 12, LettersetForm::kws_short);
+    add("kws_8x8", sample_style(8, 8, 6, LettersetForm::kws));
+    add("kwss_8x8", sample_style(8, 8, 6, LettersetForm::kws_short));
+    add("kwv_8x8", sample_style(8, 8, 6, LettersetForm::kwv));
+    add("kwss_8x8_all", sample_style(8, 8, 100, LettersetForm::kws_short));
+    lssample::SampleStyle slanted = sample_style(16, 16, 12, LettersetForm::kws_short);
     slanted.slant = 0.25;
     add("kwss_16x16_slanted", slanted);
-    add("kwv_16x12", spec(16, 12, 8, LettersetForm::kwv));
-    add("kws_1x1", spec(1, 1, 3, LettersetForm::kws));
-    lssample::SampleSpec wide_spacing = spec(24, 20, 4, LettersetForm::kws_short);
+    add("kwv_16x12", sample_style(16, 12, 8, LettersetForm::kwv));
+    add("kws_1x1", sample_style(1, 1, 3, LettersetForm::kws));
+    lssample::SampleStyle wide_spacing = sample_style(24, 20, 4, LettersetForm::kws_short);
     wide_spacing.spacing = 200; // wider than every glyph
     add("kwss_24x20_spacing200", wide_spacing);
-    lssample::SampleSpec low = spec(40, 9, 4, LettersetForm::kws_short);
+    lssample::SampleStyle low = sample_style(40, 9, 4, LettersetForm::kws_short);
     low.dot_height = 3; // below the tallest glyph
     add("kwss_40x9_dot3", low);
-    add("kws_320x64_enlarge_limit", spec(320, 64, 6, LettersetForm::kws));
-    add("kws_40x128_reduce_limit", spec(40, 128, 3, LettersetForm::kws));
-    add("kws_16x65_too_tall", spec(16, 65, 3, LettersetForm::kws));
-    add("kwss_248x16_not_old_style", spec(248, 16, 67, LettersetForm::kws_short));
-    add("kwss_256x8_too_wide_for_old_style", spec(256, 8, 6, LettersetForm::kws_short));
+    add("kws_320x64_enlarge_limit", sample_style(320, 64, 6, LettersetForm::kws));
+    add("kws_40x128_reduce_limit", sample_style(40, 128, 3, LettersetForm::kws));
+    add("kws_16x65_too_tall", sample_style(16, 65, 3, LettersetForm::kws));
+    add("kwss_248x16_not_old_style", sample_style(248, 16, 67, LettersetForm::kws_short));
+    add("kwss_256x8_too_wide_for_old_style", sample_style(256, 8, 6, LettersetForm::kws_short));
     return seeds;
 }
 

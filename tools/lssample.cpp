@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty() || args[0].starts_with("-"))
         return usage();
-    lssample::SampleSpec spec;
+    lssample::SampleStyle style;
     for (std::size_t i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
             return usage();
@@ -41,32 +41,32 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (option == "--form") {
             if (value == "KWS")
-                spec.form = lscore::LettersetForm::kws;
+                style.form = lscore::LettersetForm::kws;
             else if (value == "KWs")
-                spec.form = lscore::LettersetForm::kws_short;
+                style.form = lscore::LettersetForm::kws_short;
             else if (value == "KWV")
-                spec.form = lscore::LettersetForm::kwv;
+                style.form = lscore::LettersetForm::kwv;
             else
                 ok = false;
         } else if (option == "--slant") {
             try {
-                spec.slant = std::stod(std::string(value));
+                style.slant = std::stod(std::string(value));
             } catch (...) {
                 ok = false;
             }
         } else if (parse_int(value, number)) {
             if (option == "--width" && number >= 1 && number <= 320)
-                spec.width = number;
+                style.width = number;
             else if (option == "--height" && number >= 1 && number <= 255)
-                spec.height = number;
+                style.height = number;
             else if (option == "--thickness" && number >= 1)
-                spec.thickness = number;
+                style.thickness = number;
             else if (option == "--spacing" && number >= 0 && number <= 1015)
-                spec.spacing = number;
+                style.spacing = number;
             else if (option == "--dot-height" && number >= 1 && number <= 255)
-                spec.dot_height = number;
+                style.dot_height = number;
             else if (option == "--records" && number >= 2 && number <= 100)
-                spec.record_count = number;
+                style.record_count = number;
             else
                 ok = false;
         } else {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         if (!ok)
             return usage();
     }
-    std::vector<std::uint8_t> file = lssample::make_sample_letterset(spec);
+    std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
     const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};
     if (!lscore::write_letterset_file(std::string(args[0]), blocks))
         return 1;

@@ -230,37 +230,39 @@ void run_commands(Canvas& c, const std::string& commands, const Mapper& m, doubl
     }
 }
 
-int thickness_of(const SampleSpec& spec) {
-    return spec.thickness > 0 ? spec.thickness : std::max(1, std::min(spec.width, spec.height) / 8);
+int thickness_of(const SampleStyle& style) {
+    return style.thickness > 0 ? style.thickness
+                               : std::max(1, std::min(style.width, style.height) / 8);
 }
 
 } // namespace
 
-std::vector<std::uint8_t> draw_sample_glyph(int code, const SampleSpec& spec, std::size_t stride) {
-    Canvas c{spec.width, spec.height, stride,
-             std::vector<std::uint8_t>(stride * static_cast<std::size_t>(spec.height), 0)};
+std::vector<std::uint8_t> draw_sample_glyph(int code, const SampleStyle& style,
+                                            std::size_t stride) {
+    Canvas c{style.width, style.height, stride,
+             std::vector<std::uint8_t>(stride * static_cast<std::size_t>(style.height), 0)};
     double top = 0;
     std::string commands = glyph_commands(code, top);
-    double radius = thickness_of(spec) / 2.0;
+    double radius = thickness_of(style) / 2.0;
     double margin = radius + 0.5;
-    double shear = std::abs(spec.slant);
-    Mapper m{margin, spec.width - margin, margin + top * (spec.height - 2 * margin),
-             spec.height - margin, spec.slant};
+    double shear = std::abs(style.slant);
+    Mapper m{margin, style.width - margin, margin + top * (style.height - 2 * margin),
+             style.height - margin, style.slant};
     // Leave room for the lean inside the cell.
     double inner = (m.right - m.left) / (1.0 + shear);
-    if (spec.slant < 0)
+    if (style.slant < 0)
         m.left += shear * inner;
     m.right = m.left + inner;
     run_commands(c, commands, m, radius);
     return std::move(c.rows);
 }
 
-std::vector<std::uint8_t> make_sample_letterset(const SampleSpec& spec) {
-    const std::size_t stride = static_cast<std::size_t>(spec.width + 7) / 8;
-    const int records = std::clamp(spec.record_count, 2, static_cast<int>(lscore::MAX_RECORDS));
-    const bool kwv = spec.form == lscore::LettersetForm::kwv;
-    int spacing = spec.spacing >= 0 ? spec.spacing : spec.width + std::max(1, spec.width / 8);
-    int dot_height = spec.dot_height >= 0 ? spec.dot_height : spec.height;
+std::vector<std::uint8_t> make_sample_letterset(const SampleStyle& style) {
+    const std::size_t stride = static_cast<std::size_t>(style.width + 7) / 8;
+    const int records = std::clamp(style.record_count, 2, static_cast<int>(lscore::MAX_RECORDS));
+    const bool kwv = style.form == lscore::LettersetForm::kwv;
+    int spacing = style.spacing >= 0 ? style.spacing : style.width + std::max(1, style.width / 8);
+    int dot_height = style.dot_height >= 0 ? style.dot_height : style.height;
     lscore::LettersetForm record_form =
         kwv ? lscore::LettersetForm::kwv : lscore::LettersetForm::kws;
 
@@ -270,17 +272,17 @@ std::vector<std::uint8_t> make_sample_letterset(const SampleSpec& spec) {
     for (int k = 1; k < records; ++k) {
         positions.push_back(static_cast<std::uint32_t>(body.size()));
         std::vector<std::uint8_t> rows =
-            draw_sample_glyph(k + lscore::FIRST_CHAR_CODE, spec, stride);
-        auto h = static_cast<std::uint8_t>(spec.height);
+            draw_sample_glyph(k + lscore::FIRST_CHAR_CODE, style, stride);
+        auto h = static_cast<std::uint8_t>(style.height);
         if (kwv)
             (void)lscore::encode_glyph_kwv(rows, h, stride, body);
         else
             (void)lscore::encode_glyph(rows, h, stride, body);
     }
-    lscore::LettersetForm form = spec.form.value_or(positions.back() + lscore::SHORT_HEADER_SIZE <=
-                                                            lscore::SHORT_FORM_MAX_OFFSET
-                                                        ? lscore::LettersetForm::kws_short
-                                                        : lscore::LettersetForm::kws);
+    lscore::LettersetForm form = style.form.value_or(positions.back() + lscore::SHORT_HEADER_SIZE <=
+                                                             lscore::SHORT_FORM_MAX_OFFSET
+                                                         ? lscore::LettersetForm::kws_short
+                                                         : lscore::LettersetForm::kws);
     std::vector<std::uint8_t> file = lscore::build_letterset_header(form, positions);
     file.insert(file.end(), body.begin(), body.end());
     return file;

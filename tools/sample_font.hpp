@@ -11,7 +11,7 @@
 
 namespace lssample {
 
-struct SampleSpec {
+struct SampleStyle {
     int width = 16;      // dots of the glyph cell, 1 to 320
     int height = 16;     // rows of the glyph cell, 1 to 255
     int thickness = 0;   // stroke width in dots; 0 picks one from the size
@@ -24,10 +24,10 @@ struct SampleSpec {
 };
 
 // Rows of `stride` bytes (at least (width + 7) / 8) for the character code.
-[[nodiscard]] std::vector<std::uint8_t> draw_sample_glyph(int code, const SampleSpec& spec,
+[[nodiscard]] std::vector<std::uint8_t> draw_sample_glyph(int code, const SampleStyle& style,
                                                           std::size_t stride);
 
 // A complete letterset file.
-[[nodiscard]] std::vector<std::uint8_t> make_sample_letterset(const SampleSpec& spec);
+[[nodiscard]] std::vector<std::uint8_t> make_sample_letterset(const SampleStyle& style);
 
 } // namespace lssample

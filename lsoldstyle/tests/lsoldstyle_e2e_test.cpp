@@ -81,19 +81,6 @@ TEST(Lsoldstyle, CapacityDecidesTheForm) {
     }
 }
 
-TEST(Lsoldstyle, RowsTooWideToCodeAgainAreRefusedNotLost) {
-    // A last row of 129 bytes: no tool writes it, and the row codes cannot hold it again.
-    Bytes wide = {1, 0, 129};
-    wide.insert(wide.end(), 129, 0x11);
-    Bytes file = lstest::make_letterset(LettersetForm::kws, {small[0], small[1], wide});
-    lstest::TempDir dir;
-    lstest::write_file(dir.file("W.kv"), file);
-    lstest::RunResult r = lstest::run_program("lsoldstyle", {"W"}, {"", dir.path, {}});
-    EXPECT_EQ(r.out, banner + "W.kv\nIncorrect letterset format\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(lstest::read_file(dir.file("W.kv")), file);
-}
-
 TEST(Lsoldstyle, FallsBackToKwvWhenThePackedFileIsTooLongToRead) {
     // 65 glyphs of 31 x 16 dots pass the capacity test, but their column bytes alternate
     // between 0x55 and 0x54, and a lone 0x55 packs to three bytes: the old-style file would

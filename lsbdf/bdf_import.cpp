@@ -1,0 +1,307 @@
+#include "bdf_import.hpp"
+
+#include "letterset_properties.hpp"
+#include "lscore/glyph_codec.hpp"
+#include "lscore/spacing_record.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace lsbdf {
+
+namespace {
+
+constexpr int FIRST_GLYPH_CODE = lscore::FIRST_CHAR_CODE + 1;
+constexpr int LAST_GLYPH_CODE =
+    lscore::FIRST_CHAR_CODE + static_cast<int>(lscore::MAX_RECORDS) - 1; // 131
+
+bool is_kwv(lscore::LettersetForm form) {
+    return form == lscore::LettersetForm::kwv;
+}
+
+// A number taken from the font, with the line to name when it cannot be used.
+struct Sourced {
+    long long value = 0;
+    std::size_t line = 0;
+};
+
+struct Properties {
+    std::optional<Sourced> ascent, descent, dot_height, spacing;
+    std::optional<lscore::LettersetForm> form;
+    std::optional<std::vector<std::uint8_t>> spacing_record;
+};
+
+std::optional<BdfError> integer_property(const BdfFont& font, std::string_view name, long long low,
+                                         long long high, std::optional<Sourced>& out) {
+    const BdfProperty* p = font.property(name);
+    if (!p)
+        return std::nullopt;
+    if (p->is_string)
+        return BdfError{p->line, std::string(name) + " needs a whole number, not a string"};
+    if (p->integer < low || p->integer > high)
+        return BdfError{p->line, std::string(name) + " " + std::to_string(p->integer) +
+                                     " lies outside " + std::to_string(low) + " to " +
+                                     std::to_string(high)};
+    out = Sourced{p->integer, p->line};
+    return std::nullopt;
+}
+
+const BdfProperty* string_property(const BdfFont& font, std::string_view name,
+                                   std::optional<BdfError>& error) {
+    const BdfProperty* p = font.property(name);
+    if (p && !p->is_string) {
+        error = BdfError{p->line, std::string(name) + " needs a quoted string"};
+        return nullptr;
+    }
+    return p;
+}
+
+std::optional<BdfError> read_properties(const BdfFont& font, Properties& out) {
+    if (auto e = integer_property(font, "FONT_ASCENT", MIN_BDF_METRIC, MAX_BDF_METRIC, out.ascent))
+        return e;
+    if (auto e =
+            integer_property(font, "FONT_DESCENT", MIN_BDF_METRIC, MAX_BDF_METRIC, out.descent))
+        return e;
+    if (auto e = integer_property(font, PROPERTY_DOT_HEIGHT, MIN_BDF_METRIC, MAX_BDF_METRIC,
+                                  out.dot_height))
+        return e;
+    if (auto e =
+            integer_property(font, PROPERTY_SPACING, MIN_BDF_METRIC, MAX_BDF_METRIC, out.spacing))
+        return e;
+    std::optional<BdfError> error;
+    if (const BdfProperty* p = string_property(font, PROPERTY_FORM, error)) {
+        out.form = form_from_name(p->text);
+        if (!out.form)
+            return BdfError{p->line,
+                            std::string(PROPERTY_FORM) + " must be \"KWS\", \"KWs\" or \"KWV\""};
+    }
+    if (error)
+        return error;
+    if (const BdfProperty* p = string_property(font, PROPERTY_SPACING_RECORD, error)) {
+        const std::string& hex = p->text;
+        auto digit = [](char c) {
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : -1;
+        };
+        bool sound = hex.size() >= 4 && hex.size() % 2 == 0 &&
+                     std::all_of(hex.begin(), hex.end(), [&](char c) { return digit(c) >= 0; });
+        if (!sound)
+            return BdfError{p->line, std::string(PROPERTY_SPACING_RECORD) +
+                                         " must be two or more bytes in hexadecimal"};
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i < hex.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(digit(hex[i]) << 4 | digit(hex[i + 1])));
+        out.spacing_record = std::move(bytes);
+    }
+    return error;
+}
+
+// Where glyphs hang: the top edge above the baseline and the left edge from the origin.
+struct Cell {
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+};
+
+Cell cell_of(const BdfFont& font, const Properties& p) {
+    const BdfBox& box = font.bounding_box;
+    Cell cell{box.y + box.height, box.y, std::min(0, box.x)};
+    if (p.ascent)
+        cell.top = std::max<long long>(cell.top, p.ascent->value);
+    if (p.descent)
+        cell.bottom = std::min<long long>(cell.bottom, -p.descent->value);
+    return cell;
+}
+
+std::string glyph_name(const BdfGlyph& glyph) {
+    return "glyph " + std::to_string(glyph.encoding);
+}
+
+struct GlyphRows {
+    int rows = 0;
+    int row_bytes = 1;
+    int dot_width = 0; // up to the rightmost dot
+    std::vector<std::uint8_t> bitmap;
+};
+
+std::optional<BdfError> place_glyph(const BdfGlyph& glyph, const Cell& cell, GlyphRows& out) {
+    const BdfBox& box = glyph.box;
+    if (box.height == 0)
+        return std::nullopt; // the empty glyph
+    const int top_row = cell.top - (box.y + box.height);
+    const int column = box.x - cell.left;
+    if (top_row < 0)
+        return BdfError{glyph.box_line, glyph_name(glyph) +
+                                            " rises above the font's cell (its top is " +
+                                            std::to_string(box.y + box.height) + ", the cell's " +
+                                            std::to_string(cell.top) + ")"};
+    if (column < 0)
+        return BdfError{glyph.box_line, glyph_name(glyph) + " begins left of the font's cell (at " +
+                                            std::to_string(box.x) + ", the cell at " +
+                                            std::to_string(cell.left) + ")"};
+    const int rows = top_row + box.height;
+    if (rows > MAX_GLYPH_ROWS)
+        return BdfError{glyph.box_line, glyph_name(glyph) + " is " + std::to_string(rows) +
+                                            " rows tall; a letterset glyph holds at most " +
+                                            std::to_string(MAX_GLYPH_ROWS)};
+    // The width is where the dots end, not the box: tools pad the boxes of character-cell
+    // fonts out to the advance, which may be wider than any glyph.
+    const std::size_t source_bytes = glyph.row_bytes();
+    int rightmost = -1;
+    for (int r = 0; r < box.height; ++r) {
+        const std::uint8_t* source = glyph.bitmap.data() + r * source_bytes;
+        for (std::size_t b = source_bytes; b-- > 0;) {
+            if (source[b] != 0) {
+                rightmost =
+                    std::max(rightmost, static_cast<int>(8 * b) + 7 - std::countr_zero(source[b]));
+                break;
+            }
+        }
+    }
+    out.dot_width = rightmost < 0 ? 0 : column + rightmost + 1;
+    if (out.dot_width > MAX_GLYPH_DOTS)
+        return BdfError{glyph.box_line, glyph_name(glyph) + " is " + std::to_string(out.dot_width) +
+                                            " dots wide; a letterset glyph holds at most " +
+                                            std::to_string(MAX_GLYPH_DOTS)};
+    out.rows = rows;
+    out.row_bytes = std::max((out.dot_width + 7) / 8, 1);
+    out.bitmap.assign(static_cast<std::size_t>(rows) * out.row_bytes, 0);
+    for (int r = 0; r < box.height; ++r) {
+        const std::uint8_t* source = glyph.bitmap.data() + r * source_bytes;
+        std::uint8_t* target =
+            out.bitmap.data() + static_cast<std::size_t>(top_row + r) * out.row_bytes;
+        for (int c = 0; c <= rightmost; ++c) {
+            if (source[c >> 3] & (0x80 >> (c & 7))) {
+                const int x = column + c;
+                target[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool fits_short_form(std::span<const std::uint32_t> positions) {
+    return positions.back() + lscore::SHORT_HEADER_SIZE <= lscore::SHORT_FORM_MAX_OFFSET;
+}
+
+} // namespace
+
+ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
+    ImportResult result;
+    auto fail = [&result](BdfError error) {
+        result.error = std::move(error);
+        return std::move(result);
+    };
+    Properties props;
+    if (auto e = read_properties(font, props))
+        return fail(*e);
+    const Cell cell = cell_of(font, props);
+
+    Sourced dot_height{cell.top - cell.bottom, font.bounding_box_line};
+    if (props.dot_height)
+        dot_height = *props.dot_height;
+    if (dot_height.value > MAX_GLYPH_ROWS)
+        return fail({dot_height.line, "the font is " + std::to_string(dot_height.value) +
+                                          " rows tall; a letterset holds at most " +
+                                          std::to_string(MAX_GLYPH_ROWS)});
+    if (dot_height.value < 1)
+        return fail({dot_height.line, "a dot height of " + std::to_string(dot_height.value) +
+                                          "; a letterset needs at least 1"});
+
+    // Glyph of each code from 32 (the space) to 131.
+    std::array<const BdfGlyph*, lscore::MAX_RECORDS> by_record{};
+    int highest = lscore::FIRST_CHAR_CODE;
+    for (const BdfGlyph& glyph : font.glyphs) {
+        if (glyph.encoding < lscore::FIRST_CHAR_CODE || glyph.encoding > LAST_GLYPH_CODE)
+            continue;
+        const BdfGlyph*& slot = by_record[glyph.encoding - lscore::FIRST_CHAR_CODE];
+        if (slot)
+            return fail({glyph.line, "ENCODING " + std::to_string(glyph.encoding) +
+                                         " is given twice (first on line " +
+                                         std::to_string(slot->line) + ")"});
+        slot = &glyph;
+        highest = std::max(highest, static_cast<int>(glyph.encoding));
+    }
+    const std::size_t records = std::max<std::size_t>(
+        lscore::MIN_RECORDS, static_cast<std::size_t>(highest - lscore::FIRST_CHAR_CODE + 1));
+
+    lscore::LettersetForm form = options.form.value_or(props.form.value_or(
+        lscore::LettersetForm::kws_short)); // "KWs" or "KWS" is settled at the end
+    std::vector<std::uint8_t> glyph_body;
+    std::vector<std::uint32_t> glyph_positions;
+    int widest = 0;
+    for (std::size_t k = 1; k < records; ++k) {
+        GlyphRows rows;
+        if (const BdfGlyph* glyph = by_record[k]) {
+            if (auto e = place_glyph(*glyph, cell, rows))
+                return fail(*e);
+        }
+        widest = std::max(widest, rows.dot_width);
+        glyph_positions.push_back(static_cast<std::uint32_t>(glyph_body.size()));
+        const auto h = static_cast<std::uint8_t>(rows.rows);
+        if (is_kwv(form))
+            (void)lscore::encode_glyph_kwv(rows.bitmap, h, rows.row_bytes, glyph_body);
+        else
+            (void)lscore::encode_glyph(rows.bitmap, h, rows.row_bytes, glyph_body);
+    }
+
+    Sourced spacing{std::max(widest - 1, 0), font.bounding_box_line};
+    if (props.spacing)
+        spacing = *props.spacing;
+    else if (const BdfGlyph* space = by_record[0]; space && space->advance)
+        spacing = {*space->advance - 1, space->advance_line};
+    std::vector<std::uint8_t> body;
+    // The record the font carries is kept while it is coded for this form and still says
+    // what the properties say; anything else gets the canonical record.
+    if (props.spacing_record && props.form && is_kwv(*props.form) == is_kwv(form)) {
+        const lscore::SpacingValues kept = lscore::read_spacing_record(*props.spacing_record, form);
+        if (kept.spacing == spacing.value && kept.dot_height == dot_height.value)
+            body = *props.spacing_record;
+    }
+    if (body.empty()) {
+        if (spacing.value < 0 || spacing.value > lscore::MAX_CANONICAL_SPACING)
+            return fail({spacing.line, "a character spacing of " + std::to_string(spacing.value) +
+                                           " cannot be stored; it must be 0 to " +
+                                           std::to_string(lscore::MAX_CANONICAL_SPACING)});
+        body = lscore::build_spacing_record(form, static_cast<int>(spacing.value),
+                                            static_cast<std::uint8_t>(dot_height.value));
+    }
+
+    std::vector<std::uint32_t> positions{0};
+    for (std::uint32_t p : glyph_positions)
+        positions.push_back(static_cast<std::uint32_t>(body.size()) + p);
+    body.insert(body.end(), glyph_body.begin(), glyph_body.end());
+
+    ImportedLetterset out;
+    if (form == lscore::LettersetForm::kws_short && !fits_short_form(positions)) {
+        if (options.form)
+            return fail({0, "The letterset's records start past 65535, beyond the KWs form: "
+                            "give --form KWS"});
+        if (props.form)
+            out.note = "Written in the KWS form: its records start past 65535, beyond the KWs form";
+        form = lscore::LettersetForm::kws;
+    }
+    if (!options.form && !props.form)
+        form = fits_short_form(positions) ? lscore::LettersetForm::kws_short
+                                          : lscore::LettersetForm::kws;
+    out.form = form;
+    out.records = records;
+    out.spacing = static_cast<int>(spacing.value);
+    out.dot_height = static_cast<int>(dot_height.value);
+    out.file = lscore::build_letterset_header(form, positions);
+    out.file.insert(out.file.end(), body.begin(), body.end());
+    result.letterset = std::move(out);
+    return result;
+}
+
+ImportResult import_bdf(std::string_view text, const ImportOptions& options) {
+    BdfReadResult read = read_bdf(text);
+    if (!read.font)
+        return ImportResult{std::nullopt, std::move(read.error)};
+    return import_font(*read.font, options);
+}
+
+} // namespace lsbdf

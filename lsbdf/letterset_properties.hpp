@@ -1,0 +1,50 @@
+// What a BDF font written by lsbdf carries beyond BDF's own fields, so that reading it back
+// gives the same letterset, and the limits of what a letterset can hold.
+#pragma once
+
+#include "lscore/letterset.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace lsbdf {
+
+// "KWS", "KWs" or "KWV": the form the letterset had.
+inline constexpr std::string_view PROPERTY_FORM = "LETTERSET_FORM";
+// The dot height: the spacing record's row count, which BDF's cell need not equal.
+inline constexpr std::string_view PROPERTY_DOT_HEIGHT = "LETTERSET_DOT_HEIGHT";
+// The character spacing: the column of the spacing record's dot.
+inline constexpr std::string_view PROPERTY_SPACING = "LETTERSET_SPACING";
+// The spacing record's bytes in hexadecimal, written only when they are not what
+// build_spacing_record makes of the two values above, and kept on reading only while they
+// still give those two values.
+inline constexpr std::string_view PROPERTY_SPACING_RECORD = "LETTERSET_SPACING_RECORD";
+// Longer records are not kept: a BDF line of the X11 tools holds at most 1024 characters.
+inline constexpr std::size_t MAX_KEPT_SPACING_RECORD = 400;
+
+inline constexpr int MAX_GLYPH_DOTS = 320; // 40 bytes a row, what lsresize works on
+inline constexpr int MAX_GLYPH_ROWS = 255; // the row count is one byte
+
+[[nodiscard]] constexpr std::string_view form_name(lscore::LettersetForm form) {
+    switch (form) {
+    case lscore::LettersetForm::kwv:
+        return "KWV";
+    case lscore::LettersetForm::kws_short:
+        return "KWs";
+    default:
+        return "KWS";
+    }
+}
+
+[[nodiscard]] constexpr std::optional<lscore::LettersetForm> form_from_name(std::string_view name) {
+    if (name == "KWS")
+        return lscore::LettersetForm::kws;
+    if (name == "KWs")
+        return lscore::LettersetForm::kws_short;
+    if (name == "KWV")
+        return lscore::LettersetForm::kwv;
+    return std::nullopt;
+}
+
+} // namespace lsbdf

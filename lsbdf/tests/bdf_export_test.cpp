@@ -1,0 +1,144 @@
+// The BDF text of a small letterset, line for line, and what reading it back gives.
+#include "letterset_builder.hpp"
+
+#include "lsbdf/bdf_export.hpp"
+#include "lsbdf/bdf_import.hpp"
+#include "lscore/spacing_record.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lscore::LettersetForm;
+using lstest::Bytes;
+
+lscore::LettersetImage load(const Bytes& file) {
+    lscore::LoadResult loaded = lscore::parse_letterset(file, true);
+    EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
+    return std::move(loaded.image);
+}
+
+// Dot height 5, spacing 7. Code 33: a blank row, two rows of three dots' span, a blank row.
+// Code 34: no rows. Code 35: two blank rows. Code 36: taller than the dot height, its dot
+// at column 9 in the second byte.
+const std::vector<Bytes> small_kws = {
+    {5, 4, 1, 0x01}, {4, 1, 1, 0xA0, 0, 1, 1, 0}, {0, 0}, {2, 2}, {6, 0, 2, 0x80, 0x40, 0, 5},
+};
+
+// The same dots coded for "KWV", the spacing record as lsoldstyle writes it: its dot row
+// last, as decoded from the "KWS" record, which is not the canonical "KWV" layout.
+const std::vector<Bytes> small_kwv = {
+    {5, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 1},
+    {4, 0, 1, 0, 0, 1, 0, 0xA0, 1, 0, 0xA0, 1, 0, 0},
+    {0, 0},
+    {2, 0, 1, 0, 0, 1, 0, 0},
+    {6,    0, 2, 0,    0x80, 0x40, 2, 0,    0x80, 0x40, 2, 0,    0x80,
+     0x40, 2, 0, 0x80, 0x40, 2,    0, 0x80, 0x40, 2,    0, 0x80, 0x40},
+};
+
+const std::string small_bdf = R"(STARTFONT 2.1
+FONT -lettersets-SMALL-medium-r-normal--5-50-72-72-m-80-iso8859-1
+SIZE 5 72 72
+FONTBOUNDINGBOX 10 6 0 -1
+STARTPROPERTIES 5
+FONT_ASCENT 5
+FONT_DESCENT 1
+LETTERSET_FORM "KWs"
+LETTERSET_DOT_HEIGHT 5
+LETTERSET_SPACING 7
+ENDPROPERTIES
+CHARS 5
+STARTCHAR space
+ENCODING 32
+SWIDTH 1600 0
+DWIDTH 8 0
+BBX 0 0 0 0
+BITMAP
+ENDCHAR
+STARTCHAR char33
+ENCODING 33
+SWIDTH 1600 0
+DWIDTH 8 0
+BBX 3 4 0 1
+BITMAP
+00
+A0
+A0
+00
+ENDCHAR
+STARTCHAR char34
+ENCODING 34
+SWIDTH 1600 0
+DWIDTH 8 0
+BBX 0 0 0 5
+BITMAP
+ENDCHAR
+STARTCHAR char35
+ENCODING 35
+SWIDTH 1600 0
+DWIDTH 8 0
+BBX 1 2 0 3
+BITMAP
+00
+00
+ENDCHAR
+STARTCHAR char36
+ENCODING 36
+SWIDTH 1600 0
+DWIDTH 8 0
+BBX 10 6 0 -1
+BITMAP
+8040
+8040
+8040
+8040
+8040
+8040
+ENDCHAR
+ENDFONT
+)";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST(BdfExport, WritesEveryRowOfEveryRecord) {
+    const Bytes file = lstest::make_letterset(LettersetForm::kws_short, small_kws);
+    EXPECT_EQ(lsbdf::export_bdf(load(file), "SMALL"), small_bdf);
+    lsbdf::ImportResult back = lsbdf::import_bdf(small_bdf, {});
+    ASSERT_TRUE(back.letterset) << lsbdf::describe(back.error);
+    EXPECT_EQ(back.letterset->file, file);
+}
+
+TEST(BdfExport, KwvGlyphsGiveTheSameDotsAndAnUnusualSpacingRecordTravelsAsHex) {
+    const Bytes file = lstest::make_letterset(LettersetForm::kwv, small_kwv);
+    std::string expected = replaced(small_bdf, "\"KWs\"", "\"KWV\"");
+    expected = replaced(expected, "STARTPROPERTIES 5", "STARTPROPERTIES 6");
+    expected = replaced(expected, "LETTERSET_SPACING 7\n",
+                        "LETTERSET_SPACING 7\n"
+                        "LETTERSET_SPACING_RECORD \"0500010000010000010000010000010001\"\n");
+    const std::string text = lsbdf::export_bdf(load(file), "SMALL");
+    EXPECT_EQ(text, expected);
+    lsbdf::ImportResult back = lsbdf::import_bdf(text, {});
+    ASSERT_TRUE(back.letterset) << lsbdf::describe(back.error);
+    EXPECT_EQ(back.letterset->file, file);
+
+    // Once the spacing is changed in an editor, the kept record no longer says it and
+    // gives way to the canonical one.
+    back = lsbdf::import_bdf(replaced(text, "LETTERSET_SPACING 7", "LETTERSET_SPACING 9"), {});
+    ASSERT_TRUE(back.letterset) << lsbdf::describe(back.error);
+    std::vector<Bytes> respaced = small_kwv;
+    respaced[0] = lscore::build_spacing_record(LettersetForm::kwv, 9, 5);
+    EXPECT_EQ(back.letterset->file, lstest::make_letterset(LettersetForm::kwv, respaced));
+}
+
+TEST(BdfExport, FamilyComesFromTheFileName) {
+    EXPECT_EQ(lsbdf::family_from_path("fonts/Serif12.kv"), "Serif12");
+    EXPECT_EQ(lsbdf::family_from_path("C:\\DOS\\OLD-FONT.KV"), "OLD_FONT");
+    EXPECT_EQ(lsbdf::family_from_path("my font.v2.kv"), "my_font_v2");
+    EXPECT_EQ(lsbdf::family_from_path(".kv"), "_kv");
+    EXPECT_EQ(lsbdf::family_from_path("dir/"), "letterset");
+}
+
+} // namespace

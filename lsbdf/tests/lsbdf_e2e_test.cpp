@@ -36,7 +36,7 @@ TEST(LsbdfProgram, ExportsAndImportsFiles) {
     r = lstest::run_program("lsbdf", {"import", "sample.bdf", "kwv.kv", "--form", "KWV"},
                             {"", dir.path, {}});
     EXPECT_EQ(r.status, 0);
-    lssample::SampleSpec kwv;
+    lssample::SampleStyle kwv;
     kwv.form = lscore::LettersetForm::kwv;
     EXPECT_EQ(lstest::read_file(dir.file("kwv.kv")), lssample::make_sample_letterset(kwv));
     EXPECT_EQ(r.err, "");

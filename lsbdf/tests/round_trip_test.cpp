@@ -23,7 +23,7 @@ lstest_bytes round_trip(const lstest_bytes& file) {
     return back.letterset ? back.letterset->file : lstest_bytes{};
 }
 
-// SampleSpec's fields, in its order, as plain values for the table.
+// SampleStyle's fields, in its order, as plain values for the table.
 struct Sample {
     const char* what;
     int width = 16, height = 16;
@@ -31,8 +31,8 @@ struct Sample {
     double slant = 0.0;
     int spacing = -1, dot_height = -1, records = 100;
 
-    [[nodiscard]] lssample::SampleSpec spec() const {
-        lssample::SampleSpec s;
+    [[nodiscard]] lssample::SampleStyle style() const {
+        lssample::SampleStyle s;
         s.width = width;
         s.height = height;
         s.form = form;
@@ -51,7 +51,7 @@ void PrintTo(const Sample& c, std::ostream* os) {
 class BdfRoundTrip : public testing::TestWithParam<Sample> {};
 
 TEST_P(BdfRoundTrip, GivesBackTheSameFile) {
-    const lstest_bytes file = lssample::make_sample_letterset(GetParam().spec());
+    const lstest_bytes file = lssample::make_sample_letterset(GetParam().style());
     EXPECT_EQ(round_trip(file), file);
 }
 
@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Sample{"KWV, dot height 255", 9, 9, kwv, 0.0, -1, 255},
                     Sample{"8 x 128, 40 records, KWs", 8, 128, kws_short, 0.0, -1, -1, 40}));
 
-lssample::SampleSpec sized(int width, int height, double slant = 0.0) {
-    return Sample{"", width, height, {}, slant}.spec();
+lssample::SampleStyle sized(int width, int height, double slant = 0.0) {
+    return Sample{"", width, height, {}, slant}.style();
 }
 
 TEST(BdfRoundTrip, ResizedLettersets) {
@@ -99,7 +99,8 @@ TEST(BdfRoundTrip, KwvFromLsoldstyleKeepsItsSpacingRecord) {
     ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
     std::vector<std::uint8_t> rows;
     lsoldstyle::Conversion conversion;
-    lsoldstyle::convert_letterset(loaded.image, rows, conversion);
+    ASSERT_EQ(lsoldstyle::convert_letterset(loaded.image, rows, conversion),
+              lsoldstyle::ConvertStatus::converted);
     ASSERT_FALSE(conversion.old_style);
     lstest_bytes file = conversion.kwv.header;
     file.insert(file.end(), conversion.kwv.body.begin(), conversion.kwv.body.end());

@@ -179,12 +179,12 @@ std::vector<std::vector<std::string>> dots_of(const std::vector<std::uint8_t>& f
 TEST(X11Tools, ReadWhatLsbdfWritesOfOddLettersets) {
     if (!have_x11_tools())
         GTEST_SKIP() << missing_tools;
-    lssample::SampleSpec slanted_kwv;
+    lssample::SampleStyle slanted_kwv;
     slanted_kwv.width = 33;
     slanted_kwv.height = 40;
     slanted_kwv.slant = 0.3;
     slanted_kwv.form = lscore::LettersetForm::kwv;
-    lssample::SampleSpec widest;
+    lssample::SampleStyle widest;
     widest.width = 320;
     widest.height = 255;
     widest.dot_height = 100;

@@ -257,4 +257,10 @@ bool matches_dos_pattern(std::string_view pattern_name, std::string_view pattern
     return matches_part(pattern_name, file.name) && matches_part(pattern_ext, file.extension);
 }
 
+LoadResult load_batch_letterset(const FileBatch& batch, std::size_t k) {
+    std::string path = batch_input_path(batch, k);
+    print_line(path);
+    return load_letterset(path, false);
+}
+
 } // namespace lscore

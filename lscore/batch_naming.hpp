@@ -5,6 +5,8 @@
 // prefix ("C:") is kept, although it names nothing on this host.
 #pragma once
 
+#include "letterset.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,6 +71,10 @@ struct OutputPattern {
 // only in letter case is that file, as it was on DOS.
 [[nodiscard]] std::string batch_output_path(const OutputPattern& pattern, const FileBatch& batch,
                                             std::size_t k);
+
+// Prints the path of the k-th file of the batch and loads it as a "KWS" or "KWs" letterset;
+// the loader prints what went wrong.
+[[nodiscard]] LoadResult load_batch_letterset(const FileBatch& batch, std::size_t k);
 
 // Whether a file name matches a pattern's name and extension parts, ignoring letter case.
 // '*' stands for any run of characters within its part, '?' for one character, and '?'s at

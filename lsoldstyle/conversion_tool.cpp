@@ -83,14 +83,12 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
     lscore::FileBatch batch;
     if (lscore::expand_input_pattern(args[0], batch) != lscore::BatchStatus::ok)
         return 1;
-    std::vector<std::uint8_t> rows(6000, 0);
+    std::vector<std::uint8_t> rows(ROW_BUFFER_SIZE, 0);
     const lscore::OutputPattern pattern =
         lscore::prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
 
     for (std::size_t k = 0; k < batch.names.size(); ++k) {
-        std::string path = lscore::batch_input_path(batch, k);
-        lscore::print_line(path);
-        lscore::LoadResult loaded = lscore::load_letterset(path, false);
+        lscore::LoadResult loaded = lscore::load_batch_letterset(batch, k);
         if (loaded.status == lscore::LoadStatus::out_of_memory)
             return 1;
         if (loaded.status != lscore::LoadStatus::loaded)

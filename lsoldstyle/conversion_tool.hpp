@@ -17,6 +17,8 @@ namespace lsoldstyle {
 inline constexpr std::uint32_t MAX_OLD_STYLE_BITMAP = 32767;
 // The cell width and the width table are single bytes: 31 bytes of row are 248 dots.
 inline constexpr std::uint8_t MAX_OLD_STYLE_ROW_BYTES = 31;
+// The run's row buffer; it grows for the rare letterset whose glyphs need more.
+inline constexpr std::size_t ROW_BUFFER_SIZE = 6000;
 
 // Whether the old style can hold N cells of 8 x row bytes by bands.
 [[nodiscard]] bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t records);

@@ -184,9 +184,11 @@ std::vector<Seed> hand_made_old_style() {
 
 // lsspacing's values ahead of the letterset: spacing (16 bits) and dot height.
 Bytes with_values(int spacing, std::uint8_t dot_height, const Bytes& file) {
-    Bytes out = {static_cast<std::uint8_t>(spacing), static_cast<std::uint8_t>(spacing >> 8),
-                 dot_height};
-    out.insert(out.end(), file.begin(), file.end());
+    Bytes out(3 + file.size());
+    out[0] = static_cast<std::uint8_t>(spacing);
+    out[1] = static_cast<std::uint8_t>(spacing >> 8);
+    out[2] = dot_height;
+    std::copy(file.begin(), file.end(), out.begin() + 3);
     return out;
 }
 

@@ -71,11 +71,21 @@ std::vector<std::string> draw_glyph(const LettersetView& view, const GlyphBitmap
 }
 
 std::string glyph_title(const GlyphBitmap& glyph) {
+    // Appended piece by piece: GCC 12 sees overlaps that are not there in chains of '+'.
     std::string title = "Character ";
-    if (glyph.code > 32 && glyph.code < 127)
-        title += "'" + std::string(1, static_cast<char>(glyph.code)) + "' ";
-    title += "(" + std::to_string(glyph.code) + ", " + hex_code(glyph.code) +
-             "): " + counted(glyph.width, "dot") + " wide, " + counted(glyph.rows, "row");
+    if (glyph.code > 32 && glyph.code < 127) {
+        title += '\'';
+        title += static_cast<char>(glyph.code);
+        title += "' ";
+    }
+    title += '(';
+    title += std::to_string(glyph.code);
+    title += ", ";
+    title += hex_code(glyph.code);
+    title += "): ";
+    title += counted(glyph.width, "dot");
+    title += " wide, ";
+    title += counted(glyph.rows, "row");
     return title;
 }
 

@@ -112,14 +112,20 @@ TEST(Lsresize, DotHeightScales) {
 
 // A glyph of `rows` rows whose first row is `width` bytes of 0x81.
 Bytes tall_glyph(int rows, int width) {
-    Bytes g = {static_cast<std::uint8_t>(rows), 0, static_cast<std::uint8_t>(width)};
-    if (width == 1) {
-        g.push_back(0x81);
-    } else {
-        g.insert(g.end(), {0x55, static_cast<std::uint8_t>(width), 0x81});
+    Bytes g;
+    g.reserve(8);
+    g.push_back(static_cast<std::uint8_t>(rows));
+    g.push_back(0);
+    g.push_back(static_cast<std::uint8_t>(width));
+    if (width > 1) {
+        g.push_back(0x55);
+        g.push_back(static_cast<std::uint8_t>(width));
     }
-    if (rows > 1)
-        g.insert(g.end(), {0, static_cast<std::uint8_t>(rows - 1)});
+    g.push_back(0x81);
+    if (rows > 1) {
+        g.push_back(0);
+        g.push_back(static_cast<std::uint8_t>(rows - 1));
+    }
     return g;
 }
 

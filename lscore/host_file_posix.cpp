@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,17 +243,26 @@ std::optional<std::string> find_file_ignoring_case(const std::string& path) {
         return path;
     std::string dir = directory_of(path);
     std::string wanted = last_component(path);
-    std::optional<std::vector<std::string>> names = list_directory_files(dir);
-    if (!names)
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr)
         return std::nullopt;
+    // Names first, the file type only for the few that match: a batch writes every output
+    // into one directory, and testing each of its files for each output would make the run
+    // quadratic in the size of the batch.
     std::optional<std::string> found;
-    for (const std::string& name : *names) {
-        if (!equal_ignoring_case(name, wanted))
+    int matches = 0;
+    while (const dirent* entry = ::readdir(d)) {
+        std::string_view name = entry->d_name;
+        if (name.empty() || name[0] == '.' || !equal_ignoring_case(name, wanted) ||
+            !is_regular_file(dir + std::string(name)))
             continue;
-        if (found)
-            return std::nullopt; // two names differ only in case: neither is meant more
-        found = dir + name;
+        if (++matches > 1)
+            break; // two names differ only in case: neither is meant more
+        found = dir + std::string(name);
     }
+    ::closedir(d);
+    if (matches != 1)
+        return std::nullopt;
     return found;
 }
 

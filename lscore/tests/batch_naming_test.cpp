@@ -187,6 +187,18 @@ TEST_F(BatchInFolder, OutputNamesFromPatterns) {
     EXPECT_EQ(p.extension_pattern, ".*");
 }
 
+// An output replaces the one file whose name differs from it only in case; a directory of
+// such a name is no file to replace, and two such files leave the name as the pattern made it.
+TEST_F(BatchInFolder, OutputTakesTheOnlyCaseVariantOfAFile) {
+    fs::create_directories("o/other.kv");
+    touch("o/font.kv");
+    touch("o/fonts.kv");
+    EXPECT_EQ(output_for("o/*.KV", "FONT.kv"), "o/font.kv");
+    EXPECT_EQ(output_for("o/*.KV", "OTHER.kv"), "o/OTHER.KV");
+    touch("o/Font.KV");
+    EXPECT_EQ(output_for("o/*.KV", "FONT.kv"), "o/FONT.KV");
+}
+
 TEST_F(BatchInFolder, DirectoryNames) {
     fs::create_directories("fonts");
     fs::create_directories("v1.0/sub");

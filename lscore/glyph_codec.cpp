@@ -65,37 +65,6 @@ struct RowBuffer {
     }
 };
 
-// One item of a literal row: `count` bytes of `value`, 1 for a plain byte.
-struct Item {
-    std::uint8_t value;
-    std::size_t count;
-};
-
-[[gnu::always_inline]] inline Item next_item(ByteReader& in) {
-    // An item takes at most three bytes: while three remain, they are read without tests.
-    const std::span<const std::uint8_t> bytes = in.bytes;
-    if (in.pos < bytes.size() && bytes.size() - in.pos >= 3) {
-        const std::uint8_t* p = bytes.data() + in.pos;
-        if (p[0] != ROW_ESCAPE) {
-            in.skip(1);
-            return {p[0], 1};
-        }
-        if (p[1] & RUN_OF_FF) {
-            in.skip(2);
-            return {0xFF, std::size_t{p[1]} - RUN_OF_FF};
-        }
-        in.skip(3);
-        return {p[2], p[1]};
-    }
-    const std::uint8_t value = in.next();
-    if (value != ROW_ESCAPE)
-        return {value, 1};
-    const std::size_t count = in.next();
-    if (count & RUN_OF_FF)
-        return {0xFF, count - RUN_OF_FF};
-    return {in.next(), count};
-}
-
 // Sets the first `keep` of the `room` bytes at dst to value, a word at a time. It may set
 // bytes after them, within the room, when the item is not the row's last one (keep < room):
 // the items fill a row from left to right without gaps, so the next ones overwrite those.
@@ -113,23 +82,57 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
     }
 }
 
-// Produces the n bytes of a literal row into dst (nullptr: dropped), keeping at most the
-// first `room` of them; a run that goes past n ends the row there.
-void decode_items(ByteReader& in, std::size_t n, std::uint8_t* dst, std::size_t room) {
+// Walks the items of a literal row of n bytes. With `store`, the first `room` bytes (room <=
+// n) go to dst and the rest are dropped; a run that goes past n ends the row there.
+template <bool store>
+[[gnu::always_inline]] inline void walk_items(ByteReader& in, std::size_t n, std::uint8_t* dst,
+                                              std::size_t room) {
     // A local cursor: the byte stores below cannot reach it, so it can stay in registers.
-    ByteReader at = in;
+    // Past the end every byte reads as zero, wherever the cursor stands, so it stops there.
+    const std::uint8_t* const end = in.bytes.data() + in.bytes.size();
+    const std::uint8_t* at = in.bytes.data() + std::min(in.pos, in.bytes.size());
     for (std::size_t produced = 0; produced < n;) {
-        const Item item = next_item(at);
-        if (produced < room) {
-            if (item.count == 1)
-                dst[produced] = item.value;
-            else
-                fill_bytes(dst + produced, std::min(item.count, room - produced), room - produced,
-                           item.value);
+        std::uint8_t value = 0;
+        std::size_t count = 1;
+        if (end - at >= 3) {
+            // An item takes at most three bytes: while three remain, no read needs a test.
+            value = at[0];
+            if (value != ROW_ESCAPE) {
+                at += 1;
+            } else if (at[1] & RUN_OF_FF) {
+                value = 0xFF;
+                count = at[1] - RUN_OF_FF;
+                at += 2;
+            } else {
+                value = at[2];
+                count = at[1];
+                at += 3;
+            }
+        } else {
+            auto next = [&] { return at < end ? *at++ : std::uint8_t{0}; };
+            value = next();
+            if (value == ROW_ESCAPE) {
+                count = next();
+                if (count & RUN_OF_FF) {
+                    value = 0xFF;
+                    count -= RUN_OF_FF;
+                } else {
+                    value = next();
+                }
+            }
         }
-        produced += item.count;
+        if constexpr (store) {
+            if (produced < room) {
+                if (count == 1)
+                    dst[produced] = value;
+                else
+                    fill_bytes(dst + produced, std::min(count, room - produced), room - produced,
+                               value);
+            }
+        }
+        produced += count;
     }
-    in = at;
+    in.pos = static_cast<std::size_t>(at - in.bytes.data());
 }
 
 // Walks the codes down to row h - 1. A run of no bytes consumes bytes without
@@ -172,7 +175,7 @@ std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::ui
             if (dst)
                 dst[0] = b;
         } else {
-            decode_items(in, code, dst, dst ? std::min<std::size_t>(stride, code) : 0);
+            walk_items<true>(in, code, dst, dst ? std::min<std::size_t>(stride, code) : 0);
         }
         ++r;
     }
@@ -245,45 +248,58 @@ struct CodeSink {
     std::size_t used = 0;
 };
 
-// Writes the items of the first `length` bytes of a row at dst and returns their end; the
-// byte at length - 1 is the row's last non-zero byte. Runs are bounded by `length`, so they
-// end at that byte, and as length <= MAX_ROW_BYTES their counts stay below 128. One word
+// Writes the items of the first `length` bytes of a row of `row_length` at dst and returns
+// their end; `readable` bytes from the row's start may be read. The byte at length - 1 is the
+// row's last non-zero byte; as length <= MAX_ROW_BYTES, run counts stay below 128. One word
 // past the end may be written too.
-std::uint8_t* write_items(const std::uint8_t* row, std::size_t length, bool short_ff_runs,
-                          std::uint8_t* dst) {
-    // The scans read whole words from a copy with zeros after the row's bytes. Those zeros
-    // never make a position before the end match: the last byte is not zero, so no run
-    // reaches past it and no three equal bytes begin in the last two positions, just as when
-    // positions past the end match nothing. At the end itself they are three equal bytes,
-    // which stops the plain bytes there.
-    std::array<std::uint8_t, MAX_ROW_BYTES + 16> bytes;
-    std::memcpy(bytes.data(), row, length);
-    std::memset(bytes.data() + length, 0, 16);
+[[gnu::always_inline]] inline std::uint8_t* write_items(const std::uint8_t* row, std::size_t length,
+                                                        std::size_t row_length,
+                                                        std::size_t readable, bool short_ff_runs,
+                                                        std::uint8_t* dst) {
+    // The scans read whole words, up to 9 bytes past the end. They need the byte after the
+    // end to be zero: the last byte is not zero, so then no run reaches past it and no three
+    // equal bytes begin in the last two positions, just as when positions past the end match
+    // nothing. What lies further on only moves the start of the next run past the end, where
+    // the plain bytes stop anyway. Rows with a zero byte of their own after the end are read
+    // in place, where the reads stay inside the buffer; the others from a copy.
+    constexpr std::size_t READ_PAST_END = 10;
+    std::array<std::uint8_t, MAX_ROW_BYTES + 16> copy;
+    const std::uint8_t* bytes = row;
+    if (length == row_length || readable - length < READ_PAST_END) {
+        std::memcpy(copy.data(), row, length);
+        std::memset(copy.data() + length, 0, 16);
+        bytes = copy.data();
+    }
     for (std::size_t p = 0; p < length;) {
         // Plain bytes up to where a run starts: at a 0x55 or at three equal bytes.
-        const std::uint64_t here = load_word(bytes.data() + p);
-        const std::uint64_t next = load_word(bytes.data() + p + 1);
-        const std::uint64_t after = load_word(bytes.data() + p + 2);
+        const std::uint64_t here = load_word(bytes + p);
+        const std::uint64_t next = load_word(bytes + p + 1);
+        const std::uint64_t after = load_word(bytes + p + 2);
         const std::uint64_t starts = zero_bytes(here ^ (EVERY_BYTE * ROW_ESCAPE)) |
                                      zero_bytes((here ^ next) | (next ^ after));
-        const std::size_t plain = starts == 0 ? 8 : first_byte(starts);
+        const std::size_t plain = std::min(starts == 0 ? 8 : first_byte(starts), length - p);
         store_word(dst, here);
         dst += plain;
         p += plain;
-        if (plain == 8 || p == length)
+        if (starts == 0 || p == length)
             continue;
 
-        const std::uint8_t v = bytes[p];
-        std::size_t count = 1;
-        while (p + count < length) {
-            const std::uint64_t differ = load_word(bytes.data() + p + count) ^ (EVERY_BYTE * v);
-            if (differ != 0) {
-                count += first_byte(differ);
-                break;
-            }
-            count += 8;
+        // The run's value, and mostly its length, come from the words at hand: byte i of
+        // here ^ next is zero where byte i equals the one after it. A longer run goes on word
+        // by word; it needs no bound, as a run of zeros ends before the last byte and any
+        // other run at the zero after it.
+        const unsigned shift = 8 * static_cast<unsigned>(plain);
+        const auto v = static_cast<std::uint8_t>(here >> shift);
+        std::size_t count = 0;
+        if (const std::uint64_t same = (here ^ next) >> shift; same != 0) {
+            count = 1 + first_byte(same);
+        } else {
+            count = 8 - plain;
+            std::uint64_t differ = 0;
+            while ((differ = load_word(bytes + p + count) ^ (EVERY_BYTE * v)) == 0)
+                count += 8;
+            count += first_byte(differ);
         }
-        count = std::min(count, length - p);
         *dst++ = ROW_ESCAPE;
         if (v == 0xFF && short_ff_runs) {
             *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
@@ -296,7 +312,51 @@ std::uint8_t* write_items(const std::uint8_t* row, std::size_t length, bool shor
     return dst;
 }
 
-// The first row of each row content of two bytes or more met so far, found by a hash of the
+// What the encoder needs to know of a row before it picks the row's code. Rows come in every
+// shape, so the facts are gathered in one pass over the row's words whose branches depend on
+// the row length alone: a branch on the bytes would guess wrong too often.
+struct RowFacts {
+    bool as_above = false;  // equal to the row above
+    std::size_t length = 0; // up to and including the last non-zero byte
+    std::uint64_t hash = 0; // of all the row's bytes
+};
+
+// `above` is the row above, or the row itself for row 0 (which has none). The words are
+// folded by rotating and one multiplication mixes them at the end, which keeps the chain of
+// dependent operations short; a poor hash would only cost a few comparisons.
+[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, const std::uint8_t* above,
+                                                 std::size_t row_length) {
+    std::uint64_t differ = 0;
+    std::uint64_t fold = row_length;
+    std::size_t length = 0;
+    if (row_length < 8) {
+        for (std::size_t i = 0; i < row_length; ++i) {
+            differ |= row[i] ^ above[i];
+            fold = std::rotl(fold, 8) ^ row[i];
+            length = row[i] != 0 ? i + 1 : length;
+        }
+    } else {
+        // Whole words; the last one ends with the row and may overlap the one before it. A
+        // word ends further right than the words before it, so the last non-zero one gives
+        // the length; it is picked without a branch and measured once.
+        std::size_t last_at = 0;
+        std::uint64_t last_word = 0;
+        for (std::size_t at = 0;; at = std::min(at + 8, row_length - 8)) {
+            const std::uint64_t word = load_word(row + at);
+            differ |= word ^ load_word(above + at);
+            fold = std::rotl(fold, 21) ^ word;
+            last_at = word != 0 ? at : last_at;
+            last_word = word != 0 ? word : last_word;
+            if (at == row_length - 8)
+                break;
+        }
+        if (last_word != 0)
+            length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
+    }
+    return {differ == 0, length, fold * 0x9E3779B97F4A7C15};
+}
+
+// The first row of each row content of two bytes or more met so far, found by the hash of the
 // content. A row whose content was met before is coded from that row and not entered, so the
 // entry of a content is always its earliest row.
 struct EarlierRows {
@@ -305,19 +365,20 @@ struct EarlierRows {
         slots.fill(EMPTY);
     }
 
-    // The earliest row equal to row r, of used length `length` (2 or more); when there is
-    // none, row r becomes its content's entry.
-    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, std::size_t length) {
+    // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
+    // there is none, row r becomes its content's entry.
+    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts) {
         const std::uint8_t* row = rows + r * row_length;
-        for (std::size_t slot = slot_of(row, length);; slot = (slot + 1) % SLOTS) {
+        for (std::size_t slot = facts.hash >> (64 - SLOT_BITS);; slot = (slot + 1) % SLOTS) {
             const std::uint8_t entry = slots[slot];
             if (entry == EMPTY) {
                 slots[slot] = static_cast<std::uint8_t>(r);
-                lengths[r] = static_cast<std::uint8_t>(length);
+                lengths[r] = static_cast<std::uint8_t>(facts.length);
                 return std::nullopt;
             }
             // Equal used lengths and equal bytes up to them: the rest of both rows is zero.
-            if (lengths[entry] == length && same_bytes(rows + entry * row_length, row, length))
+            if (lengths[entry] == facts.length &&
+                same_bytes(rows + entry * row_length, row, facts.length))
                 return entry;
         }
     }
@@ -325,24 +386,6 @@ struct EarlierRows {
     static constexpr int SLOT_BITS = 9; // twice the rows of a glyph: probe runs stay short
     static constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
     static constexpr std::uint8_t EMPTY = 0xFF; // rows are 0 to 254
-
-    // The top bits of a multiplicative hash of the used bytes.
-    static std::size_t slot_of(const std::uint8_t* row, std::size_t length) {
-        constexpr std::uint64_t MIX = 0x9E3779B97F4A7C15;
-        std::uint64_t hash = length;
-        if (length >= 8) {
-            for (std::size_t i = 0; i + 8 < length; i += 8)
-                hash = (hash ^ load_word(row + i)) * MIX;
-            // The last word ends with the row and may overlap the one before it.
-            hash = (hash ^ load_word(row + length - 8)) * MIX;
-        } else {
-            std::uint64_t bytes = 0;
-            for (std::size_t i = 0; i < length; ++i)
-                bytes = (bytes << 8) | row[i];
-            hash = (hash ^ bytes) * MIX;
-        }
-        return static_cast<std::size_t>(hash >> (64 - SLOT_BITS));
-    }
 
     const std::uint8_t* rows;
     std::size_t row_length;
@@ -398,7 +441,8 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
-        const bool as_above = r > 0 && same_bytes(row, row - row_length, row_length);
+        const RowFacts facts = row_facts(row, r > 0 ? row - row_length : row, row_length);
+        const bool as_above = r > 0 && facts.as_above;
         if (repeat != 0) {
             if (as_above) {
                 ++repeat;
@@ -407,7 +451,7 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
             sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
             repeat = 0;
         }
-        const std::size_t length = used_length(row, row_length);
+        const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
             ++out[start + 1]; // no code has been gathered yet
             continue;
@@ -421,13 +465,13 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
             sink.put(CODE_ONE_BYTE, row[0]);
             continue;
         }
-        if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, length)) {
+        if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts)) {
             sink.put(CODE_EARLIER_ROW, *i);
             continue;
         }
         std::uint8_t* dst = sink.row_start();
         *dst++ = static_cast<std::uint8_t>(length);
-        sink.row_end(write_items(row, length, true, dst));
+        sink.row_end(write_items(row, length, row_length, rows.size() - r * row_length, true, dst));
     }
     if (repeat != 0)
         sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
@@ -457,7 +501,8 @@ std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
             *dst++ = row_length > 0 ? row[0] : std::uint8_t{0};
             sink.row_end(dst);
         } else {
-            sink.row_end(write_items(row, length, false, dst));
+            sink.row_end(
+                write_items(row, length, row_length, rows.size() - r * row_length, false, dst));
         }
     }
     sink.flush();
@@ -493,7 +538,7 @@ void measure_glyph_record(std::span<const std::uint8_t> record, std::uint8_t& ta
         if (code == CODE_ONE_BYTE)
             in.skip(1);
         else
-            decode_items(in, code, nullptr, 0);
+            walk_items<false>(in, code, nullptr, 0);
     }
 }
 

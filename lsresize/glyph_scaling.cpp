@@ -214,9 +214,7 @@ template <bool whole>
 void enlarge_strip(std::span<const std::uint8_t> work, std::size_t h, std::size_t stride,
                    std::span<std::uint8_t> output, std::size_t first) {
     std::size_t ws = work_stride(stride);
-    auto source_row = [&](std::size_t copy_row) {
-        return read_strip<whole>(work.subspan(copy_row * ws, ws), first);
-    };
+    auto copy_row = [&](std::size_t r) { return work.subspan(r * ws, ws); };
     auto store = [&](std::size_t y, std::uint64_t dots) {
         std::span<std::uint8_t> out = output.subspan(y * stride + first);
         if constexpr (whole) {
@@ -228,22 +226,20 @@ void enlarge_strip(std::span<const std::uint8_t> work, std::size_t h, std::size_
         }
     };
 
-    // Copy row r + 1 holds source row r.
-    StripDots above = source_row(0);
-    StripDots row = source_row(1);
+    // Copy rows r to r + 2 hold source rows r - 1 to r + 1.
+    std::uint64_t above = read_strip<whole>(copy_row(0), first).word;
+    std::uint64_t row = read_strip<whole>(copy_row(1), first).word;
     for (std::size_t r = 0; r < h; ++r) {
-        StripDots below = source_row(r + 2);
-        std::uint64_t top = row.word;
-        std::uint64_t bottom = row.word;
-        // Every pattern fills a blank dot beside a set dot of its own row (the side neighbour)
-        // and under or over a set dot (the neighbour straight above or below). Few dots are
-        // both, so the whole test is left for the strips that have one.
-        std::uint64_t beside =
-            ((row.word >> 1) | (row.before << 63) | (row.word << 1) | (row.after >> 7)) & ~row.word;
-        if ((beside & (above.word | below.word)) != 0) {
-            ShiftedRow a = shift_row(above);
-            ShiftedRow s = shift_row(row);
-            ShiftedRow b = shift_row(below);
+        std::uint64_t below = read_strip<whole>(copy_row(r + 2), first).word;
+        std::uint64_t top = row;
+        std::uint64_t bottom = row;
+        // Every pattern fills a blank dot under or over a set dot (the neighbour straight
+        // above or below it). Few dots are, so the whole test is left for the strips that
+        // have one.
+        if (((above | below) & ~row) != 0) {
+            ShiftedRow a = load_strip<whole>(copy_row(r), first);
+            ShiftedRow s = load_strip<whole>(copy_row(r + 1), first);
+            ShiftedRow b = load_strip<whole>(copy_row(r + 2), first);
             top |= first_of_pair_fill(a, s, b);
             bottom |= second_of_pair_fill(a, s, b);
         }

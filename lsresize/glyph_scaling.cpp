@@ -237,9 +237,19 @@ void enlarge_strip(std::span<const std::uint8_t> work, std::size_t h, std::size_
         // above or below it). Few dots are, so the whole test is left for the strips that
         // have one.
         if (((above | below) & ~row) != 0) {
-            ShiftedRow a = load_strip<whole>(copy_row(r), first);
-            ShiftedRow s = load_strip<whole>(copy_row(r + 1), first);
-            ShiftedRow b = load_strip<whole>(copy_row(r + 2), first);
+            // The words are at hand; only the bytes beside the strip are read again.
+            auto beside = [&](std::size_t copy_row_index, std::uint64_t word) {
+                StripDots dots{word, 0, 0};
+                if constexpr (whole) {
+                    std::span<const std::uint8_t> bytes = copy_row(copy_row_index);
+                    dots.before = bytes[first];
+                    dots.after = bytes[first + 9];
+                }
+                return shift_row(dots);
+            };
+            ShiftedRow a = beside(r, above);
+            ShiftedRow s = beside(r + 1, row);
+            ShiftedRow b = beside(r + 2, below);
             top |= first_of_pair_fill(a, s, b);
             bottom |= second_of_pair_fill(a, s, b);
         }

@@ -248,6 +248,32 @@ struct CodeSink {
     std::size_t used = 0;
 };
 
+// The items of a row shorter than a word, a byte at a time: the word scans below would cost
+// more than such a row.
+std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, bool short_ff_runs,
+                                std::uint8_t* dst) {
+    for (std::size_t p = 0; p < length;) {
+        const std::uint8_t v = row[p];
+        if (v != ROW_ESCAPE && !(p + 2 < length && row[p + 1] == v && row[p + 2] == v)) {
+            *dst++ = v;
+            ++p;
+            continue;
+        }
+        std::size_t count = 1;
+        while (p + count < length && row[p + count] == v)
+            ++count;
+        *dst++ = ROW_ESCAPE;
+        if (v == 0xFF && short_ff_runs) {
+            *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
+        } else {
+            *dst++ = static_cast<std::uint8_t>(count);
+            *dst++ = v;
+        }
+        p += count;
+    }
+    return dst;
+}
+
 // Writes the items of the first `length` bytes of a row of `row_length` at dst and returns
 // their end; `readable` bytes from the row's start may be read. The byte at length - 1 is the
 // row's last non-zero byte; as length <= MAX_ROW_BYTES, run counts stay below 128. One word
@@ -263,6 +289,8 @@ struct CodeSink {
     // the plain bytes stop anyway. Rows with a zero byte of their own after the end are read
     // in place, where the reads stay inside the buffer; the others from a copy.
     constexpr std::size_t READ_PAST_END = 10;
+    if (length < 8)
+        return write_short_items(row, length, short_ff_runs, dst);
     std::array<std::uint8_t, MAX_ROW_BYTES + 16> copy;
     const std::uint8_t* bytes = row;
     if (length == row_length || readable - length < READ_PAST_END) {

@@ -340,9 +340,8 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
     return dst;
 }
 
-// What the encoder needs to know of a row before it picks the row's code. Rows come in every
-// shape, so the facts are gathered in one pass over the row's words whose branches depend on
-// the row length alone: a branch on the bytes would guess wrong too often.
+// What the encoder needs to know of a row before it picks the row's code, gathered in one pass
+// over the row's words.
 struct RowFacts {
     bool as_above = false;  // equal to the row above
     std::size_t length = 0; // up to and including the last non-zero byte
@@ -366,7 +365,8 @@ struct RowFacts {
     } else {
         // Whole words; the last one ends with the row and may overlap the one before it. A
         // word ends further right than the words before it, so the last non-zero one gives
-        // the length; it is picked without a branch and measured once.
+        // the length. It is measured once, after the loop: counting leading zeros is slow on
+        // processors without lzcnt.
         std::size_t last_at = 0;
         std::uint64_t last_word = 0;
         for (std::size_t at = 0;; at = std::min(at + 8, row_length - 8)) {

@@ -347,13 +347,17 @@ TEST(GlyphEncode, FollowsTheRulesForEveryRowLength) {
         }
         // Every byte value at every position, next to runs and to 0x55.
         Bytes rows(256 * row_length, 0);
-        for (std::size_t r = 0; r < 255; ++r)
-            for (std::size_t j = 0; j < row_length; ++j)
-                rows[r * row_length + j] =
-                    static_cast<std::uint8_t>(j == r % row_length ? r
-                                                                  : (j % 5 == 0    ? 0x55
-                                                                     : (j / 3) % 2 ? 0xFF
-                                                                                   : 0));
+        for (std::size_t r = 0; r < 255; ++r) {
+            for (std::size_t j = 0; j < row_length; ++j) {
+                std::uint8_t& b = rows[r * row_length + j];
+                if (j == r % row_length)
+                    b = static_cast<std::uint8_t>(r);
+                else if (j % 5 == 0)
+                    b = 0x55;
+                else if ((j / 3) % 2 == 1)
+                    b = 0xFF;
+            }
+        }
         expect_rules_followed(rows, 255, row_length);
     }
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
 
 namespace lscore {
 
@@ -14,6 +16,36 @@ constexpr std::uint8_t CODE_REPEAT = 0;
 constexpr std::uint8_t CODE_ONE_BYTE = 1;
 constexpr std::uint8_t CODE_EARLIER_ROW = 255;
 constexpr std::uint8_t RUN_OF_FF = 0x80; // bit 7 of a run count: the run is of 0xFF
+
+// Eight bytes as one word, byte i of them in bits 8i to 8i + 7, so that the lowest flagged
+// byte of a mask is the first position that matches.
+std::uint64_t load_word(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+void store_word(std::uint8_t* bytes, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+
+// Bit 7 of the first zero byte of x is set. Bytes after it may be flagged too (a borrow runs
+// on from a zero byte), bytes before it never, so only the first flag may be trusted.
+constexpr std::uint64_t zero_bytes(std::uint64_t x) {
+    return (x - EVERY_BYTE) & ~x & HIGH_BITS;
+}
+
+// The index of the lowest byte with a set bit in a non-zero word.
+std::size_t first_byte(std::uint64_t word) {
+    return static_cast<std::size_t>(std::countr_zero(word)) / 8;
+}
 
 // The bytes of record k, or none for a k the offset table cannot hold.
 std::span<const std::uint8_t> glyph_record(const LettersetImage& image, std::size_t k) {
@@ -33,28 +65,74 @@ struct RowBuffer {
     }
 };
 
-// Produces the n bytes of a literal row into dst (nullptr: dropped), keeping at most the
-// first `room` of them; a run that goes past n ends the row there.
-void decode_items(ByteReader& in, std::size_t n, std::uint8_t* dst, std::size_t room) {
+// Sets the first `keep` of the `room` bytes at dst to value, a word at a time. It may set
+// bytes after them, within the room, when the item is not the row's last one (keep < room):
+// the items fill a row from left to right without gaps, so the next ones overwrite those.
+void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint8_t value) {
+    const std::uint64_t word = EVERY_BYTE * value;
+    if (keep <= 8 && room >= 8) {
+        store_word(dst, word);
+    } else if (keep >= 8) {
+        for (std::size_t i = 0; i + 8 < keep; i += 8)
+            store_word(dst + i, word);
+        store_word(dst + keep - 8, word); // may overlap the word before
+    } else {
+        for (std::size_t i = 0; i < keep; ++i)
+            dst[i] = value;
+    }
+}
+
+// Walks the items of a literal row of n bytes. With `store`, the first `room` bytes (room <=
+// n) go to dst and the rest are dropped; a run that goes past n ends the row there.
+template <bool store>
+[[gnu::always_inline]] inline void walk_items(ByteReader& in, std::size_t n, std::uint8_t* dst,
+                                              std::size_t room) {
+    // A local cursor: the byte stores below cannot reach it, so it can stay in registers.
+    // Past the end every byte reads as zero, wherever the cursor stands, so it stops there.
+    const std::uint8_t* const end = in.bytes.data() + in.bytes.size();
+    const std::uint8_t* at = in.bytes.data() + std::min(in.pos, in.bytes.size());
     for (std::size_t produced = 0; produced < n;) {
-        std::uint8_t value = in.next();
-        if (value != ROW_ESCAPE) {
-            if (produced < room)
-                dst[produced] = value;
-            ++produced;
-            continue;
-        }
-        std::size_t count = in.next();
-        if (count & RUN_OF_FF) {
-            count -= RUN_OF_FF;
-            value = 0xFF;
+        std::uint8_t value = 0;
+        std::size_t count = 1;
+        if (end - at >= 3) {
+            // An item takes at most three bytes: while three remain, no read needs a test.
+            value = at[0];
+            if (value != ROW_ESCAPE) {
+                at += 1;
+            } else if (at[1] & RUN_OF_FF) {
+                value = 0xFF;
+                count = at[1] - RUN_OF_FF;
+                at += 2;
+            } else {
+                value = at[2];
+                count = at[1];
+                at += 3;
+            }
         } else {
-            value = in.next();
+            auto next = [&] { return at < end ? *at++ : std::uint8_t{0}; };
+            value = next();
+            if (value == ROW_ESCAPE) {
+                count = next();
+                if (count & RUN_OF_FF) {
+                    value = 0xFF;
+                    count -= RUN_OF_FF;
+                } else {
+                    value = next();
+                }
+            }
         }
-        if (produced < room)
-            std::memset(dst + produced, value, std::min(count, room - produced));
+        if constexpr (store) {
+            if (produced < room) {
+                if (count == 1)
+                    dst[produced] = value;
+                else
+                    fill_bytes(dst + produced, std::min(count, room - produced), room - produced,
+                               value);
+            }
+        }
         produced += count;
     }
+    in.pos = static_cast<std::size_t>(at - in.bytes.data());
 }
 
 // Walks the codes down to row h - 1. A run of no bytes consumes bytes without
@@ -97,22 +175,38 @@ std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::ui
             if (dst)
                 dst[0] = b;
         } else {
-            decode_items(in, code, dst, dst ? std::min<std::size_t>(stride, code) : 0);
+            walk_items<true>(in, code, dst, dst ? std::min<std::size_t>(stride, code) : 0);
         }
         ++r;
     }
     return h;
 }
 
-// The row's length up to and including its last non-zero byte.
+// The row's length up to and including its last non-zero byte: whole words from the end,
+// then bytes.
 std::size_t used_length(const std::uint8_t* row, std::size_t length) {
+    for (; length >= 8; length -= 8) {
+        const std::uint64_t word = load_word(row + length - 8);
+        if (word != 0)
+            return length - static_cast<std::size_t>(std::countl_zero(word)) / 8;
+    }
     while (length > 0 && row[length - 1] == 0)
         --length;
     return length;
 }
 
-bool same_row(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
-    return length == 0 || std::memcmp(a, b, length) == 0; // rows of no bytes may have no data
+// Rows are short: comparing words in place beats a call.
+bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+    if (length < 8) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    for (std::size_t i = 0; i + 8 < length; i += 8)
+        if (load_word(a + i) != load_word(b + i))
+            return false;
+    return load_word(a + length - 8) == load_word(b + length - 8); // may overlap the one before
 }
 
 // Grows the output geometrically: reserving just what one record needs would reallocate the
@@ -122,31 +216,210 @@ void make_room(std::vector<std::uint8_t>& out, std::size_t extra) {
         out.reserve(std::max(out.size() + extra, 2 * out.capacity()));
 }
 
-// The items of the first `length` bytes of a row. Runs are bounded by `length`, so they end
-// at the row's last non-zero byte, and as length <= MAX_ROW_BYTES their counts stay below 128.
-void encode_items(const std::uint8_t* row, std::size_t length, bool short_ff_runs,
-                  std::vector<std::uint8_t>& out) {
+// Codes are gathered here and appended to the record a few hundred bytes at a time, which
+// spares the vector a test of its capacity for every byte.
+struct CodeSink {
+    // The longest code of one row ("KWV": code, spare byte, 2 * length items), and a word
+    // that write_items may store past its end.
+    static constexpr std::size_t ROW_ROOM = 2 * MAX_ROW_BYTES + 3 + 8;
+
+    explicit CodeSink(std::vector<std::uint8_t>& record) : out(record) {}
+
+    // Where the next row's codes go; row_end() tells where they end.
+    [[nodiscard]] std::uint8_t* row_start() {
+        if (buffer.size() - used < ROW_ROOM)
+            flush();
+        return buffer.data() + used;
+    }
+    void row_end(const std::uint8_t* end) { used = static_cast<std::size_t>(end - buffer.data()); }
+    void put(std::uint8_t code, std::uint8_t value) {
+        std::uint8_t* dst = row_start();
+        dst[0] = code;
+        dst[1] = value;
+        row_end(dst + 2);
+    }
+    void flush() {
+        out.insert(out.end(), buffer.data(), buffer.data() + used);
+        used = 0;
+    }
+
+    std::vector<std::uint8_t>& out;
+    std::array<std::uint8_t, 2048> buffer; // only the bytes before used are ever read
+    std::size_t used = 0;
+};
+
+// The items of a row shorter than a word, a byte at a time: the word scans below would cost
+// more than such a row.
+std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, bool short_ff_runs,
+                                std::uint8_t* dst) {
     for (std::size_t p = 0; p < length;) {
         const std::uint8_t v = row[p];
-        const bool run = v == ROW_ESCAPE || (p + 2 < length && row[p + 1] == v && row[p + 2] == v);
-        if (!run) {
-            out.push_back(v);
+        if (v != ROW_ESCAPE && !(p + 2 < length && row[p + 1] == v && row[p + 2] == v)) {
+            *dst++ = v;
             ++p;
             continue;
         }
         std::size_t count = 1;
         while (p + count < length && row[p + count] == v)
             ++count;
-        out.push_back(ROW_ESCAPE);
+        *dst++ = ROW_ESCAPE;
         if (v == 0xFF && short_ff_runs) {
-            out.push_back(static_cast<std::uint8_t>(count + RUN_OF_FF));
+            *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
         } else {
-            out.push_back(static_cast<std::uint8_t>(count));
-            out.push_back(v);
+            *dst++ = static_cast<std::uint8_t>(count);
+            *dst++ = v;
         }
         p += count;
     }
+    return dst;
 }
+
+// Writes the items of the first `length` bytes of a row of `row_length` at dst and returns
+// their end; `readable` bytes from the row's start may be read. The byte at length - 1 is the
+// row's last non-zero byte; as length <= MAX_ROW_BYTES, run counts stay below 128. One word
+// past the end may be written too.
+[[gnu::always_inline]] inline std::uint8_t* write_items(const std::uint8_t* row, std::size_t length,
+                                                        std::size_t row_length,
+                                                        std::size_t readable, bool short_ff_runs,
+                                                        std::uint8_t* dst) {
+    // The scans read whole words, up to 9 bytes past the end. They need the byte after the
+    // end to be zero: the last byte is not zero, so then no run reaches past it and no three
+    // equal bytes begin in the last two positions, just as when positions past the end match
+    // nothing. What lies further on only moves the start of the next run past the end, where
+    // the plain bytes stop anyway. Rows with a zero byte of their own after the end are read
+    // in place, where the reads stay inside the buffer; the others from a copy.
+    constexpr std::size_t READ_PAST_END = 10;
+    if (length < 8)
+        return write_short_items(row, length, short_ff_runs, dst);
+    std::array<std::uint8_t, MAX_ROW_BYTES + 16> copy;
+    const std::uint8_t* bytes = row;
+    if (length == row_length || readable - length < READ_PAST_END) {
+        std::memcpy(copy.data(), row, length);
+        std::memset(copy.data() + length, 0, 16);
+        bytes = copy.data();
+    }
+    for (std::size_t p = 0; p < length;) {
+        // Plain bytes up to where a run starts: at a 0x55 or at three equal bytes.
+        const std::uint64_t here = load_word(bytes + p);
+        const std::uint64_t next = load_word(bytes + p + 1);
+        const std::uint64_t after = load_word(bytes + p + 2);
+        const std::uint64_t starts = zero_bytes(here ^ (EVERY_BYTE * ROW_ESCAPE)) |
+                                     zero_bytes((here ^ next) | (next ^ after));
+        const std::size_t plain = std::min(starts == 0 ? 8 : first_byte(starts), length - p);
+        store_word(dst, here);
+        dst += plain;
+        p += plain;
+        if (starts == 0 || p == length)
+            continue;
+
+        // The run's value, and mostly its length, come from the words at hand: byte i of
+        // here ^ next is zero where byte i equals the one after it. A longer run goes on word
+        // by word; it needs no bound, as a run of zeros ends before the last byte and any
+        // other run at the zero after it.
+        const unsigned shift = 8 * static_cast<unsigned>(plain);
+        const auto v = static_cast<std::uint8_t>(here >> shift);
+        std::size_t count = 0;
+        if (const std::uint64_t same = (here ^ next) >> shift; same != 0) {
+            count = 1 + first_byte(same);
+        } else {
+            count = 8 - plain;
+            std::uint64_t differ = 0;
+            while ((differ = load_word(bytes + p + count) ^ (EVERY_BYTE * v)) == 0)
+                count += 8;
+            count += first_byte(differ);
+        }
+        *dst++ = ROW_ESCAPE;
+        if (v == 0xFF && short_ff_runs) {
+            *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
+        } else {
+            *dst++ = static_cast<std::uint8_t>(count);
+            *dst++ = v;
+        }
+        p += count;
+    }
+    return dst;
+}
+
+// What the encoder needs to know of a row before it picks the row's code, gathered in one pass
+// over the row's words.
+struct RowFacts {
+    bool as_above = false;  // equal to the row above
+    std::size_t length = 0; // up to and including the last non-zero byte
+    std::uint64_t hash = 0; // of all the row's bytes
+};
+
+// `above` is the row above, or the row itself for row 0 (which has none). The words are
+// folded by rotating and one multiplication mixes them at the end, which keeps the chain of
+// dependent operations short; a poor hash would only cost a few comparisons.
+[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, const std::uint8_t* above,
+                                                 std::size_t row_length) {
+    std::uint64_t differ = 0;
+    std::uint64_t fold = row_length;
+    std::size_t length = 0;
+    if (row_length < 8) {
+        for (std::size_t i = 0; i < row_length; ++i) {
+            differ |= row[i] ^ above[i];
+            fold = std::rotl(fold, 8) ^ row[i];
+            length = row[i] != 0 ? i + 1 : length;
+        }
+    } else {
+        // Whole words; the last one ends with the row and may overlap the one before it. A
+        // word ends further right than the words before it, so the last non-zero one gives
+        // the length. It is measured once, after the loop: counting leading zeros is slow on
+        // processors without lzcnt.
+        std::size_t last_at = 0;
+        std::uint64_t last_word = 0;
+        for (std::size_t at = 0;; at = std::min(at + 8, row_length - 8)) {
+            const std::uint64_t word = load_word(row + at);
+            differ |= word ^ load_word(above + at);
+            fold = std::rotl(fold, 21) ^ word;
+            last_at = word != 0 ? at : last_at;
+            last_word = word != 0 ? word : last_word;
+            if (at == row_length - 8)
+                break;
+        }
+        if (last_word != 0)
+            length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
+    }
+    return {differ == 0, length, fold * 0x9E3779B97F4A7C15};
+}
+
+// The first row of each row content of two bytes or more met so far, found by the hash of the
+// content. A row whose content was met before is coded from that row and not entered, so the
+// entry of a content is always its earliest row.
+struct EarlierRows {
+    EarlierRows(const std::uint8_t* glyph_rows, std::size_t length_of_rows)
+        : rows(glyph_rows), row_length(length_of_rows) {
+        slots.fill(EMPTY);
+    }
+
+    // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
+    // there is none, row r becomes its content's entry.
+    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts) {
+        const std::uint8_t* row = rows + r * row_length;
+        for (std::size_t slot = facts.hash >> (64 - SLOT_BITS);; slot = (slot + 1) % SLOTS) {
+            const std::uint8_t entry = slots[slot];
+            if (entry == EMPTY) {
+                slots[slot] = static_cast<std::uint8_t>(r);
+                lengths[r] = static_cast<std::uint8_t>(facts.length);
+                return std::nullopt;
+            }
+            // Equal used lengths and equal bytes up to them: the rest of both rows is zero.
+            if (lengths[entry] == facts.length &&
+                same_bytes(rows + entry * row_length, row, facts.length))
+                return entry;
+        }
+    }
+
+    static constexpr int SLOT_BITS = 9; // twice the rows of a glyph: probe runs stay short
+    static constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
+    static constexpr std::uint8_t EMPTY = 0xFF; // rows are 0 to 254
+
+    const std::uint8_t* rows;
+    std::size_t row_length;
+    std::array<std::uint8_t, SLOTS> slots;
+    std::array<std::uint8_t, 256> lengths; // of the entered rows only
+};
 
 using Encoder = std::size_t (*)(std::span<const std::uint8_t>, std::uint8_t, std::size_t,
                                 std::vector<std::uint8_t>&);
@@ -190,28 +463,25 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     make_room(out, max_glyph_record_length(h, row_length));
     out.push_back(h);
     out.push_back(0); // the leading blank rows, counted below
+    CodeSink sink(out);
+    EarlierRows earlier(rows.data(), row_length);
     bool glyph_met = false;
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
-    // Each row's used length: rows of different lengths differ, which spares most of the
-    // comparisons with earlier rows.
-    std::array<std::uint8_t, 256> used{};
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
-        const std::size_t length = used_length(row, row_length);
-        used[r] = static_cast<std::uint8_t>(length);
-        const bool as_above =
-            r > 0 && used[r - 1] == length && same_row(row, row - row_length, row_length);
+        const RowFacts facts = row_facts(row, r > 0 ? row - row_length : row, row_length);
+        const bool as_above = r > 0 && facts.as_above;
         if (repeat != 0) {
             if (as_above) {
                 ++repeat;
                 continue;
             }
-            out.push_back(CODE_REPEAT);
-            out.push_back(static_cast<std::uint8_t>(repeat));
+            sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
             repeat = 0;
         }
+        const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
-            ++out[start + 1];
+            ++out[start + 1]; // no code has been gathered yet
             continue;
         }
         glyph_met = true;
@@ -220,31 +490,20 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
             continue;
         }
         if (length <= 1) {
-            out.push_back(CODE_ONE_BYTE);
-            out.push_back(row[0]);
+            sink.put(CODE_ONE_BYTE, row[0]);
             continue;
         }
-        // The earliest identical row wins. The leading blank rows cannot match a row that is
-        // not blank.
-        std::size_t earlier = out[start + 1];
-        for (; earlier < r; ++earlier) {
-            const std::uint8_t* other = rows.data() + earlier * row_length;
-            if (used[earlier] == length && other[length - 1] == row[length - 1] &&
-                same_row(row, other, row_length))
-                break;
-        }
-        if (earlier < r) {
-            out.push_back(CODE_EARLIER_ROW);
-            out.push_back(static_cast<std::uint8_t>(earlier));
+        if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts)) {
+            sink.put(CODE_EARLIER_ROW, *i);
             continue;
         }
-        out.push_back(static_cast<std::uint8_t>(length));
-        encode_items(row, length, true, out);
+        std::uint8_t* dst = sink.row_start();
+        *dst++ = static_cast<std::uint8_t>(length);
+        sink.row_end(write_items(row, length, row_length, rows.size() - r * row_length, true, dst));
     }
-    if (repeat != 0) {
-        out.push_back(CODE_REPEAT);
-        out.push_back(static_cast<std::uint8_t>(repeat));
-    }
+    if (repeat != 0)
+        sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
+    sink.flush();
     return out.size() - start;
 }
 
@@ -258,18 +517,23 @@ std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
     make_room(out, max_glyph_record_length_kwv(h, row_length));
     out.push_back(h);
     out.push_back(0);
+    CodeSink sink(out);
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
         // Every row keeps at least its first byte: a blank row is 1, 0, 0.
         const std::size_t length = std::max<std::size_t>(used_length(row, row_length), 1);
+        std::uint8_t* dst = sink.row_start();
+        *dst++ = static_cast<std::uint8_t>(length);
+        *dst++ = 0;
         if (length == 1) {
-            out.insert(out.end(), {CODE_ONE_BYTE, 0, row_length > 0 ? row[0] : std::uint8_t{0}});
-            continue;
+            *dst++ = row_length > 0 ? row[0] : std::uint8_t{0};
+            sink.row_end(dst);
+        } else {
+            sink.row_end(
+                write_items(row, length, row_length, rows.size() - r * row_length, false, dst));
         }
-        out.push_back(static_cast<std::uint8_t>(length));
-        out.push_back(0);
-        encode_items(row, length, false, out);
     }
+    sink.flush();
     return out.size() - start;
 }
 
@@ -302,7 +566,7 @@ void measure_glyph_record(std::span<const std::uint8_t> record, std::uint8_t& ta
         if (code == CODE_ONE_BYTE)
             in.skip(1);
         else
-            decode_items(in, code, nullptr, 0);
+            walk_items<false>(in, code, nullptr, 0);
     }
 }
 

@@ -74,11 +74,17 @@ struct ShiftedRow {
     std::uint64_t p2 = 0;
 };
 
-// `before` and `after` are the bytes on either side of the strip; only their dots next to the
-// strip survive the shifts.
-[[nodiscard]] ShiftedRow shift_row(std::uint64_t word, std::uint64_t before, std::uint64_t after) {
-    return {(word >> 2) | (before << 62), (word >> 1) | (before << 63), word,
-            (word << 1) | (after >> 7), (word << 2) | (after >> 6)};
+// One strip of a copy row as read: its 64 dots, and the bytes on either side of it, of which
+// only the dots next to the strip count.
+struct StripDots {
+    std::uint64_t word = 0;
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+};
+
+[[nodiscard]] ShiftedRow shift_row(const StripDots& s) {
+    return {(s.word >> 2) | (s.before << 62), (s.word >> 1) | (s.before << 63), s.word,
+            (s.word << 1) | (s.after >> 7), (s.word << 2) | (s.after >> 6)};
 }
 
 // The strip of glyph bytes first to first + 7 in one copy row: copy bytes first + 1 to
@@ -86,16 +92,21 @@ struct ShiftedRow {
 // copy row. The only partial strip is that of a row shorter than 8 bytes: it holds the whole
 // row, and the blank margins and the missing bytes read as blank.
 template <bool whole>
-[[nodiscard]] ShiftedRow load_strip(std::span<const std::uint8_t> row, std::size_t first) {
+[[nodiscard]] StripDots read_strip(std::span<const std::uint8_t> row, std::size_t first) {
     if constexpr (whole) {
-        return shift_row(load_be64(row.subspan(first + 1).first<8>()), row[first], row[first + 9]);
+        return {load_be64(row.subspan(first + 1).first<8>()), row[first], row[first + 9]};
     } else {
         std::uint64_t word = 0;
         for (std::size_t i = 0; i + 2 < row.size(); ++i) {
             word |= std::uint64_t{row[i + 1]} << (56 - 8 * i);
         }
-        return shift_row(word, 0, 0);
+        return {word, 0, 0};
     }
+}
+
+template <bool whole>
+[[nodiscard]] ShiftedRow load_strip(std::span<const std::uint8_t> row, std::size_t first) {
+    return shift_row(read_strip<whole>(row, first));
 }
 
 // The dots that the four patterns set among the candidates of row c, given the copy rows two
@@ -156,6 +167,99 @@ void smooth_strip(std::span<std::uint8_t> output, std::size_t rows, std::size_t 
     }
 }
 
+// Enlarging: output rows 2r and 2r + 1 are both source row r. Every pattern needs the dot
+// straight above or straight below the candidate, and within a pair one of those is the
+// candidate itself, which must be blank. So in the first row of a pair only patterns 3 and 4
+// can fire and in the second only patterns 1 and 2, and all the dots they read lie in source
+// rows r - 1 to r + 1. Taking the decisions of fill_mask() with those rows put in gives the
+// two masks below, one pass over the source rows instead of one over twice as many.
+
+// Row 2r: fill_mask() with t and u the row above (a), c and d this row (s), e the row below (b).
+[[nodiscard]] [[gnu::always_inline]] inline std::uint64_t
+first_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& b) {
+    std::uint64_t n3 = a.c & a.p1 & s.m1;
+    std::uint64_t n4 = a.m1 & a.c & s.p1;
+    std::uint64_t fill = (n3 & ~(a.p2 & b.m1)) | (~n3 & n4 & ~(a.m2 & b.p1));
+    return fill & ~s.c;
+}
+
+// Row 2r + 1: fill_mask() with t the row above (a), u and c this row (s), d and e the row below
+// (b).
+[[nodiscard]] [[gnu::always_inline]] inline std::uint64_t
+second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& b) {
+    std::uint64_t n1 = s.p1 & b.m1 & b.c;
+    std::uint64_t n2 = s.m1 & b.c & b.p1;
+    std::uint64_t fill = (n1 & ~(a.p1 & b.m2)) | (~n1 & n2 & ~(a.m1 & b.p2));
+    return fill & ~s.c;
+}
+
+// The padded copy of the h source rows: a blank row, each row between two blank bytes, a
+// blank row. Source rows -1 and h read as blank, and so do the two columns beside each row.
+void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, std::size_t stride,
+                         std::span<std::uint8_t> work) {
+    std::size_t ws = work_stride(stride);
+    std::ranges::fill(work.first(ws), std::uint8_t{0});
+    for (std::size_t r = 0; r < h; ++r) {
+        std::span<std::uint8_t> row = work.subspan((r + 1) * ws, ws);
+        row.front() = 0;
+        std::ranges::copy(decoded.subspan(r * stride, stride), row.begin() + 1);
+        row.back() = 0;
+    }
+    std::ranges::fill(work.subspan((h + 1) * ws, ws), std::uint8_t{0});
+}
+
+// Writes output rows 0 to 2h - 1 of the strip at byte `first`: each source row twice, with
+// the dots that smoothing adds.
+template <bool whole>
+void enlarge_strip(std::span<const std::uint8_t> work, std::size_t h, std::size_t stride,
+                   std::span<std::uint8_t> output, std::size_t first) {
+    std::size_t ws = work_stride(stride);
+    auto copy_row = [&](std::size_t r) { return work.subspan(r * ws, ws); };
+    auto store = [&](std::size_t y, std::uint64_t dots) {
+        std::span<std::uint8_t> out = output.subspan(y * stride + first);
+        if constexpr (whole) {
+            store_be64(out.first<8>(), dots);
+        } else {
+            for (std::size_t i = 0; i < stride - first; ++i) {
+                out[i] = static_cast<std::uint8_t>(dots >> (56 - 8 * i));
+            }
+        }
+    };
+
+    // Copy rows r to r + 2 hold source rows r - 1 to r + 1.
+    std::uint64_t above = read_strip<whole>(copy_row(0), first).word;
+    std::uint64_t row = read_strip<whole>(copy_row(1), first).word;
+    for (std::size_t r = 0; r < h; ++r) {
+        std::uint64_t below = read_strip<whole>(copy_row(r + 2), first).word;
+        std::uint64_t top = row;
+        std::uint64_t bottom = row;
+        // Every pattern fills a blank dot under or over a set dot (the neighbour straight
+        // above or below it). Few dots are, so the whole test is left for the strips that
+        // have one.
+        if (((above | below) & ~row) != 0) {
+            // The words are at hand; only the bytes beside the strip are read again.
+            auto beside = [&](std::size_t copy_row_index, std::uint64_t word) {
+                StripDots dots{word, 0, 0};
+                if constexpr (whole) {
+                    std::span<const std::uint8_t> bytes = copy_row(copy_row_index);
+                    dots.before = bytes[first];
+                    dots.after = bytes[first + 9];
+                }
+                return shift_row(dots);
+            };
+            ShiftedRow a = beside(r, above);
+            ShiftedRow s = beside(r + 1, row);
+            ShiftedRow b = beside(r + 2, below);
+            top |= first_of_pair_fill(a, s, b);
+            bottom |= second_of_pair_fill(a, s, b);
+        }
+        store(2 * r, top);
+        store(2 * r + 1, bottom);
+        above = row;
+        row = below;
+    }
+}
+
 } // namespace
 
 int get_dot(int x, int y, std::span<const std::uint8_t> buffer, std::size_t stride) {
@@ -189,14 +293,19 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
         !holds_work(work.size(), rows, stride)) {
         return;
     }
-    for (std::size_t r = 0; r < h; ++r) {
-        std::span<const std::uint8_t> source = decoded.subspan(r * stride, stride);
-        std::ranges::copy(source, output.begin() + static_cast<std::ptrdiff_t>(2 * r * stride));
-        std::ranges::copy(source,
-                          output.begin() + static_cast<std::ptrdiff_t>((2 * r + 1) * stride));
+    // The padded copy of the source rows fits easily: h + 2 rows where smoothing the doubled
+    // rows is given room for 2h + 6.
+    build_padded_source(decoded, h, stride, work);
+    if (stride < 8) {
+        enlarge_strip<false>(work, h, stride, output, 0);
+    } else {
+        // As in smooth_glyph, the last strip may overlap the one before it and writes the
+        // same bytes there.
+        for (std::size_t first = 0; first < stride; first += 8) {
+            enlarge_strip<true>(work, h, stride, output, std::min(first, stride - 8));
+        }
     }
     std::ranges::fill(output.subspan(rows * stride, 2 * stride), std::uint8_t{0});
-    smooth_glyph(output, rows, stride, work);
 }
 
 void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,

@@ -1,6 +1,7 @@
 #include "lscore/glyph_codec.hpp"
 
 #include "letterset_builder.hpp"
+#include "row_codes_reference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,160 @@ TEST(GlyphCodec, RandomGlyphsRoundTrip) {
         check_round_trip(rows, h, row_length, "random glyph " + std::to_string(i));
         if (testing::Test::HasFailure())
             break; // one rendered glyph says enough
+    }
+}
+
+void expect_rules_followed(const Bytes& rows, std::size_t h, std::size_t row_length) {
+    const Bytes kws = encode(rows, h, row_length);
+    ASSERT_EQ(kws, row_codes_reference::encode(rows, h, row_length)) << render(rows, row_length);
+    ASSERT_EQ(encode_kwv(rows, h, row_length), row_codes_reference::encode_kwv(rows, h, row_length))
+        << render(rows, row_length);
+}
+
+// The word-wide encoder against the rules taken a byte at a time, for every row length the
+// codes hold, so that each length meets the word scans with its own tail.
+TEST(GlyphEncode, FollowsTheRulesForEveryRowLength) {
+    std::mt19937 rng(31);
+    for (std::size_t row_length = 1; row_length <= lscore::MAX_ROW_BYTES; ++row_length) {
+        SCOPED_TRACE("row length " + std::to_string(row_length));
+        for (int i = 0; i < 12; ++i) {
+            const std::size_t h = i == 0 ? 255 : 1 + rng() % 48;
+            expect_rules_followed(random_glyph(rng, h, row_length), h, row_length);
+        }
+        // Every byte value at every position, next to runs and to 0x55.
+        Bytes rows(256 * row_length, 0);
+        for (std::size_t r = 0; r < 255; ++r) {
+            for (std::size_t j = 0; j < row_length; ++j) {
+                std::uint8_t& b = rows[r * row_length + j];
+                if (j == r % row_length)
+                    b = static_cast<std::uint8_t>(r);
+                else if (j % 5 == 0)
+                    b = 0x55;
+                else if ((j / 3) % 2 == 1)
+                    b = 0xFF;
+            }
+        }
+        expect_rules_followed(rows, 255, row_length);
+    }
+}
+
+// Back-references find the earliest equal row through a table of the rows met before, which
+// only ever holds each content's first row. Here many contents share their table slots, some
+// differ from others only in their last byte or their length, and each returns in an order of
+// its own, so that the search must look past rows that are not equal.
+TEST(GlyphEncode, BackReferencesNameTheEarliestEqualRow) {
+    std::mt19937 rng(5);
+    for (std::size_t row_length : {2u, 3u, 8u, 9u, 16u, 41u, 127u}) {
+        SCOPED_TRACE("row length " + std::to_string(row_length));
+        std::vector<Bytes> contents;
+        for (std::size_t c = 0; contents.size() < 160; ++c) {
+            Bytes row(row_length, 0);
+            const std::size_t length = 2 + c % (row_length - 1);
+            for (std::size_t j = 0; j < length; ++j)
+                row[j] = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0x41);
+            row[length - 1] = static_cast<std::uint8_t>(1 + c % 255); // never zero
+            contents.push_back(row);
+            if (length < row_length) {
+                Bytes longer = row; // one byte more, the same before it
+                longer[length] = 0x41;
+                contents.push_back(longer);
+            }
+        }
+        for (int round = 0; round < 20; ++round) {
+            Bytes rows;
+            for (std::size_t r = 0; r < 255; ++r) {
+                // Now and then the row above again, so that repeats interleave.
+                const Bytes& row =
+                    r > 0 && rng() % 6 == 0
+                        ? Bytes(rows.end() - static_cast<long>(row_length), rows.end())
+                        : contents[rng() % contents.size()];
+                rows.insert(rows.end(), row.begin(), row.end());
+            }
+            expect_rules_followed(rows, 255, row_length);
+        }
+    }
+}
+
+// Records of codes that a writer might produce and of codes that none would, decoded by the
+// word-wide decoder and by the plain one into buffers of every stride: the same rows, the same
+// bytes left alone, the same measures.
+TEST(GlyphDecode, DecodesAsThePlainRulesOnAnyRecord) {
+    std::mt19937 rng(11);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto byte = [&] { return static_cast<std::uint8_t>(rng()); };
+    auto plain = [&] {
+        std::uint8_t b = byte();
+        return b == 0x55 ? std::uint8_t{0x54} : b;
+    };
+    for (int i = 0; i < 10000; ++i) {
+        Bytes record;
+        const std::size_t h = pick(4) == 0 ? pick(256) : 1 + pick(64);
+        record.push_back(static_cast<std::uint8_t>(h));
+        record.push_back(static_cast<std::uint8_t>(pick(8) == 0 ? pick(256) : pick(3)));
+        const std::size_t codes = pick(2 * h + 2);
+        for (std::size_t c = 0; c < codes; ++c) {
+            const std::size_t kind = pick(10);
+            if (kind == 0) {
+                record.insert(record.end(), {0, static_cast<std::uint8_t>(pick(6))});
+            } else if (kind == 1) {
+                record.insert(record.end(), {255, static_cast<std::uint8_t>(pick(h + 2))});
+            } else if (kind == 2) {
+                record.insert(record.end(), {1, byte()});
+            } else {
+                const std::size_t n = 2 + pick(pick(4) == 0 ? 253 : 60);
+                record.push_back(static_cast<std::uint8_t>(n));
+                // Items for about n bytes: long plain stretches, runs of all lengths,
+                // sometimes too long or of no bytes.
+                for (std::size_t produced = 0; produced < n;) {
+                    const std::size_t item = pick(6);
+                    if (item < 3) {
+                        const std::size_t stretch = 1 + pick(item == 0 ? 40 : 3);
+                        for (std::size_t k = 0; k < stretch; ++k)
+                            record.push_back(plain());
+                        produced += stretch;
+                    } else {
+                        const std::size_t count = pick(4) == 0 ? pick(128) : pick(12);
+                        record.push_back(0x55);
+                        if (item == 3) {
+                            record.push_back(static_cast<std::uint8_t>(0x80 + count));
+                        } else {
+                            record.push_back(static_cast<std::uint8_t>(count));
+                            record.push_back(item == 4 ? 0x55 : byte());
+                        }
+                        produced += count;
+                    }
+                }
+            }
+        }
+        if (pick(5) == 0)
+            record.resize(pick(record.size() + 1)); // cut short
+        const std::size_t stride = 1 + pick(pick(3) == 0 ? lscore::MAX_ROW_BYTES : 42);
+        const std::size_t buffer_rows = pick(4) == 0 ? pick(h + 3) : h + 2;
+        const bool kwv = pick(4) == 0;
+
+        Bytes expected(buffer_rows * stride + 3, UNTOUCHED);
+        Bytes actual = expected;
+        const std::size_t used = buffer_rows * stride;
+        const std::uint8_t want =
+            row_codes_reference::decode(record, std::span(expected).first(used), stride, kwv);
+        const std::uint8_t got =
+            kwv ? lscore::decode_glyph_kwv_record(record, std::span(actual).first(used), stride)
+                : lscore::decode_glyph_record(record, std::span(actual).first(used), stride);
+        const auto what = [&] {
+            return "record " + std::to_string(i) + ", stride " + std::to_string(stride) + ": " +
+                   hex(record);
+        };
+        ASSERT_EQ(got, want) << what();
+        ASSERT_EQ(actual, expected) << what();
+
+        std::uint8_t tallest = 0;
+        std::uint8_t widest = 0;
+        std::uint8_t tallest_want = 0;
+        std::uint8_t widest_want = 0;
+        lscore::measure_glyph_record(record, tallest, widest);
+        row_codes_reference::measure(record, tallest_want, widest_want);
+        ASSERT_EQ(tallest, tallest_want) << what();
+        ASSERT_EQ(widest, widest_want) << what();
     }
 }
 

@@ -341,6 +341,38 @@ TEST(SmoothingMatchesDotByDot, EnlargedGlyphsOfEveryStrideAndHeight) {
     }
 }
 
+// Enlarging decides each dot from the source rows above, at and below its own, two columns
+// to either side: 15 dots. Every one of their 2^15 arrangements, as tiles of 5 columns and 3
+// rows side by side, so that the tiles' centres also fall on every position within the
+// 64-dot words, and in a glyph narrower than one word.
+TEST(SmoothingMatchesDotByDot, EnlargingEveryThreeRowNeighbourhood) {
+    constexpr std::size_t h = lsresize::MAX_SCALED_ROWS / 2;
+    constexpr std::size_t bands = h / 3;
+    constexpr std::uint32_t patterns = 1u << 15;
+    for (std::size_t stride : {lsresize::MAX_STRIDE, std::size_t{7}}) {
+        const std::size_t tiles_across = 8 * stride / 5;
+        for (std::uint32_t first = 0; first < patterns; first += tiles_across * bands) {
+            Bytes decoded(h * stride, 0);
+            for (std::size_t band = 0; band < bands; ++band) {
+                for (std::size_t tile = 0; tile < tiles_across; ++tile) {
+                    std::uint32_t pattern =
+                        (first + static_cast<std::uint32_t>(band * tiles_across + tile)) % patterns;
+                    for (int bit = 0; bit < 15; ++bit) {
+                        if ((pattern >> bit) & 1) {
+                            lsresize::set_dot(static_cast<int>(5 * tile) + bit % 5,
+                                              static_cast<int>(3 * band) + bit / 5, decoded,
+                                              stride);
+                        }
+                    }
+                }
+            }
+            ASSERT_TRUE(same_dots(reference_enlarge(decoded, h, stride),
+                                  enlarge(decoded, h, stride), 2 * h + 2, stride))
+                << "patterns from " << first;
+        }
+    }
+}
+
 // Rows that do not come in pairs reach patterns that doubled glyphs never show.
 TEST(SmoothingMatchesDotByDot, UnpairedRandomRows) {
     std::mt19937 rng(7);

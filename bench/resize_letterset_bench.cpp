@@ -12,12 +12,12 @@
 namespace {
 
 lscore::LettersetImage sample(int width, int height, int thickness) {
-    lssample::SampleSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.thickness = thickness;
-    spec.slant = 0.06;
-    return lscore::parse_letterset(lssample::make_sample_letterset(spec), false).image;
+    lssample::SampleStyle style;
+    style.width = width;
+    style.height = height;
+    style.thickness = thickness;
+    style.slant = 0.06;
+    return lscore::parse_letterset(lssample::make_sample_letterset(style), false).image;
 }
 
 void BM_ResizeLetterset(benchmark::State& state, int width, int height, lsresize::Mode mode) {

@@ -3,6 +3,7 @@
 #include "lscore/byte_access.hpp"
 #include "lscore/console.hpp"
 #include "lscore/host_file.hpp"
+#include "lscore/letterset_name.hpp"
 #include "lscore/messages.hpp"
 #include "lscore/output_writer.hpp"
 #include "lscore/spacing_record.hpp"
@@ -37,14 +38,6 @@ std::int16_t parse_number(std::string_view text) {
 
 std::uint8_t low_byte(std::int16_t number) {
     return static_cast<std::uint8_t>(static_cast<std::uint16_t>(number));
-}
-
-std::string letterset_name(std::string_view argument) {
-    std::string name(argument);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    if (name.find('.') == std::string::npos)
-        name += ".kv";
-    return name;
 }
 
 std::string read_answer(std::string_view prompt) {
@@ -174,8 +167,7 @@ int run_lsspacing(std::span<const std::string_view> args) {
         given.spacing = low_byte(parse_number(args[1]));
     if (args.size() >= 3)
         given.dot_height = low_byte(parse_number(args[2]));
-    std::string name = letterset_name(args[0]);
-    name = lscore::find_file_ignoring_case(name).value_or(name);
+    const std::string name = lscore::resolve_letterset_name(args[0]);
 
     lscore::LoadResult loaded = lscore::load_letterset(name, true);
     if (loaded.status == lscore::LoadStatus::not_new_style)

@@ -31,9 +31,6 @@ struct NewValues {
 [[nodiscard]] std::int16_t parse_number(std::string_view text);
 [[nodiscard]] std::uint8_t low_byte(std::int16_t number);
 
-// The name as given, with ".kv" when it has no '.' anywhere; '\' counts as '/'.
-[[nodiscard]] std::string letterset_name(std::string_view argument);
-
 // Prints the prompt and reads one answer line; the end of input is an empty answer.
 [[nodiscard]] std::string read_answer(std::string_view prompt);
 

@@ -2,6 +2,7 @@
 
 #include "lscore/console.hpp"
 #include "lscore/host_file.hpp"
+#include "lscore/letterset_name.hpp"
 #include "lscore/messages.hpp"
 
 #include <algorithm>
@@ -87,16 +88,6 @@ std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> a
     return parsed;
 }
 
-std::string letterset_path(std::string_view argument) {
-    std::string name(argument);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    if (std::optional<std::string> found = lscore::find_file_ignoring_case(name))
-        return *found;
-    if (name.substr(name.rfind('/') + 1).find('.') == std::string::npos)
-        name += ".kv";
-    return lscore::find_file_ignoring_case(name).value_or(name);
-}
-
 int run_lsview(std::span<const std::string_view> args) {
     std::optional<ViewArguments> parsed = parse_arguments(args);
     if (!parsed)
@@ -114,7 +105,8 @@ int run_lsview(std::span<const std::string_view> args) {
         scale = *given;
     }
 
-    lscore::LoadResult loaded = lscore::load_letterset(letterset_path(parsed->file), true);
+    lscore::LoadResult loaded =
+        lscore::load_letterset(lscore::resolve_letterset_name(parsed->file), true);
     if (loaded.status != lscore::LoadStatus::loaded &&
         loaded.status != lscore::LoadStatus::not_new_style)
         return 1; // the loader has said why

@@ -25,11 +25,6 @@ struct ViewArguments {
 // nullopt when the command line does not fit the usage.
 [[nodiscard]] std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args);
 
-// The file the argument names, '\' taken for '/': the file of that name, or of a name that
-// differs from it only in case; failing that, when the last component has no '.', the same
-// with ".kv" added, as the other programs read a name.
-[[nodiscard]] std::string letterset_path(std::string_view argument);
-
 // Returns the exit status.
 [[nodiscard]] int run_lsview(std::span<const std::string_view> args);
 

@@ -16,11 +16,4 @@ TEST(ParseNumber, LikeTheApplication) {
     EXPECT_EQ(lsspacing::parse_number("-300"), -300);
 }
 
-TEST(LettersetName, AddsKvOnlyWithoutAnyDot) {
-    EXPECT_EQ(lsspacing::letterset_name("FONT"), "FONT.kv");
-    EXPECT_EQ(lsspacing::letterset_name("FONT."), "FONT.");
-    EXPECT_EQ(lsspacing::letterset_name("../FONT"), "../FONT");
-    EXPECT_EQ(lsspacing::letterset_name("dir\\FONT"), "dir/FONT.kv");
-}
-
 } // namespace

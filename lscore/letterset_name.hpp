@@ -1,0 +1,14 @@
+// How a program that works on one letterset turns its argument into the file's path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lscore {
+
+// The argument with '\' taken as '/', and ".kv" added when it holds no '.' anywhere (a '.'
+// in a folder name counts too, as it did on DOS). When no file has exactly that name, the
+// one file whose name differs from it only in letter case is meant.
+[[nodiscard]] std::string resolve_letterset_name(std::string_view argument);
+
+} // namespace lscore

@@ -12,6 +12,16 @@
 
 namespace lscore {
 
+// The system's reason why the last host call failed, in the host's own terms (errno on
+// POSIX). Every host function that fails records one; 0 when the reason is not the
+// system's (a folder where a file was wanted has its own code, see below).
+struct HostError {
+    int code = 0;
+};
+[[nodiscard]] HostError last_host_error();
+// The system's text for the error, such as "Permission denied".
+[[nodiscard]] std::string describe_host_error(HostError error);
+
 enum class [[nodiscard]] ReadStatus : std::uint8_t{ok, failed, out_of_memory};
 
 // A file open for reading; closed when it goes out of scope.

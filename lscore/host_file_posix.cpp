@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -16,6 +17,15 @@
 namespace lscore {
 
 namespace {
+
+int recorded_error = 0;
+
+// Records errno (or the given code) as the reason of the failing call; returns nullopt so
+// that a failure path can end in one statement.
+std::nullopt_t fail(int code = errno) {
+    recorded_error = code;
+    return std::nullopt;
+}
 
 // Writes all of bytes, going on after partial writes; false at the first error.
 bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
@@ -41,6 +51,14 @@ bool is_regular_file(const std::string& path) {
 }
 
 } // namespace
+
+HostError last_host_error() {
+    return {recorded_error};
+}
+
+std::string describe_host_error(HostError error) {
+    return error.code == 0 ? std::string("unknown error") : std::string(std::strerror(error.code));
+}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
@@ -108,17 +126,21 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
 
 std::optional<InputFile> open_input_file(const std::string& path) {
     if (names_dos_drive(path))
-        return std::nullopt;
+        return fail(ENOENT);
     // Not blocking: a FIFO would otherwise wait for a writer that never comes.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return std::nullopt;
+        return fail();
     struct stat st {};
     // Only a regular file is a letterset: DOS opened no folder, pipe or device by name.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        int code = errno;
         ::close(fd);
-        return std::nullopt;
+        return fail(code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
     }
     return InputFile(fd);
 }
@@ -137,7 +159,10 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
-    return handle >= 0 && write_fully(handle, bytes);
+    if (handle >= 0 && write_fully(handle, bytes))
+        return true;
+    recorded_error = errno;
+    return false;
 }
 
 CommitStatus ReplacementFile::commit() {
@@ -152,13 +177,19 @@ CommitStatus ReplacementFile::commit() {
     // user's letterset was.
     if (ok && replaces_existing)
         ok = ::fsync(handle) == 0;
-    ok = ::close(handle) == 0 && ok;
+    if (!ok)
+        recorded_error = errno;
+    if (::close(handle) != 0 && ok) {
+        recorded_error = errno;
+        ok = false;
+    }
     handle = -1;
     if (!ok) {
         discard();
         return CommitStatus::write_failed;
     }
     if (::rename(temp_path.c_str(), target_path.c_str()) != 0) {
+        recorded_error = errno;
         discard();
         return CommitStatus::cannot_replace;
     }
@@ -187,14 +218,14 @@ void ReplacementFile::discard() {
 
 std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
     if (names_dos_drive(target))
-        return std::nullopt;
+        return fail(ENOENT);
     ReplacementFile file;
     file.target_path = target;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         // Only a file can be replaced; a directory of that name stays.
         if (!S_ISREG(st.st_mode))
-            return std::nullopt;
+            return fail(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
         // Through a link the file it names is replaced, and the link stays.
         if (char* real = ::realpath(target.c_str(), nullptr)) {
             file.target_path = real;
@@ -215,20 +246,29 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
     buffer.push_back('\0');
     int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return fail();
     file.handle = fd;
     file.temp_path = buffer.data();
     return file;
 }
 
 PatchStatus patch_file_start(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (names_dos_drive(path))
+    if (names_dos_drive(path)) {
+        recorded_error = ENOENT;
         return PatchStatus::cannot_open;
+    }
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        recorded_error = errno;
         return PatchStatus::cannot_open;
+    }
     bool ok = write_fully(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        recorded_error = errno;
+    if (::close(fd) != 0 && ok) {
+        recorded_error = errno;
+        ok = false;
+    }
     return ok ? PatchStatus::done : PatchStatus::short_write;
 }
 

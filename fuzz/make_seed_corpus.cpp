@@ -199,7 +199,7 @@ bool write_seeds(const fs::path& folder, const std::vector<Seed>& seeds) {
         out.write(reinterpret_cast<const char*>(seed.bytes.data()),
                   static_cast<std::streamsize>(seed.bytes.size()));
         if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", (folder / seed.name).c_str());
+            std::fprintf(stderr, "cannot write %s\n", (folder / seed.name).string().c_str());
             return false;
         }
     }

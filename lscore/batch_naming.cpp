@@ -38,9 +38,11 @@ std::string with_host_separators(std::string_view path) {
 }
 
 // A separator is added to a directory argument only when it lacks one, so that "FONTS/"
-// does not become "FONTS//".
+// does not become "FONTS//", and never to a bare drive: "C:" is the current folder of
+// drive C, "C:/" its root.
 void add_separator(std::string& path) {
-    if (path.empty() || !is_separator(path.back()))
+    const bool bare_drive = path.size() == 2 && path[1] == ':' && is_ascii_letter(path[0]);
+    if (!bare_drive && (path.empty() || !is_separator(path.back())))
         path += '/';
 }
 
@@ -85,11 +87,12 @@ bool matches_part(std::string_view pattern, std::string_view text) {
 
 // The names of the ordinary files that the pattern's name and extension select.
 std::vector<std::string> find_matching_files(const DosPath& pattern) {
-    // No drive letter names anything here; searching the current directory instead would
+    // Where no drive letter names anything, searching the current directory instead would
     // work on files the user did not mean.
-    if (!pattern.drive.empty())
+    if (!pattern.drive.empty() && !host_has_drives())
         return {};
-    std::optional<std::vector<std::string>> listed = list_directory_files(pattern.directory);
+    std::optional<std::vector<std::string>> listed =
+        list_directory_files(pattern.drive + pattern.directory);
     if (!listed)
         return {};
     std::vector<std::string> found;
@@ -150,7 +153,7 @@ bool is_directory_name(std::string_view argument) {
     DosPath parts = split_path(argument);
     if (has_wildcard(parts.name))
         return false;
-    if (!parts.drive.empty())
+    if (!parts.drive.empty() && !host_has_drives())
         return false;
     return is_existing_directory(with_host_separators(argument));
 }

@@ -2,7 +2,7 @@
 // pattern gives each of them its output name by DOS '?' and '*' rules.
 //
 // Arguments take '\' and '/' alike as separators; the paths built here use '/'. A drive
-// prefix ("C:") is kept, although it names nothing on this host.
+// prefix ("C:") is kept; it names a drive on Windows and nothing on POSIX.
 #pragma once
 
 #include "letterset.hpp"
@@ -32,7 +32,7 @@ struct DosPath {
 [[nodiscard]] std::string merge_path(const DosPath& parts);
 
 // True when the argument names an existing directory: it holds no '.' anywhere, its final
-// component no wildcard, and it has no drive prefix.
+// component no wildcard, and it has no drive prefix where the host has no drives.
 [[nodiscard]] bool is_directory_name(std::string_view argument);
 
 struct FileBatch {

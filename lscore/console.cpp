@@ -1,17 +1,9 @@
+// Answers from standard input, the same on every host.
 #include "console.hpp"
 
 #include <cstdio>
 
 namespace lscore {
-
-void print_line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void print_text(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
 
 std::optional<char> read_char() {
     std::fflush(stdout);

@@ -1,12 +1,19 @@
-// The console: everything the programs say goes to standard output, and answers come from
-// standard input.
+// The console: the arguments the user gave, everything the programs say goes to standard
+// output, and answers come from standard input. Output is written by console_posix.cpp or
+// console_win32.cpp; on Windows a console gets the characters (see console_characters),
+// and a file or a pipe the bytes, with CR LF line ends.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lscore {
+
+// The program's arguments after its name, in UTF-8. Windows hands them over in UTF-16, so
+// that a name in any script arrives whole; POSIX passes argv as it is.
+[[nodiscard]] std::vector<std::string> program_arguments(int argc, char** argv);
 
 void print_line(std::string_view text);
 // Without a line end: prompts and progress characters.

@@ -1,6 +1,8 @@
-// Letter case as DOS saw it: names compare without regard to the case of ASCII letters.
+// Text as DOS saw it: names compare without regard to the case of ASCII letters, and bytes
+// above 127 are characters of code page 437.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace lscore {
@@ -17,5 +19,11 @@ namespace lscore {
             return false;
     return true;
 }
+
+// What the programs print, as the characters a console shows: a valid UTF-8 sequence (a
+// file name, lsview's drawing) is its character, and any other byte is the code page 437
+// character of the DOS programs' own texts, such as the progress characters 128 to 131.
+// No UTF-8 sequence starts with one of those, so the two never meet.
+[[nodiscard]] std::u16string console_characters(std::string_view bytes);
 
 } // namespace lscore

@@ -1,5 +1,6 @@
-// What the programs need from the host's file system, behind one small interface so that
-// another system's implementation can sit beside the POSIX one.
+// What the programs need from the host's file system, behind one small interface with one
+// implementation for each host: host_file_posix.cpp and host_file_win32.cpp. Paths are
+// UTF-8 here; each implementation turns them into what its system takes.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,8 @@
 namespace lscore {
 
 // The system's reason why the last host call failed, in the host's own terms (errno on
-// POSIX). Every host function that fails records one; 0 when the reason is not the
-// system's (a folder where a file was wanted has its own code, see below).
+// POSIX, GetLastError on Windows). Every host function that fails records one; 0 when the reason is
+// not the system's (a folder where a file was wanted has its own code, see below).
 struct HostError {
     int code = 0;
 };
@@ -22,15 +23,23 @@ struct HostError {
 // The system's text for the error, such as "Permission denied".
 [[nodiscard]] std::string describe_host_error(HostError error);
 
+// An open file of the host, in a word that means something only to its implementation
+// (a descriptor on POSIX, a HANDLE on Windows); -1 is no file on both.
+struct FileHandle {
+    std::intptr_t value = -1;
+
+    [[nodiscard]] bool is_open() const { return value != -1; }
+};
+
 enum class [[nodiscard]] ReadStatus : std::uint8_t{ok, failed, out_of_memory};
 
 // A file open for reading; closed when it goes out of scope.
 struct InputFile {
-    int handle = -1;
+    FileHandle handle;
 
     InputFile() = default;
-    explicit InputFile(int h) : handle(h) {}
-    InputFile(InputFile&& other) noexcept : handle(other.handle) { other.handle = -1; }
+    explicit InputFile(FileHandle h) : handle(h) {}
+    InputFile(InputFile&& other) noexcept : handle(other.handle) { other.handle = {}; }
     InputFile& operator=(InputFile&& other) noexcept;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -50,15 +59,21 @@ enum class [[nodiscard]] CommitStatus : std::uint8_t{
     cannot_replace, // the file is complete but could not be put in the target's place
 };
 
+// What the successor of a replaced file keeps of it, in the host's terms: mode, owner and
+// group on POSIX; on Windows the system itself carries the attributes over.
+struct KeptFileFacts {
+    std::uint32_t mode = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+};
+
 // A new file that replaces its target only when committed; removed if never committed.
 struct ReplacementFile {
-    int handle = -1;
+    FileHandle handle;
     std::string temp_path;
     std::string target_path;
     bool replaces_existing = false;
-    unsigned target_mode = 0;
-    unsigned target_owner = 0;
-    unsigned target_group = 0;
+    KeptFileFacts kept;
 
     ReplacementFile() = default;
     ReplacementFile(ReplacementFile&& other) noexcept;
@@ -76,7 +91,8 @@ struct ReplacementFile {
     void discard();
 };
 
-// Creates a temporary file in the target's directory.
+// Creates a temporary file in the target's directory. A target the user may not write (on
+// Windows: one with the read-only attribute) is refused.
 [[nodiscard]] std::optional<ReplacementFile> create_replacement_file(const std::string& target);
 
 // Overwrites the start of an existing file in place, without truncating it.
@@ -87,19 +103,23 @@ enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_wri
 [[nodiscard]] bool is_existing_directory(const std::string& path);
 
 // The names of the ordinary files in a directory ("" is the current one): regular files,
-// links followed, no names starting with '.'. Sorted by their bytes, since the host keeps
+// links followed, no names starting with '.', on Windows none with the hidden or system
+// attribute, as DOS listed them. Sorted by their bytes, since the host keeps
 // no order of its own. nullopt when the directory cannot be read.
 [[nodiscard]] std::optional<std::vector<std::string>>
 list_directory_files(const std::string& directory);
 
 // DOS names ignore letter case. When no file has exactly the name of the path's last
 // component, the single file of that directory whose name differs from it only in case
-// takes its place. nullopt when there is none, or more than one.
+// takes its place. nullopt when there is none, or more than one. (Windows ignores case
+// itself, so there the file is found or not.)
 [[nodiscard]] std::optional<std::string> find_file_ignoring_case(const std::string& path);
 
-// A DOS drive ("C:") starts the path. It names nothing on this host, so such a path is
-// neither opened nor created.
+// A DOS drive ("C:") starts the path.
 [[nodiscard]] bool names_dos_drive(std::string_view path);
+// Whether this host has drives. Where it has none (POSIX), a path with one is neither
+// opened, created nor searched.
+[[nodiscard]] bool host_has_drives();
 
 // Directory part of a path, up to and including its last '/'; "" when there is none.
 [[nodiscard]] std::string directory_of(const std::string& path);

@@ -20,6 +20,10 @@ namespace {
 
 int recorded_error = 0;
 
+int fd_of(FileHandle handle) {
+    return static_cast<int>(handle.value);
+}
+
 // Records errno (or the given code) as the reason of the failing call; returns nullopt so
 // that a failure path can end in one statement.
 std::nullopt_t fail(int code = errno) {
@@ -62,23 +66,23 @@ std::string describe_host_error(HostError error) {
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
-        if (handle >= 0)
-            ::close(handle);
+        if (handle.is_open())
+            ::close(fd_of(handle));
         handle = other.handle;
-        other.handle = -1;
+        other.handle = {};
     }
     return *this;
 }
 
 InputFile::~InputFile() {
-    if (handle >= 0)
-        ::close(handle);
+    if (handle.is_open())
+        ::close(fd_of(handle));
 }
 
 std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        ssize_t n = ::read(handle, buffer.data() + done, buffer.size() - done);
+        ssize_t n = ::read(fd_of(handle), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -89,10 +93,10 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
 }
 
 ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
-    if (::lseek(handle, 0, SEEK_SET) != 0)
+    if (::lseek(fd_of(handle), 0, SEEK_SET) != 0)
         return ReadStatus::failed;
     struct stat st {};
-    if (::fstat(handle, &st) != 0)
+    if (::fstat(fd_of(handle), &st) != 0)
         return ReadStatus::failed;
     bytes.clear();
     try {
@@ -142,15 +146,14 @@ std::optional<InputFile> open_input_file(const std::string& path) {
         ::close(fd);
         return fail(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
     }
-    return InputFile(fd);
+    return InputFile(FileHandle{fd});
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(other.handle), temp_path(std::move(other.temp_path)),
       target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
-      target_mode(other.target_mode), target_owner(other.target_owner),
-      target_group(other.target_group) {
-    other.handle = -1;
+      kept(other.kept) {
+    other.handle = {};
     other.temp_path.clear();
 }
 
@@ -159,31 +162,32 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
-    if (handle >= 0 && write_fully(handle, bytes))
+    if (handle.is_open() && write_fully(fd_of(handle), bytes))
         return true;
     recorded_error = errno;
     return false;
 }
 
 CommitStatus ReplacementFile::commit() {
-    if (handle < 0)
+    if (!handle.is_open())
         return CommitStatus::write_failed;
+    const int fd = fd_of(handle);
     // The owner can be kept only by one allowed to give files away; others make the file
     // their own, as any editor does.
     if (replaces_existing)
-        (void)::fchown(handle, static_cast<uid_t>(target_owner), static_cast<gid_t>(target_group));
-    bool ok = ::fchmod(handle, static_cast<mode_t>(target_mode)) == 0;
+        (void)::fchown(fd, static_cast<uid_t>(kept.owner), static_cast<gid_t>(kept.group));
+    bool ok = ::fchmod(fd, static_cast<mode_t>(kept.mode)) == 0;
     // Without the sync a crash after the rename could leave an empty file where the
     // user's letterset was.
     if (ok && replaces_existing)
-        ok = ::fsync(handle) == 0;
+        ok = ::fsync(fd) == 0;
     if (!ok)
         recorded_error = errno;
-    if (::close(handle) != 0 && ok) {
+    if (::close(fd) != 0 && ok) {
         recorded_error = errno;
         ok = false;
     }
-    handle = -1;
+    handle = {};
     if (!ok) {
         discard();
         return CommitStatus::write_failed;
@@ -206,9 +210,9 @@ CommitStatus ReplacementFile::commit() {
 }
 
 void ReplacementFile::discard() {
-    if (handle >= 0) {
-        ::close(handle);
-        handle = -1;
+    if (handle.is_open()) {
+        ::close(fd_of(handle));
+        handle = {};
     }
     if (!temp_path.empty()) {
         ::unlink(temp_path.c_str());
@@ -232,13 +236,13 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
             std::free(real);
         }
         file.replaces_existing = true;
-        file.target_mode = st.st_mode & 07777;
-        file.target_owner = st.st_uid;
-        file.target_group = st.st_gid;
+        file.kept.mode = st.st_mode & 07777;
+        file.kept.owner = st.st_uid;
+        file.kept.group = st.st_gid;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        file.target_mode = 0666 & ~mask;
+        file.kept.mode = 0666 & ~mask;
     }
     // A short name of its own, so that a target name as long as the host allows still works.
     std::string name = directory_of(file.target_path) + ".lstmp.XXXXXX";
@@ -247,7 +251,7 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
     int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0)
         return fail();
-    file.handle = fd;
+    file.handle = FileHandle{fd};
     file.temp_path = buffer.data();
     return file;
 }
@@ -316,6 +320,10 @@ std::optional<std::string> find_file_ignoring_case(const std::string& path) {
         found = dir + name;
     }
     return found;
+}
+
+bool host_has_drives() {
+    return false;
 }
 
 bool names_dos_drive(std::string_view path) {

@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
     try {
-        std::vector<std::string_view> args(argv + 1, argv + argc);
+        const std::vector<std::string> words = lscore::program_arguments(argc, argv);
+        std::vector<std::string_view> args(words.begin(), words.end());
         return lsoldstyle::run_lsoldstyle(args);
     } catch (const std::bad_alloc&) {
         // The buffers of a run are few and large; without them there is nothing to do.

@@ -1,10 +1,14 @@
 // lsview: shows a letterset of any form, in the terminal or as a PNG sheet.
 #include "view_tool.hpp"
 
+#include "lscore/console.hpp"
+
+#include <string>
 #include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> words = lscore::program_arguments(argc, argv);
+    std::vector<std::string_view> args(words.begin(), words.end());
     return lsview::run_lsview(args);
 }

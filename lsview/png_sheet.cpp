@@ -3,10 +3,14 @@
 #include "lscore/host_file.hpp"
 
 #include <algorithm>
-#include <csetjmp>
+#include <new>
 #include <optional>
-#include <png.h>
 #include <vector>
+
+// The one home of the encoder's code; it writes through the callback only.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
 
 namespace lsview {
 
@@ -62,39 +66,13 @@ namespace {
 
 struct PngSink {
     lscore::ReplacementFile* file = nullptr;
+    bool ok = true;
 };
 
-void write_to_file(png_structp png, png_bytep data, png_size_t length) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (!sink->file->write({data, length}))
-        png_error(png, "short write");
-}
-
-void flush_nothing(png_structp) {}
-
-[[noreturn]] void on_png_error(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-
-// Nothing goes to standard error.
-void on_png_warning(png_structp, png_const_charp) {}
-
-// libpng reports failures by longjmp to here, so this frame holds no object with a
-// destructor: everything it uses lives in the caller.
-bool encode_png(png_structp png, png_infop info, const LettersetView& view,
-                const SheetLayout& layout, std::vector<std::uint8_t>& row) {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
-                 static_cast<png_uint_32>(layout.height), 8, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (std::uint64_t y = 0; y < layout.height; ++y) {
-        sheet_row(view, layout, y, row);
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    return true;
+void write_to_file(void* context, void* data, int length) {
+    auto* sink = static_cast<PngSink*>(context);
+    sink->ok = sink->ok && sink->file->write({static_cast<const std::uint8_t*>(data),
+                                              static_cast<std::size_t>(length)});
 }
 
 } // namespace
@@ -103,22 +81,25 @@ SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
                             const SheetLayout& layout) {
     if (!sheet_fits(layout))
         return SheetStatus::too_big;
+    // The encoder takes the picture whole; a sheet that fits is at most 100 million bytes.
+    std::vector<std::uint8_t> pixels;
+    try {
+        pixels.resize(static_cast<std::size_t>(layout.width * layout.height));
+    } catch (const std::bad_alloc&) {
+        return SheetStatus::write_failed;
+    }
+    const auto width = static_cast<std::size_t>(layout.width);
+    for (std::uint64_t y = 0; y < layout.height; ++y)
+        sheet_row(view, layout, y,
+                  std::span(pixels).subspan(static_cast<std::size_t>(y) * width, width));
     std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
     if (!file)
         return SheetStatus::cannot_create;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return SheetStatus::write_failed;
-    }
     PngSink sink{&*file};
-    png_set_write_fn(png, &sink, write_to_file, flush_nothing);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width));
-    const bool encoded = encode_png(png, info, view, layout, row);
-    png_destroy_write_struct(&png, &info);
-    if (!encoded) {
+    const int encoded = stbi_write_png_to_func(write_to_file, &sink, static_cast<int>(layout.width),
+                                               static_cast<int>(layout.height), 1, pixels.data(),
+                                               static_cast<int>(layout.width));
+    if (encoded == 0 || !sink.ok) {
         file->discard();
         return SheetStatus::write_failed;
     }

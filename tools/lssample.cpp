@@ -29,7 +29,8 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> words = lscore::program_arguments(argc, argv);
+    std::vector<std::string_view> args(words.begin(), words.end());
     if (args.empty() || args[0].starts_with("-"))
         return usage();
     lssample::SampleStyle style;

@@ -1,5 +1,7 @@
 #include "lscore/batch_naming.hpp"
 
+#include "captured_output.hpp"
+#include "posix_only.hpp"
 #include "temp_dir.hpp"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ Expansion expand(std::string_view argument) {
     Expansion e{};
     testing::internal::CaptureStdout();
     e.status = lscore::expand_input_pattern(argument, e.batch);
-    e.printed = testing::internal::GetCapturedStdout();
+    e.printed = lstest::captured_stdout();
     return e;
 }
 
@@ -52,10 +54,12 @@ class BatchInFolder : public testing::Test {
              {"Zeta.kv", "alpha.kv", "Beta.KV", "notes.txt", "README", ".hidden.kv", ".profile"})
             touch(std::string("fonts/") + name);
         fs::create_directory("fonts/sub.kv");
+#ifndef _WIN32
         ASSERT_EQ(::mkfifo("fonts/pipe.kv", 0600), 0);
         fs::create_symlink("alpha.kv", "fonts/link.kv");
         fs::create_directory_symlink("sub.kv", "fonts/dirlink.kv");
         fs::create_symlink("missing.kv", "fonts/gone.kv");
+#endif
     }
 
   private:
@@ -188,13 +192,16 @@ TEST_F(BatchInFolder, OutputNamesFromPatterns) {
 }
 
 TEST_F(BatchInFolder, DirectoryNames) {
+    LS_POSIX_ONLY("a FIFO, symbolic links and a folder name with ':'");
     fs::create_directories("fonts");
     fs::create_directories("v1.0/sub");
     fs::create_directory("d*");
     fs::create_directory("C:fonts"); // a host name; as an argument it has a drive
     fs::create_directory_symlink("fonts", "fontlink");
     touch("file");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+#endif
     struct Case {
         const char* argument;
         bool is_directory;
@@ -257,6 +264,7 @@ TEST(MatchesDosPattern, NameAndExtensionSeparatelyIgnoringCase) {
 }
 
 TEST_F(BatchInFolder, ExpansionListsOnlyOrdinaryFilesSortedByBytes) {
+    LS_POSIX_ONLY("a FIFO and symbolic links");
     make_mixed_folder();
     const Names kv = {"Beta.KV", "Zeta.kv", "alpha.kv", "link.kv"};
     struct Case {
@@ -281,6 +289,7 @@ TEST_F(BatchInFolder, ExpansionListsOnlyOrdinaryFilesSortedByBytes) {
 }
 
 TEST_F(BatchInFolder, DirectoryArgumentExpandsToItsLettersets) {
+    LS_POSIX_ONLY("a FIFO and symbolic links");
     make_mixed_folder();
     fs::create_directory_symlink("fonts", "fontlink");
     struct Case {
@@ -327,6 +336,7 @@ TEST_F(BatchInFolder, PlainNameTakesExactFileElseItsOnlyCaseVariant) {
     EXPECT_EQ(expand("c/FONT.KV").batch.names, Names{"Font.kv"});
     EXPECT_EQ(expand("c/FONT").batch.names, Names{"Font.kv"});
 
+    LS_POSIX_ONLY("two names that differ only in case");
     touch("c/font.KV");
     Expansion e = expand("c/FONT.KV");
     EXPECT_EQ(e.status, lscore::BatchStatus::no_files_found);
@@ -357,6 +367,7 @@ TEST_F(BatchInFolder, DotInDirectoryNameDisablesDirectoryAndExtensionRules) {
 }
 
 TEST_F(BatchInFolder, NothingFoundIsReportedOnce) {
+    LS_POSIX_ONLY("a FIFO, symbolic links, and drives that name nothing");
     make_mixed_folder();
     touch("a.kv");
     for (const char* argument :

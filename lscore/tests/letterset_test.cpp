@@ -1,5 +1,6 @@
 #include "lscore/letterset.hpp"
 
+#include "captured_output.hpp"
 #include "letterset_builder.hpp"
 #include "temp_dir.hpp"
 
@@ -80,7 +81,7 @@ TEST(Letterset, LoadFromDiskReportsEachFailure) {
     lstest::write_file(dir.file("short.kv"), {'K', 'W', 'S'});
     EXPECT_EQ(lscore::load_letterset(dir.file("short.kv"), true).status,
               LoadStatus::incorrect_format);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(lstest::captured_stdout(),
               "Cannot open input file\nCannot open input file\nIncorrect letterset format\n");
 
     // A body over 64 KiB is held whole and reached through 32-bit offsets.

@@ -1,5 +1,7 @@
 #include "lscore/output_writer.hpp"
 
+#include "captured_output.hpp"
+#include "posix_only.hpp"
 #include "temp_dir.hpp"
 
 #include <algorithm>
@@ -14,16 +16,20 @@ TEST(OutputWriter, WritesBlocksAndReplacesKeepingTheMode) {
     lstest::TempDir dir;
     std::string path = dir.file("out.kv");
     lstest::write_file(path, Bytes(100, 1));
+#ifndef _WIN32
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+#endif
     Bytes a{1, 2, 3}, b(64001, 9), empty;
     const lscore::OutputBlock blocks[] = {a, b, empty};
     ASSERT_TRUE(lscore::write_letterset_file(path, blocks));
     Bytes expected(a.size() + b.size(), 9);
     std::copy(a.begin(), a.end(), expected.begin());
     EXPECT_EQ(lstest::read_file(path), expected);
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
     EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"});
 }
 
@@ -34,8 +40,7 @@ TEST(OutputWriter, CannotCreateIsReportedOnce) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(lscore::write_letterset_file(dir.file("no/such/dir/x.kv"), blocks));
     EXPECT_FALSE(lscore::write_letterset_file(dir.path, blocks)); // a directory is no file
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Cannot open output file\nCannot open output file\n");
+    EXPECT_EQ(lstest::captured_stdout(), "Cannot open output file\nCannot open output file\n");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // lsoldstyle run as a user runs it, on real files in a temporary folder.
 #include "letterset_builder.hpp"
+#include "posix_only.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -127,6 +128,7 @@ TEST(Lsoldstyle, RowsLongerThanTheCodesHoldAreSkipped) {
 }
 
 TEST(Lsoldstyle, DiskFullRetryWritesTheSameImage) {
+    LS_POSIX_ONLY("a file-size limit");
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"), lstest::make_letterset(LettersetForm::kws, small));
     lstest::RunResult r = lstest::run_dialogue("lsoldstyle", {"FONT", "NEW"}, {"", dir.path, 10},

@@ -1,6 +1,7 @@
 // lsresize run as a user runs it, on real files in a temporary folder; the expected files
 // are worked out by hand from the row codes.
 #include "letterset_builder.hpp"
+#include "posix_only.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -232,6 +233,7 @@ TEST(Lsresize, LongFormOnlyWhenAStartPassesSixteenBits) {
 }
 
 TEST(Lsresize, DiskFullDeclinedStopsTheBatch) {
+    LS_POSIX_ONLY("a file-size limit");
     lstest::TempDir dir;
     lstest::write_file(dir.file("A.kv"), lstest::make_letterset(LettersetForm::kws, small));
     lstest::write_file(dir.file("B.kv"), lstest::make_letterset(LettersetForm::kws, small));

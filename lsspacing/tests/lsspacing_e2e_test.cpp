@@ -1,6 +1,7 @@
 // lsspacing run as a user runs it: real files in a temporary folder, answers on standard
 // input, and the bytes of the file compared afterwards.
 #include "letterset_builder.hpp"
+#include "posix_only.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -286,6 +287,7 @@ TEST(Lsspacing, NamesFollowDosRules) {
     r = lstest::run_program("lsspacing", {"./plain", "8", "10"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 0);
     // Two names that differ only in case: neither is meant more than the other.
+    LS_POSIX_ONLY("two names that differ only in case");
     lstest::write_file(dir.file("Font.kv"), kws_7_10);
     r = lstest::run_program("lsspacing", {"FONT", "9", "10"}, {"", dir.path, {}});
     EXPECT_EQ(r.out, banner + "Cannot open input file\n");
@@ -319,8 +321,11 @@ class LsspacingDiskFull : public testing::Test {
     lstest::RunOptions options{"", dir.path, 300};
 
     void SetUp() override {
+        LS_POSIX_ONLY("a file-size limit");
+#ifndef _WIN32
         lstest::write_file(name, before);
         ASSERT_EQ(::chmod(name.c_str(), 0604), 0);
+#endif
     }
     const std::string asked = banner + "Disk Full!\nTry again (Y/N) ?\n";
 };
@@ -368,9 +373,12 @@ TEST_F(LsspacingDiskFull, RetryAfterSpaceIsFreedWritesOneCompleteFile) {
 namespace {
 
 TEST(Lsspacing, HostFilesThatAreNoPlainLetterset) {
+    LS_POSIX_ONLY("a FIFO, and drives that name nothing");
     lstest::TempDir dir;
+#ifndef _WIN32
     // A FIFO is no letterset and must not make the program wait for a writer.
     ASSERT_EQ(::mkfifo(dir.file("pipe.kv").c_str(), 0600), 0);
+#endif
     lstest::RunResult r = lstest::run_program("lsspacing", {"pipe", "3", "30"}, {"", dir.path, {}});
     EXPECT_EQ(r.out, banner + "Cannot open input file\n");
     EXPECT_EQ(r.status, 1);
@@ -382,6 +390,8 @@ TEST(Lsspacing, HostFilesThatAreNoPlainLetterset) {
 
 TEST(Lsspacing, LinksAndLongNames) {
     lstest::TempDir dir;
+    LS_POSIX_ONLY("symbolic links");
+#ifndef _WIN32
     lstest::write_file(dir.file("real.kv"), kws_7_10);
     ASSERT_EQ(::symlink("real.kv", dir.file("link.kv").c_str()), 0);
     lstest::RunResult r = lstest::run_program("lsspacing", {"link", "8", "10"}, {"", dir.path, {}});
@@ -399,6 +409,7 @@ TEST(Lsspacing, LinksAndLongNames) {
     EXPECT_EQ(r.out, banner);
     EXPECT_EQ(lstest::read_file(dir.file(name + ".kv")),
               font(F::kws, spacing_record(F::kws, 8, 10)));
+#endif
 }
 
 } // namespace

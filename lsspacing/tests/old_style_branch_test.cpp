@@ -1,13 +1,17 @@
 #include "old_style_branch.hpp"
 
+#include "posix_only.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include <fcntl.h>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -46,12 +50,6 @@ std::string shown(int spacing, int dot_height, int minimum) {
     return "Character spacing is " + std::to_string(spacing) +
            " \n  Enter new character spacing => Dot height is " + std::to_string(dot_height) +
            " \n  Enter new dot height (" + std::to_string(minimum) + "-128)=> ";
-}
-
-timespec modification_time(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0);
-    return st.st_mtim;
 }
 
 TEST(GlyphBottomReach, LowestDotOfTheBottomBand) {
@@ -162,14 +160,13 @@ struct OldStyleRun : testing::Test {
 };
 
 TEST_F(OldStyleRun, EmptyAnswersLeaveTheFileAlone) {
-    timespec old_time{1000000000, 0};
-    const timespec times[2] = {old_time, old_time};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const auto old_time = std::filesystem::last_write_time(path) - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(path, old_time);
     lstest::RunResult r = run({}, "\n\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + shown(2, 21, 20));
     EXPECT_EQ(lstest::read_file(path), original);
-    EXPECT_EQ(modification_time(path).tv_sec, old_time.tv_sec);
+    EXPECT_EQ(std::filesystem::last_write_time(path), old_time);
 }
 
 TEST_F(OldStyleRun, PatchesOnlyBytesSixAndSeven) {
@@ -258,9 +255,13 @@ TEST_F(OldStyleRun, FileGoneWhileAskingCannotBeUpdated) {
 }
 
 TEST_F(OldStyleRun, ReadOnlyFileCannotBeUpdated) {
+#ifdef _WIN32
+    ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path).c_str(), FILE_ATTRIBUTE_READONLY));
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser writes read-only files";
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+#endif
     lstest::RunResult r = run({"5", "30"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner + "Cannot open output file\n");
@@ -268,6 +269,7 @@ TEST_F(OldStyleRun, ReadOnlyFileCannotBeUpdated) {
 }
 
 TEST_F(OldStyleRun, ShortWriteIsAWriteError) {
+    LS_POSIX_ONLY("a file-size limit");
     lstest::RunOptions options = in_dir();
     options.file_size_limit = 4; // the patch gets half of its bytes written
     lstest::RunResult r = lstest::run_program("lsspacing", {"old", "5", "30"}, options);

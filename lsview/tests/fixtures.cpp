@@ -1,12 +1,16 @@
 #include "fixtures.hpp"
 
 #include "letterset_builder.hpp"
+#include "temp_dir.hpp"
 
 #include "lscore/glyph_codec.hpp"
 #include "lscore/old_style.hpp"
 #include "lscore/spacing_record.hpp"
 
-#include <png.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
 
 namespace lsview_test {
 
@@ -77,17 +81,18 @@ Bytes sample_old_style() {
 }
 
 std::optional<GreyPicture> read_grey_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    const Bytes file = lstest::read_file(path);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width,
+                                            &height, &channels, 0);
+    if (pixels == nullptr)
         return std::nullopt;
-    if (image.format != PNG_FORMAT_GRAY) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    GreyPicture picture{image.width, image.height, Bytes(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr))
-        return std::nullopt;
+    std::optional<GreyPicture> picture;
+    if (channels == 1 &&
+        stbi_is_16_bit_from_memory(file.data(), static_cast<int>(file.size())) == 0)
+        picture = GreyPicture{static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              Bytes(pixels, pixels + std::size_t(width) * std::size_t(height))};
+    stbi_image_free(pixels);
     return picture;
 }
 

@@ -42,7 +42,7 @@ struct GreyPicture {
     [[nodiscard]] std::uint8_t at(unsigned x, unsigned y) const { return pixels[y * width + x]; }
 };
 
-// An 8-bit greyscale PNG read back with libpng; nullopt when it is not one.
+// An 8-bit greyscale PNG read back by a decoder of its own; nullopt when it is not one.
 [[nodiscard]] std::optional<GreyPicture> read_grey_png(const std::string& path);
 
 } // namespace lsview_test

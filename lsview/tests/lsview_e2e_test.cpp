@@ -1,6 +1,7 @@
 // lsview run as a user runs it, on letterset files of every form in a temporary folder.
 #include "fixtures.hpp"
 #include "png_sheet.hpp"
+#include "posix_only.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -231,6 +232,7 @@ TEST(Lsview, DrawsTheChosenCharactersAfterTheSheet) {
 }
 
 TEST(Lsview, ASheetThatCannotBeWrittenWholeLeavesTheOldOne) {
+    LS_POSIX_ONLY("a file-size limit");
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"), lsview_test::sample_new_style(LettersetForm::kws));
     const Bytes old_sheet = {'o', 'l', 'd'};

@@ -118,6 +118,7 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
         ::kill(pid, SIGKILL);
     ::waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.raw_out = result.out;
     return result;
 }
 

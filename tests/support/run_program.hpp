@@ -5,15 +5,16 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/types.h>
+#include <sys/types.h> // pid_t, also on Windows
 #include <vector>
 
 namespace lstest {
 
 struct RunResult {
-    std::string out; // standard output
-    std::string err; // standard error, which the programs never use
-    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string out;     // standard output, CR LF taken as LF (Windows ends its lines so)
+    std::string err;     // standard error, which the programs never use
+    int status = -1;     // exit status, or -1 when the program did not exit normally
+    std::string raw_out; // standard output byte for byte
 };
 
 struct RunOptions {

@@ -1,0 +1,404 @@
+// The Windows implementation of the host file layer. Paths arrive as UTF-8 and go to the
+// system's wide calls; every file is opened in binary, since the system never sees a C
+// runtime stream here.
+#include "host_file.hpp"
+
+#include "host_text_win32.hpp"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <windows.h>
+
+namespace lscore {
+
+namespace {
+
+DWORD recorded_error = 0;
+
+std::nullopt_t fail(DWORD code = ::GetLastError()) {
+    recorded_error = code;
+    return std::nullopt;
+}
+
+HANDLE handle_of(FileHandle handle) {
+    return reinterpret_cast<HANDLE>(handle.value);
+}
+
+FileHandle file_handle(HANDLE handle) {
+    return FileHandle{reinterpret_cast<std::intptr_t>(handle)};
+}
+
+bool write_fully(HANDLE handle, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), want, &written, nullptr) || written == 0)
+            return false;
+        bytes = bytes.subspan(written);
+    }
+    return true;
+}
+
+constexpr DWORD NO_ATTRIBUTES = INVALID_FILE_ATTRIBUTES;
+// ERROR_DIRECTORY_NOT_SUPPORTED, which mingw's headers lack: a folder where a file was meant.
+constexpr DWORD FOLDER_NOT_FILE = 336;
+
+DWORD attributes_of(const std::string& path) {
+    return ::GetFileAttributesW(widen(path).c_str());
+}
+
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Opens an existing file for reading or writing; only a file on a disk counts, as DOS
+// opened no folder or device by name.
+HANDLE open_existing_file(const std::string& path, DWORD access) {
+    const DWORD attributes = attributes_of(path);
+    if (attributes != NO_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        recorded_error = FOLDER_NOT_FILE;
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = ::CreateFileW(widen(path).c_str(), access,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        recorded_error = ::GetLastError();
+        return INVALID_HANDLE_VALUE;
+    }
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        recorded_error = ERROR_BAD_DEVICE;
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+// The absolute form of a path: wine's ReplaceFileW takes no other (Windows takes any).
+std::wstring full_path(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size())
+        return path;
+    full.resize(length);
+    return full;
+}
+
+// A name of its own for a temporary file, from the clock and the process: tried until one
+// is free.
+std::string temporary_name(unsigned attempt) {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^
+                        (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 20) ^ attempt;
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuv";
+    std::string name = ".lstmp.";
+    for (int i = 0; i < 6; ++i, mix >>= 5)
+        name += digits[mix & 31];
+    return name;
+}
+
+} // namespace
+
+HostError last_host_error() {
+    return {static_cast<int>(recorded_error)};
+}
+
+std::string describe_host_error(HostError error) {
+    if (error.code == 0)
+        return "unknown error";
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error.code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0 || text == nullptr)
+        return "error " + std::to_string(static_cast<DWORD>(error.code));
+    std::string described = narrow({text, length});
+    ::LocalFree(text);
+    // The system's texts end in a full stop and a line end; a message line has neither.
+    while (!described.empty() && (described.back() == '\n' || described.back() == '\r' ||
+                                  described.back() == ' ' || described.back() == '.'))
+        described.pop_back();
+    return described;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (handle.is_open())
+            ::CloseHandle(handle_of(handle));
+        handle = other.handle;
+        other.handle = {};
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    if (handle.is_open())
+        ::CloseHandle(handle_of(handle));
+}
+
+std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const DWORD want =
+            static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(handle_of(handle), buffer.data() + done, want, &got, nullptr) || got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+    LARGE_INTEGER start{};
+    LARGE_INTEGER size{};
+    if (!::SetFilePointerEx(handle_of(handle), start, nullptr, FILE_BEGIN) ||
+        !::GetFileSizeEx(handle_of(handle), &size)) {
+        recorded_error = ::GetLastError();
+        return ReadStatus::failed;
+    }
+    bytes.clear();
+    try {
+        // The length is a hint only: the file may grow or shrink while it is read.
+        std::uint64_t expected =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), limit);
+        bytes.resize(static_cast<std::size_t>(expected));
+        std::size_t got = read(bytes);
+        bytes.resize(got);
+        constexpr std::size_t piece = 65536;
+        while (got == expected && bytes.size() < limit) {
+            std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - bytes.size()));
+            std::size_t old = bytes.size();
+            bytes.resize(old + want);
+            std::size_t n = read(std::span(bytes).subspan(old));
+            bytes.resize(old + n);
+            if (n < want)
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return ReadStatus::out_of_memory;
+    } catch (const std::length_error&) {
+        bytes.clear();
+        return ReadStatus::out_of_memory;
+    }
+    return ReadStatus::ok;
+}
+
+std::optional<InputFile> open_input_file(const std::string& path) {
+    HANDLE handle = open_existing_file(path, GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    return InputFile(file_handle(handle));
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : handle(other.handle), temp_path(std::move(other.temp_path)),
+      target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
+      kept(other.kept) {
+    other.handle = {};
+    other.temp_path.clear();
+}
+
+ReplacementFile::~ReplacementFile() {
+    discard();
+}
+
+bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
+    if (handle.is_open() && write_fully(handle_of(handle), bytes))
+        return true;
+    recorded_error = ::GetLastError();
+    return false;
+}
+
+CommitStatus ReplacementFile::commit() {
+    if (!handle.is_open())
+        return CommitStatus::write_failed;
+    // Without the flush a crash after the replacement could leave an empty file where the
+    // user's letterset was.
+    bool ok = !replaces_existing || ::FlushFileBuffers(handle_of(handle));
+    if (!ok)
+        recorded_error = ::GetLastError();
+    if (!::CloseHandle(handle_of(handle)) && ok) {
+        recorded_error = ::GetLastError();
+        ok = false;
+    }
+    handle = {};
+    if (!ok) {
+        discard();
+        return CommitStatus::write_failed;
+    }
+    const std::wstring target = full_path(widen(target_path));
+    const std::wstring temp = full_path(widen(temp_path));
+    auto move_into_place = [&] {
+        return ::MoveFileExW(temp.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    };
+    // Replacing keeps what the system keeps of a file: its attributes, its creation time and
+    // who may use it.
+    bool placed = replaces_existing
+                      ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                      : move_into_place();
+    if (!placed) {
+        const DWORD error = ::GetLastError();
+        recorded_error = error;
+        if (replaces_existing &&
+            (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)) {
+            // The target is gone: removed since it was seen, or taken away by the replacement
+            // that then could not rename the new file. Then the new file is all there is.
+            placed = move_into_place();
+            if (!placed && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+                recorded_error = ::GetLastError();
+                temp_path.clear(); // the only copy left: it stays for the user
+                return CommitStatus::cannot_replace;
+            }
+        }
+    }
+    if (!placed) {
+        discard();
+        return CommitStatus::cannot_replace;
+    }
+    temp_path.clear();
+    return CommitStatus::done;
+}
+
+void ReplacementFile::discard() {
+    if (handle.is_open()) {
+        ::CloseHandle(handle_of(handle));
+        handle = {};
+    }
+    if (!temp_path.empty()) {
+        ::DeleteFileW(widen(temp_path).c_str());
+        temp_path.clear();
+    }
+}
+
+std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
+    ReplacementFile file;
+    file.target_path = target;
+    const DWORD attributes = attributes_of(target);
+    if (attributes != NO_ATTRIBUTES) {
+        // Only a file can be replaced; a folder of that name stays, and so does a file the
+        // user marked read-only.
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return fail(FOLDER_NOT_FILE);
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return fail(ERROR_ACCESS_DENIED);
+        file.replaces_existing = true;
+    }
+    const std::string directory = directory_of(target);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = directory;
+        temp += temporary_name(attempt);
+        HANDLE handle = ::CreateFileW(widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file.handle = file_handle(handle);
+            file.temp_path = std::move(temp);
+            return file;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            return fail();
+    }
+    return fail(ERROR_FILE_EXISTS);
+}
+
+PatchStatus patch_file_start(const std::string& path, std::span<const std::uint8_t> bytes) {
+    // The system refuses to write a read-only file, but not to everyone (wine's superuser
+    // writes it): the attribute is the user's word.
+    const DWORD attributes = attributes_of(path);
+    if (attributes != NO_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        recorded_error = ERROR_ACCESS_DENIED;
+        return PatchStatus::cannot_open;
+    }
+    HANDLE handle = open_existing_file(path, GENERIC_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return PatchStatus::cannot_open;
+    bool ok = write_fully(handle, bytes);
+    if (!ok)
+        recorded_error = ::GetLastError();
+    if (!::CloseHandle(handle) && ok) {
+        recorded_error = ::GetLastError();
+        ok = false;
+    }
+    return ok ? PatchStatus::done : PatchStatus::short_write;
+}
+
+bool is_existing_directory(const std::string& path) {
+    const DWORD attributes = attributes_of(path);
+    return attributes != NO_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::vector<std::string>> list_directory_files(const std::string& directory) {
+    std::string pattern = directory;
+    if (!pattern.empty() && !is_separator(pattern.back()) && pattern.back() != ':')
+        pattern += '\\';
+    pattern += '*';
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(widen(pattern).c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, 0);
+    std::vector<std::string> names;
+    if (search == INVALID_HANDLE_VALUE) {
+        // The root of a drive holds no "." entry, so an empty one lists nothing at all.
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return names;
+        return fail();
+    }
+    constexpr DWORD not_listed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    do {
+        if ((found.dwFileAttributes & not_listed) != 0 || found.cFileName[0] == L'.')
+            continue;
+        names.push_back(narrow(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> find_file_ignoring_case(const std::string& path) {
+    // The system ignores case already; asking it for the name gives the one it keeps, so
+    // that the name printed is the file's own, as on POSIX.
+    if (path.find_first_of("*?") != std::string::npos)
+        return std::nullopt;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(widen(path).c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return fail();
+    ::FindClose(search);
+    const std::string directory = directory_of(path);
+    const std::string own_name = narrow(found.cFileName);
+    if (path.compare(directory.size(), std::string::npos, own_name) == 0)
+        return path;
+    return directory + own_name;
+}
+
+bool host_has_drives() {
+    return true;
+}
+
+bool names_dos_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+std::string directory_of(const std::string& path) {
+    std::size_t separator = path.find_last_of("/\\");
+    if (separator != std::string::npos)
+        return path.substr(0, separator + 1);
+    // "C:FONT.KV" is FONT.KV in the current folder of drive C.
+    return names_dos_drive(path) ? path.substr(0, 2) : std::string();
+}
+
+} // namespace lscore

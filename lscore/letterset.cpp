@@ -90,8 +90,8 @@ LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes, bool accepts_kw
             result.other_style_bytes = std::move(file_bytes);
         } else {
             result.status = LoadStatus::incorrect_format;
-            result.fault =
-                has_magic(file_bytes, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
+            result.fault = has_magic(file_bytes, MAGIC_KWV) ? FormatFault::kwv_form
+                                                            : FormatFault::unknown_magic;
         }
         return result;
     }
@@ -138,8 +138,8 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     if (!form_of(probe, accepts_kwv_and_old_style)) {
         if (!accepts_kwv_and_old_style) {
             result.status = LoadStatus::incorrect_format;
-            result.fault = has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form
-                                                       : FormatFault::unknown_magic;
+            result.fault =
+                has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
             if (result.fault == FormatFault::unknown_magic && looks_old_style(*file))
                 result.fault = FormatFault::old_style;
             return result;

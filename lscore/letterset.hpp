@@ -56,21 +56,21 @@ enum class [[nodiscard]] LoadStatus : std::uint8_t{
 // What is wrong with a file that does not load as a letterset.
 enum class FormatFault : std::uint8_t {
     none,
-    too_short,      // fewer than 8 bytes
-    unknown_magic,  // neither style
-    kwv_form,       // "KWV", where only "KWS" and "KWs" are read
-    old_style,      // an old-style letterset, where only the new style is read
-    short_header,   // shorter than its form's header
-    damaged_table,  // a record count or offsets that no letterset has
-    too_large,      // longer than any letterset can be
+    too_short,     // fewer than 8 bytes
+    unknown_magic, // neither style
+    kwv_form,      // "KWV", where only "KWS" and "KWs" are read
+    old_style,     // an old-style letterset, where only the new style is read
+    short_header,  // shorter than its form's header
+    damaged_table, // a record count or offsets that no letterset has
+    too_large,     // longer than any letterset can be
 };
 
 struct LoadResult {
     LoadStatus status = LoadStatus::cannot_open;
-    HostError error{};                   // when cannot_open: the system's reason
-    FormatFault fault = FormatFault::none; // when incorrect_format
+    HostError error{};                         // when cannot_open: the system's reason
+    FormatFault fault = FormatFault::none;     // when incorrect_format
     std::array<std::uint8_t, 4> first_bytes{}; // the file's first bytes, for the message
-    LettersetImage image; // when loaded
+    LettersetImage image;                      // when loaded
     // When not_new_style: the file's bytes from its start, for the old-style reader. A file
     // longer than OTHER_STYLE_READ_LIMIT is cut to that many bytes plus one, so the reader
     // can still tell that it is too long without holding all of it.
@@ -95,8 +95,7 @@ inline constexpr std::uint64_t MAX_LETTERSET_FILE =
                                          bool accepts_kwv_and_old_style);
 
 // The one-line reason for a load that failed with incorrect_format, naming the program.
-[[nodiscard]] std::string describe_format_fault(const LoadResult& result,
-                                                std::string_view program);
+[[nodiscard]] std::string describe_format_fault(const LoadResult& result, std::string_view program);
 
 [[nodiscard]] std::uint8_t record_count(const LettersetImage& image);
 // Absolute file offset of record k (k < MAX_RECORDS).

@@ -91,8 +91,8 @@ std::string too_big_reason(const LettersetImage& image, Mode mode) {
     if (widest * 8u > MAX_ROW_DOTS)
         return "rows of " + std::to_string(widest * 8u) + " dots: at most " +
                std::to_string(MAX_ROW_DOTS) + " can be resized";
-    return "glyphs of " + std::to_string(tallest) + " rows: " +
-           (mode == Mode::enlarge ? "doubled they would pass " : "more than ") +
+    return "glyphs of " + std::to_string(tallest) +
+           " rows: " + (mode == Mode::enlarge ? "doubled they would pass " : "more than ") +
            std::to_string(lscore::MAX_DOT_HEIGHT) + " rows";
 }
 

@@ -74,9 +74,9 @@ std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::str
         int high;
         bool* is_given;
         std::optional<std::uint8_t>* value;
-    } fields[] = {{1, "character spacing", MAX_SPACING, &given.spacing_given, &given.spacing},
-                  {2, "dot height", MAX_GIVEN_DOT_HEIGHT, &given.dot_height_given,
-                   &given.dot_height}};
+    } fields[] = {
+        {1, "character spacing", MAX_SPACING, &given.spacing_given, &given.spacing},
+        {2, "dot height", MAX_GIVEN_DOT_HEIGHT, &given.dot_height_given, &given.dot_height}};
     for (const auto& field : fields) {
         if (field.index >= args.size())
             break;
@@ -159,7 +159,8 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
         }
     } else {
         lscore::print_text(format("Dot height is %d \n", dot_height));
-        const std::string prompt = format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT);
+        const std::string prompt =
+            format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT);
         if (std::optional<int> v = ask_value(prompt, minimum, MAX_DOT_HEIGHT)) {
             values.dot_height = static_cast<std::uint8_t>(*v);
             values.changed = true;

@@ -60,6 +60,9 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
 } // namespace
 
 std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args) {
+    // An empty name, as from an unset shell variable, is no name.
+    if (!args.empty() && args[0].empty())
+        return std::nullopt;
     ViewArguments parsed;
     bool have_file = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -115,7 +118,9 @@ int run_lsview(std::span<const std::string_view> args) {
     }
     std::optional<LettersetView> view = view_letterset(std::move(loaded));
     if (!view) {
-        lscore::report({lscore::Problem::incorrect_format, path, {},
+        lscore::report({lscore::Problem::incorrect_format,
+                        path,
+                        {},
                         "neither a new-style nor an old-style letterset"});
         return 1;
     }

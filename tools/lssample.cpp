@@ -85,7 +85,8 @@ int run_lssample(std::span<const std::string_view> args) {
             ok = false;
         }
         if (!ok)
-            return refuse(std::string(option) + " " + std::string(value) + ": not an option with a value it takes");
+            return refuse(std::string(option) + " " + std::string(value) +
+                          ": not an option with a value it takes");
     }
     std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
     const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};

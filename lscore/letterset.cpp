@@ -144,7 +144,7 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
                 result.fault = FormatFault::old_style;
             return result;
         }
-        limit = OTHER_STYLE_READ_LIMIT + 1;
+        limit = OLD_STYLE_MAX_FILE + 1;
     }
     std::vector<std::uint8_t> bytes;
     ReadStatus status = file->read_all(bytes, limit);

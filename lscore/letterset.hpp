@@ -26,6 +26,8 @@ inline constexpr std::uint32_t SHORT_FORM_MAX_OFFSET = 65535;
 // The tallest dot height the tools offer, and the cap of a resized one; glyphs too stay
 // within it.
 inline constexpr std::uint8_t MAX_DOT_HEIGHT = 128;
+// The widest glyph row the tools make or resize: 40 bytes.
+inline constexpr std::size_t MAX_ROW_DOTS = 320;
 
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 4 == LONG_HEADER_SIZE);
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 2 == SHORT_HEADER_SIZE);
@@ -72,12 +74,10 @@ struct LoadResult {
     std::array<std::uint8_t, 4> first_bytes{}; // the file's first bytes, for the message
     LettersetImage image;                      // when loaded
     // When not_new_style: the file's bytes from its start, for the old-style reader. A file
-    // longer than OTHER_STYLE_READ_LIMIT is cut to that many bytes plus one, so the reader
-    // can still tell that it is too long without holding all of it.
+    // longer than the old-style reader reads (OLD_STYLE_MAX_FILE) is cut to that many bytes
+    // plus one, so the reader can still tell that it is too long without holding all of it.
     std::vector<std::uint8_t> other_style_bytes;
 };
-
-inline constexpr std::size_t OTHER_STYLE_READ_LIMIT = 32767;
 
 // The longest a letterset can be: its header and 100 records of 255 rows, each row its code
 // and 254 bytes, every byte in the 3-byte run item (the longest that decoding reads for a

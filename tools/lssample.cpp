@@ -67,7 +67,8 @@ int run_lssample(std::span<const std::string_view> args) {
                 ok = false;
             }
         } else if (parse_int(value, number)) {
-            if (option == "--width" && number >= 1 && number <= 320)
+            if (option == "--width" && number >= 1 &&
+                number <= static_cast<int>(lscore::MAX_ROW_DOTS))
                 style.width = number;
             else if (option == "--height" && number >= 1 && number <= 255)
                 style.height = number;

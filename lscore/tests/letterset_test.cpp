@@ -1,4 +1,5 @@
 #include "lscore/letterset.hpp"
+#include "lscore/old_style.hpp"
 
 #include "letterset_builder.hpp"
 #include "temp_dir.hpp"
@@ -106,7 +107,7 @@ TEST(Letterset, OtherStyleIsReadOnlyFarEnoughToJudgeIt) {
     lstest::write_file(dir.file("old.kv"), file);
     lscore::LoadResult r = lscore::load_letterset(dir.file("old.kv"), true);
     ASSERT_EQ(r.status, LoadStatus::not_new_style);
-    EXPECT_EQ(r.other_style_bytes.size(), lscore::OTHER_STYLE_READ_LIMIT + 1);
+    EXPECT_EQ(r.other_style_bytes.size(), lscore::OLD_STYLE_MAX_FILE + 1);
 }
 
 } // namespace

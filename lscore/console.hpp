@@ -1,7 +1,7 @@
-// The console: the arguments the user gave, everything the programs say goes to standard
-// output, and answers come from standard input. Output is written by console_posix.cpp or
-// console_win32.cpp; on Windows a console gets the characters (see console_characters),
-// and a file or a pipe the bytes, with CR LF line ends.
+// The console: the arguments the user gave, the programs' own text on standard output,
+// diagnostics on standard error, and answers from standard input. Output is written by
+// console_posix.cpp or console_win32.cpp; on Windows a console gets the characters (see
+// console_characters), and a file or a pipe the bytes, with CR LF line ends.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,12 @@ namespace lscore {
 void print_line(std::string_view text);
 // Without a line end: prompts and progress characters.
 void print_text(std::string_view text);
+// One line on standard error. Standard output is flushed first, so that the two appear in
+// the order they were written when both go to one terminal.
+void print_error_line(std::string_view text);
+// Flushes standard output; false when anything written to it has been lost, as on a full
+// device, so that the run can end with a failure instead of success.
+[[nodiscard]] bool finish_output();
 // The next character of standard input; nullopt at its end. Pending output is flushed
 // first, so a prompt is on the screen before the program waits.
 [[nodiscard]] std::optional<char> read_char();

@@ -14,37 +14,47 @@ namespace lscore {
 
 namespace {
 
-struct StandardOutput {
+// One standard stream: a console gets characters, anything else bytes.
+struct Stream {
+    FILE* file;
+    DWORD id;
     bool console = false;
+    bool lost = false; // a write to the console failed
 
-    StandardOutput() {
+    Stream(FILE* f, DWORD handle_id) : file(f), id(handle_id) {
         DWORD mode = 0;
-        console = ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+        console = ::GetConsoleMode(::GetStdHandle(id), &mode) != 0;
         // Binary, so that the C runtime adds no CR of its own: write_out gives every line its
         // CR LF.
-        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(file), _O_BINARY);
     }
 };
 
-const StandardOutput& standard_output() {
-    static const StandardOutput output;
-    return output;
+Stream& standard_output() {
+    static Stream stream(stdout, STD_OUTPUT_HANDLE);
+    return stream;
 }
 
-void write_out(std::string_view text) {
-    if (standard_output().console) {
+Stream& standard_error() {
+    static Stream stream(stderr, STD_ERROR_HANDLE);
+    return stream;
+}
+
+void write_out(Stream& stream, std::string_view text) {
+    if (stream.console) {
         // What was written before through the C runtime comes first.
-        std::fflush(stdout);
+        std::fflush(stream.file);
         const std::u16string characters = console_characters(text);
         const auto* data = reinterpret_cast<const wchar_t*>(characters.data());
         std::size_t left = characters.size();
         while (left > 0) {
             DWORD written = 0;
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, 16384));
-            if (!::WriteConsoleW(::GetStdHandle(STD_OUTPUT_HANDLE), data, want, &written,
-                                 nullptr) ||
-                written == 0)
+            if (!::WriteConsoleW(::GetStdHandle(stream.id), data, want, &written, nullptr) ||
+                written == 0) {
+                stream.lost = true;
                 return;
+            }
             data += written;
             left -= written;
         }
@@ -55,11 +65,11 @@ void write_out(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\n')
             continue;
-        std::fwrite(text.data() + start, 1, i - start, stdout);
-        std::fwrite("\r\n", 1, 2, stdout);
+        std::fwrite(text.data() + start, 1, i - start, stream.file);
+        std::fwrite("\r\n", 1, 2, stream.file);
         start = i + 1;
     }
-    std::fwrite(text.data() + start, 1, text.size() - start, stdout);
+    std::fwrite(text.data() + start, 1, text.size() - start, stream.file);
 }
 
 } // namespace
@@ -78,12 +88,23 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 }
 
 void print_line(std::string_view text) {
-    write_out(text);
-    write_out("\n");
+    write_out(standard_output(), text);
+    write_out(standard_output(), "\n");
 }
 
 void print_text(std::string_view text) {
-    write_out(text);
+    write_out(standard_output(), text);
+}
+
+void print_error_line(std::string_view text) {
+    std::fflush(stdout);
+    write_out(standard_error(), text);
+    write_out(standard_error(), "\n");
+}
+
+bool finish_output() {
+    Stream& out = standard_output();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && !out.lost;
 }
 
 } // namespace lscore

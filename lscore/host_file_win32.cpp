@@ -339,6 +339,37 @@ bool is_existing_directory(const std::string& path) {
     return attributes != NO_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool path_exists(const std::string& path) {
+    return attributes_of(path) != NO_ATTRIBUTES;
+}
+
+namespace {
+
+// The volume and the file index name one file, whatever path leads to it.
+std::optional<BY_HANDLE_FILE_INFORMATION> identity_of(const std::string& path) {
+    // Backup semantics open folders as well; nothing is read or written.
+    HANDLE handle = ::CreateFileW(widen(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    if (!ok)
+        return std::nullopt;
+    return info;
+}
+
+} // namespace
+
+bool is_same_file(const std::string& a, const std::string& b) {
+    std::optional<BY_HANDLE_FILE_INFORMATION> ia = identity_of(a);
+    std::optional<BY_HANDLE_FILE_INFORMATION> ib = identity_of(b);
+    return ia && ib && ia->dwVolumeSerialNumber == ib->dwVolumeSerialNumber &&
+           ia->nFileIndexHigh == ib->nFileIndexHigh && ia->nFileIndexLow == ib->nFileIndexLow;
+}
+
 std::optional<std::vector<std::string>> list_directory_files(const std::string& directory) {
     std::string pattern = directory;
     if (!pattern.empty() && !is_separator(pattern.back()) && pattern.back() != ':')

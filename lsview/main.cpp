@@ -1,14 +1,8 @@
 // lsview: shows a letterset of any form, in the terminal or as a PNG sheet.
 #include "view_tool.hpp"
 
-#include "lscore/console.hpp"
-
-#include <string>
-#include <string_view>
-#include <vector>
+#include "lscore/program.hpp"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words = lscore::program_arguments(argc, argv);
-    std::vector<std::string_view> args(words.begin(), words.end());
-    return lsview::run_lsview(args);
+    return lscore::program_main("lsview", argc, argv, lsview::run_lsview);
 }

@@ -1,6 +1,6 @@
 # The Windows zip (cpack in build-windows/): the six programs, their manual pages as plain
 # text with CR LF line ends, and a read-me for Windows users, all in one folder.
-install(TARGETS ${LS_PROGRAMS} lssample RUNTIME DESTINATION .)
+install(TARGETS ${LS_PROGRAMS} RUNTIME DESTINATION .)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
 
 find_program(LS_GROFF groff REQUIRED)
@@ -9,8 +9,8 @@ foreach(program IN LISTS LS_PROGRAMS)
   set(text ${CMAKE_BINARY_DIR}/manual/${program}.txt)
   add_custom_command(
     OUTPUT ${text}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh ${CMAKE_SOURCE_DIR}/man/${program}.1 ${text}
-    DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1 ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh ${CMAKE_BINARY_DIR}/man/${program}.1 ${text}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1 ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh
     VERBATIM)
   list(APPEND manual_texts ${text})
 endforeach()

@@ -12,7 +12,7 @@ namespace lstest {
 
 struct RunResult {
     std::string out;     // standard output, CR LF taken as LF (Windows ends its lines so)
-    std::string err;     // standard error, which the programs never use
+    std::string err;     // standard error, CR LF taken as LF too
     int status = -1;     // exit status, or -1 when the program did not exit normally
     std::string raw_out; // standard output byte for byte
 };
@@ -27,6 +27,11 @@ struct RunOptions {
 
 [[nodiscard]] RunResult run_program(const std::string& name, const std::vector<std::string>& args,
                                     const RunOptions& options = {});
+
+// The same with standard output going into a file, such as /dev/full.
+[[nodiscard]] RunResult run_program_into(const std::string& name,
+                                         const std::vector<std::string>& args,
+                                         const RunOptions& options, const std::string& stdout_path);
 
 // Runs the program and, each time its output so far ends with `prompt`, calls `answer`
 // with the child's pid and writes what it returns to the child's standard input. Answering

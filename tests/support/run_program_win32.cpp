@@ -96,13 +96,27 @@ bool drain(HANDLE pipe, std::string& into, bool& got_some) {
 
 RunResult drive(const std::string& name, const std::vector<std::string>& args,
                 const RunOptions& options,
-                const std::function<bool(pid_t, const std::string&, HANDLE input)>& on_output) {
+                const std::function<bool(pid_t, const std::string&, HANDLE input)>& on_output,
+                const std::string& stdout_path = {}) {
     if (options.file_size_limit)
         throw std::runtime_error("Windows has no file-size limit; the test should skip here");
     Handle in_read, in_write, out_read, out_write, err_read, err_write;
     make_pipe(in_read, in_write, true);
     make_pipe(out_read, out_write, false);
     make_pipe(err_read, err_write, false);
+    if (!stdout_path.empty()) {
+        // The pipe stays, empty, so that the loop below ends when the program does.
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        Handle file{::CreateFileW(widen(stdout_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                  &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (file.h == INVALID_HANDLE_VALUE) {
+            file.h = nullptr;
+            throw std::runtime_error("cannot create " + stdout_path);
+        }
+        out_write.close();
+        out_write.h = file.h;
+        file.h = nullptr;
+    }
 
     const std::wstring path = widen(program_path(name));
     std::wstring command_line = quoted(path);
@@ -129,12 +143,12 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
     RunResult result;
     write_all(in_write.h, options.input);
     // What the tests compare is the text; the raw bytes are kept for the line ends.
-    auto take_line_ends_as_lf = [&result] {
-        result.out.clear();
-        for (std::size_t i = 0; i < result.raw_out.size(); ++i)
-            if (!(result.raw_out[i] == '\r' && i + 1 < result.raw_out.size() &&
-                  result.raw_out[i + 1] == '\n'))
-                result.out += result.raw_out[i];
+    std::string raw_err;
+    auto take_line_ends_as_lf = [](const std::string& raw, std::string& text) {
+        text.clear();
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
+                text += raw[i];
     };
     bool input_open = on_output(pid, result.out, in_write.h);
     if (!input_open)
@@ -148,9 +162,9 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
         if (out_open)
             out_open = drain(out_read.h, result.raw_out, got_some);
         if (err_open)
-            err_open = drain(err_read.h, result.err, got_some);
+            err_open = drain(err_read.h, raw_err, got_some);
         if (result.raw_out.size() != before)
-            take_line_ends_as_lf();
+            take_line_ends_as_lf(result.raw_out, result.out);
         if (input_open && result.raw_out.size() != before &&
             !on_output(pid, result.out, in_write.h)) {
             in_write.close();
@@ -159,6 +173,7 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
         if (!got_some)
             ::Sleep(1);
     }
+    take_line_ends_as_lf(raw_err, result.err);
     in_write.close();
     if (out_open || err_open)
         ::TerminateProcess(child.h, 255);
@@ -187,6 +202,12 @@ std::string program_path(const std::string& name) {
 RunResult run_program(const std::string& name, const std::vector<std::string>& args,
                       const RunOptions& options) {
     return drive(name, args, options, [](pid_t, const std::string&, HANDLE) { return false; });
+}
+
+RunResult run_program_into(const std::string& name, const std::vector<std::string>& args,
+                           const RunOptions& options, const std::string& stdout_path) {
+    return drive(
+        name, args, options, [](pid_t, const std::string&, HANDLE) { return false; }, stdout_path);
 }
 
 RunResult run_dialogue(const std::string& name, const std::vector<std::string>& args,

@@ -226,8 +226,19 @@ std::span<const std::uint8_t> record_bytes(const LettersetImage& image, std::siz
     return body.subspan(pos);
 }
 
+bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions) {
+    const std::uint64_t reach = form == LettersetForm::kws_short
+                                    ? SHORT_FORM_MAX_OFFSET
+                                    : std::numeric_limits<std::uint32_t>::max();
+    return std::all_of(body_positions.begin(), body_positions.end(), [&](std::uint32_t position) {
+        return std::uint64_t{position} + header_size(form) <= reach;
+    });
+}
+
 std::vector<std::uint8_t> build_letterset_header(LettersetForm form,
                                                  std::span<const std::uint32_t> body_positions) {
+    if (!offsets_fit(form, body_positions))
+        return {};
     LettersetImage image;
     image.form = form;
     image.header.assign(header_size(form), 0);

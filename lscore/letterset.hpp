@@ -107,8 +107,13 @@ void set_record_offset(LettersetImage& image, std::size_t k, std::uint32_t offse
 [[nodiscard]] std::span<const std::uint8_t> record_bytes(const LettersetImage& image,
                                                          std::size_t k);
 
+// Whether every record can start where the form's offsets reach: 16 bits in the "KWs" form,
+// 32 bits in the others. Only the starts count: the last record may run past.
+[[nodiscard]] bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions);
+
 // A header of the form for records that start at the given body positions (at most
-// MAX_RECORDS); the spare entries are zero.
+// MAX_RECORDS); the spare entries are zero. Empty when the offsets do not fit the form, so
+// that no offset is ever written wrapped.
 [[nodiscard]] std::vector<std::uint8_t>
 build_letterset_header(LettersetForm form, std::span<const std::uint32_t> body_positions);
 

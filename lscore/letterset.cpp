@@ -104,6 +104,8 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
         result.status = LoadStatus::cannot_open;
         return result;
     }
+    // Taken before the bytes are read, so a change made while they are read shows as well.
+    std::optional<FileStamp> stamp = file->stamp();
     std::vector<std::uint8_t> bytes;
     // Only the new style needs the whole file; anything else is read just far enough for
     // the old-style reader to judge it.
@@ -126,6 +128,7 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     }
     file.reset();
     result = parse_letterset(std::move(bytes), accepts_kwv_and_old_style);
+    result.stamp = stamp;
     if (result.status == LoadStatus::incorrect_format)
         print_line(msg::incorrect_format);
     return result;

@@ -1,9 +1,12 @@
 // The new-style letterset container ("KWS", "KWs", "KWV") and its loader.
 #pragma once
 
+#include "host_file.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +60,9 @@ struct LoadResult {
     // longer than OTHER_STYLE_READ_LIMIT is cut to that many bytes plus one, so the reader
     // can still tell that it is too long without holding all of it.
     std::vector<std::uint8_t> other_style_bytes;
+    // The file as it was when opened for loading, for a later writer to tell whether it
+    // changed since; nullopt when not loaded from a file.
+    std::optional<FileStamp> stamp;
 };
 
 inline constexpr std::size_t OTHER_STYLE_READ_LIMIT = 32767;

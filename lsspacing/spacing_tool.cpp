@@ -171,7 +171,7 @@ int run_lsspacing(std::span<const std::string_view> args) {
 
     lscore::LoadResult loaded = lscore::load_letterset(name, true);
     if (loaded.status == lscore::LoadStatus::not_new_style)
-        return run_old_style_branch(name, loaded.other_style_bytes, given);
+        return run_old_style_branch(name, loaded.other_style_bytes, loaded.stamp, given);
     if (loaded.status != lscore::LoadStatus::loaded)
         return 1;
     LettersetImage& image = loaded.image;
@@ -183,6 +183,10 @@ int run_lsspacing(std::span<const std::string_view> args) {
         return 0;
     if (std::optional<std::string> reason = unwritable_values(values)) {
         lscore::print_line(*reason);
+        return 1;
+    }
+    if (!loaded.stamp || lscore::stamp_of_file(name) != loaded.stamp) {
+        lscore::print_line(LETTERSET_CHANGED);
         return 1;
     }
     RebuiltLetterset rebuilt = rebuild_letterset(image, values.spacing, values.dot_height);

@@ -15,6 +15,10 @@ namespace lsspacing {
 
 using lscore::MAX_DOT_HEIGHT; // the largest offered at the prompt
 
+// Another program replaced or rewrote the letterset while the dialogue ran.
+inline constexpr std::string_view LETTERSET_CHANGED =
+    "Letterset changed since it was read: nothing written";
+
 // What the command line gave besides the name, already taken modulo 256.
 struct SpacingArguments {
     std::optional<std::uint8_t> spacing;

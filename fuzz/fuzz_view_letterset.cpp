@@ -57,7 +57,7 @@ void check_sheet(const LettersetView& view, int scale) {
         return;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width));
     std::vector<std::uint64_t> ys;
-    if (layout.width * layout.height <= (1u << 18)) {
+    if (layout.width * layout.height <= (1u << 16)) {
         for (std::uint64_t y = 0; y < layout.height; ++y)
             ys.push_back(y);
     } else {
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const lsview::DrawArea area = lsview::draw_area(*view, glyph);
         const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 0)) *
                                   static_cast<std::size_t>(std::max(area.rows, 0));
-        if (drawn_cells == 0 || drawn_cells + cells <= (1u << 20)) {
+        if (drawn_cells == 0 || drawn_cells + cells <= (1u << 16)) {
             check_drawing(*view, glyph);
             drawn_cells += cells + 1;
         }

@@ -30,10 +30,10 @@ enum class [[nodiscard]] ReadStatus : std::uint8_t{ok, failed, out_of_memory};
 // only if it is the same file with the same length and modification time; a rewrite that
 // keeps the length within one tick of the file system's clock goes unseen.
 struct FileStamp {
-    std::uint64_t volume = 0;       // POSIX: st_dev; Windows: the volume serial number
-    std::uint64_t file_id = 0;      // POSIX: st_ino; Windows: the file index (low 64 bits)
-    std::uint64_t file_id_high = 0; // POSIX: 0; Windows: the high 64 bits of a 128-bit id
-    std::uint64_t size = 0;         // bytes
+    std::uint64_t volume = 0;          // POSIX: st_dev; Windows: the volume serial number
+    std::uint64_t file_id = 0;         // POSIX: st_ino; Windows: the file index (low 64 bits)
+    std::uint64_t file_id_high = 0;    // POSIX: 0; Windows: the high 64 bits of a 128-bit id
+    std::uint64_t size = 0;            // bytes
     std::int64_t modified_seconds = 0; // since 1970-01-01 00:00 UTC
     std::uint32_t modified_nanoseconds = 0;
 

@@ -158,8 +158,8 @@ void remove_stale_temps(const std::string& directory) {
     static std::set<std::string> cleaned; // once a folder a run: a batch writes many files
     if (!cleaned.insert(directory).second)
         return;
-    int dfd = ::open(directory.empty() ? "." : directory.c_str(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return;
     DIR* d = ::fdopendir(dfd);

@@ -71,8 +71,8 @@ bool patch_old_style_header(const std::string& name, const std::optional<lscore:
     static_assert(lscore::OLD_STYLE_REST_POS == lscore::OLD_STYLE_SPACING_POS + 1);
     // Only the two bytes that change: the others may no longer be what was read.
     const auto values = std::span(patched).subspan(lscore::OLD_STYLE_SPACING_POS, 2);
-    switch (lscore::patch_file_bytes(name, *read, raw_header, lscore::OLD_STYLE_SPACING_POS,
-                                     values)) {
+    switch (
+        lscore::patch_file_bytes(name, *read, raw_header, lscore::OLD_STYLE_SPACING_POS, values)) {
     case lscore::PatchStatus::done:
         return true;
     case lscore::PatchStatus::changed:

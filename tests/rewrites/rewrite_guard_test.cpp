@@ -15,8 +15,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -35,7 +35,8 @@ const Bytes old_style =
 const std::string changed_line = "Letterset changed since it was read: nothing written\n";
 
 bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 struct Rewrite {
@@ -156,7 +157,8 @@ void rewrite_same_length(const std::string& name, const Bytes& before) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
     Bytes after = altered(before);
-    f.write(reinterpret_cast<const char*>(after.data()), static_cast<std::streamsize>(after.size()));
+    f.write(reinterpret_cast<const char*>(after.data()),
+            static_cast<std::streamsize>(after.size()));
 }
 
 void respace_keeping_the_time(const std::string& name, const Bytes& before) {
@@ -166,7 +168,8 @@ void respace_keeping_the_time(const std::string& name, const Bytes& before) {
     Bytes after = before;
     after[lscore::OLD_STYLE_SPACING_POS] ^= 0x04;
     std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
-    f.write(reinterpret_cast<const char*>(after.data()), static_cast<std::streamsize>(after.size()));
+    f.write(reinterpret_cast<const char*>(after.data()),
+            static_cast<std::streamsize>(after.size()));
     f.close();
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
@@ -180,13 +183,13 @@ TEST_P(ChangedWhileWaiting, NothingIsWritten) {
     const std::string name = dir.file("FONT.kv");
     lstest::write_file(name, *c.before);
     Bytes theirs;
-    lstest::RunResult r = lstest::run_dialogue(
-        "lsspacing", {"FONT", "8"}, {"", dir.path, {}}, ")=> ",
-        [&](pid_t, int) -> std::optional<std::string> {
-            c.apply(name, *c.before);
-            theirs = lstest::read_file(name);
-            return "\n";
-        });
+    lstest::RunResult r =
+        lstest::run_dialogue("lsspacing", {"FONT", "8"}, {"", dir.path, {}}, ")=> ",
+                             [&](pid_t, int) -> std::optional<std::string> {
+                                 c.apply(name, *c.before);
+                                 theirs = lstest::read_file(name);
+                                 return "\n";
+                             });
     ASSERT_FALSE(theirs.empty()) << r.out;
     EXPECT_NE(theirs, *c.before);
     EXPECT_TRUE(ends_with(r.out, ")=> " + changed_line)) << r.out;

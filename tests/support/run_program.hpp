@@ -31,10 +31,10 @@ struct OtherUser {
 [[nodiscard]] bool can_drop_capability(int capability);
 
 struct RunOptions {
-    std::string input;                   // standard input, closed afterwards
-    std::string cwd;                     // working folder; empty: the test's own
-    std::optional<long> file_size_limit; // bytes; SIGXFSZ is ignored in the child
-    std::optional<OtherUser> as_user = {}; // the program runs as this user
+    std::string input;                          // standard input, closed afterwards
+    std::string cwd;                            // working folder; empty: the test's own
+    std::optional<long> file_size_limit;        // bytes; SIGXFSZ is ignored in the child
+    std::optional<OtherUser> as_user = {};      // the program runs as this user
     std::optional<int> without_capability = {}; // the program runs without it
 };
 

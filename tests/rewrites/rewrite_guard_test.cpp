@@ -32,7 +32,8 @@ const Bytes new_style = lstest::make_letterset(LettersetForm::kws, small);
 const Bytes old_style =
     lscore::build_old_style_image({1, 1, 7, 10, 2}, Bytes{1, 0}, Bytes{0x80, 0x00});
 
-const std::string changed_line = "Letterset changed since it was read: nothing written\n";
+const std::string changed_line =
+    "lsspacing: FONT.kv: changed by another program since it was read: nothing written\n";
 
 bool ends_with(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -192,7 +193,8 @@ TEST_P(ChangedWhileWaiting, NothingIsWritten) {
                              });
     ASSERT_FALSE(theirs.empty()) << r.out;
     EXPECT_NE(theirs, *c.before);
-    EXPECT_TRUE(ends_with(r.out, ")=> " + changed_line)) << r.out;
+    EXPECT_TRUE(ends_with(r.out, ")=> ")) << r.out;
+    EXPECT_EQ(r.err, changed_line);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lstest::read_file(name), theirs);
     EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});

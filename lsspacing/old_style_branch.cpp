@@ -111,8 +111,8 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
                                          current->minimum_dot_height, given);
     if (!values.changed)
         return 0;
-    if (!patch_old_style_header(name, read, current->raw_header, values.spacing,
-                                values.dot_height, current->band_count))
+    if (!patch_old_style_header(name, read, current->raw_header, values.spacing, values.dot_height,
+                                current->band_count))
         return 1;
     lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +
                                 ", dot height " + std::to_string(values.dot_height) + " written");

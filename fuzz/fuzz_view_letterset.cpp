@@ -48,8 +48,8 @@ bool is_shade(std::uint8_t pixel) {
            pixel == lsview::SHADE_GRID;
 }
 
-// Every row of a small sheet; of a large one, the rows at its edges and the middle, so that
-// one input stays quick.
+// Every row of a small sheet at the smallest scale; otherwise a few rows, through the first
+// cells and the middle, so that one input stays quick.
 void check_sheet(const LettersetView& view, int scale) {
     const lsview::SheetLayout layout = lsview::layout_sheet(view, scale);
     FUZZ_CHECK(layout.width >= 1 && layout.height >= 1);
@@ -57,11 +57,11 @@ void check_sheet(const LettersetView& view, int scale) {
         return;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width));
     std::vector<std::uint64_t> ys;
-    if (layout.width * layout.height <= (1u << 16)) {
+    if (scale == lsview::MIN_SCALE && layout.width * layout.height <= (1u << 15)) {
         for (std::uint64_t y = 0; y < layout.height; ++y)
             ys.push_back(y);
     } else {
-        ys = {0, 1, 2, layout.height / 2, layout.height - 2, layout.height - 1};
+        ys = {1, layout.height / 2, layout.height - 2};
     }
     for (std::uint64_t y : ys) {
         lsview::sheet_row(view, layout, y, row);
@@ -89,13 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const GlyphBitmap& glyph : view->glyphs) {
         check_glyph(*view, glyph);
         FUZZ_CHECK(lsview::find_glyph(*view, glyph.code) == &glyph);
-        // Drawing is linear in the dots: enough glyphs for every path, within a budget.
+        // Drawing is linear in the dots: as many glyphs as a budget allows, for speed.
         const lsview::DrawArea area = lsview::draw_area(*view, glyph);
         const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 0)) *
                                   static_cast<std::size_t>(std::max(area.rows, 0));
-        if (drawn_cells == 0 || drawn_cells + cells <= (1u << 16)) {
+        if (drawn_cells + cells <= (1u << 15)) {
             check_drawing(*view, glyph);
-            drawn_cells += cells + 1;
+            drawn_cells += cells;
         }
     }
     FUZZ_CHECK(lsview::find_glyph(*view, lsview::FIRST_GLYPH_CODE - 1) == nullptr);

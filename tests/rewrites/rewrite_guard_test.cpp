@@ -82,7 +82,7 @@ TEST_P(NotWritable, ReadOnlyFileStaysEvenForTheSuperuser) {
 TEST_P(NotWritable, AnotherUsersFileStaysThoughTheFolderIsWritable) {
     std::optional<lstest::OtherUser> user = lstest::other_user();
     if (!user)
-        GTEST_SKIP() << "only root can run a program as another user";
+        GTEST_SKIP() << "needs root, and 'nobody' allowed to run the built programs";
     // The folder is the other user's, so only the file's own permission can stop a rename.
     ASSERT_EQ(::chown(dir.path.c_str(), user->uid, user->gid), 0);
     ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
@@ -104,7 +104,8 @@ TEST(ModeCopy, RefusedModeIsNoFailure) {
     // as a FAT mount refuses it.
     std::optional<lstest::OtherUser> user = lstest::other_user();
     if (!user || !lstest::can_drop_capability(CAP_FOWNER))
-        GTEST_SKIP() << "needs root, allowed to drop CAP_FOWNER";
+        GTEST_SKIP() << "needs root allowed to drop CAP_FOWNER, and 'nobody' allowed to run "
+                        "the built programs";
     lstest::TempDir dir, plain;
     for (const lstest::TempDir* d : {&dir, &plain})
         lstest::write_file(d->file("FONT.kv"), new_style);

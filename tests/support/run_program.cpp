@@ -25,7 +25,21 @@ std::optional<OtherUser> other_user() {
     const passwd* entry = ::getpwnam("nobody");
     if (entry == nullptr || entry->pw_uid == 0)
         return std::nullopt;
-    return OtherUser{entry->pw_uid, entry->pw_gid};
+    const OtherUser user{entry->pw_uid, entry->pw_gid};
+    // A build under a folder closed to others, such as /root, cannot be run by that user.
+    const std::string program = program_path("lsresize");
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 &&
+                  ::setuid(user.uid) == 0 && ::access(program.c_str(), X_OK) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0)
+        return std::nullopt;
+    return user;
 }
 
 bool can_drop_capability(int capability) {

@@ -22,8 +22,8 @@ struct OtherUser {
     gid_t gid = 0;
 };
 
-// 'nobody' when the tests run as root, who alone can start a program as another user;
-// nullopt otherwise, and a test that needs one skips.
+// 'nobody' when the tests run as root, who alone can start a program as another user, and
+// that user can run the built programs; nullopt otherwise, and a test that needs one skips.
 [[nodiscard]] std::optional<OtherUser> other_user();
 
 // Whether a program can be started without the given capability of root's

@@ -45,7 +45,7 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
         lscore::print_line("Wrote " + path + " (" + size + " pixels)");
         return true;
     case SheetStatus::too_big:
-        lscore::print_line("Sheet too big: " + size + " pixels; try a smaller --scale");
+        lscore::note_file(path, "a sheet of " + size + " pixels is too big: try a smaller --scale");
         return false;
     case SheetStatus::cannot_create:
         lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
@@ -53,7 +53,7 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
     case SheetStatus::write_failed:
         break;
     }
-    lscore::print_line(lscore::msg::write_error);
+    lscore::report({lscore::Problem::disk_full, path, lscore::last_host_error(), {}});
     return false;
 }
 
@@ -102,8 +102,8 @@ int run_lsview(std::span<const std::string_view> args) {
     if (parsed->scale) {
         std::optional<int> given = parse_scale(*parsed->scale);
         if (!given) {
-            lscore::print_line("The scale must be a number from " + std::to_string(MIN_SCALE) +
-                               " to " + std::to_string(MAX_SCALE));
+            lscore::note("--scale " + std::string(*parsed->scale) + ": give a number from " +
+                         std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE));
             return 1;
         }
         scale = *given;
@@ -129,17 +129,17 @@ int run_lsview(std::span<const std::string_view> args) {
     for (std::string_view argument : parsed->characters) {
         std::optional<int> code = parse_character(argument);
         if (!code) {
-            lscore::print_line("Not a character or a code: " + std::string(argument));
+            lscore::note("not a character or a code: " + std::string(argument));
             return 1;
         }
         const GlyphBitmap* glyph = find_glyph(*view, *code);
         if (!glyph) {
-            std::string line = "Character " + std::to_string(*code) + " (" + hex_code(*code) +
+            std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
                                ") is not in this letterset";
             if (!view->glyphs.empty())
                 line += ", which has codes " + std::to_string(view->glyphs.front().code) + " to " +
                         std::to_string(view->glyphs.back().code);
-            lscore::print_line(line);
+            lscore::note_file(path, line);
             return 1;
         }
         chosen.push_back(glyph);

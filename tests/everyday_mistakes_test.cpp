@@ -146,3 +146,22 @@ TEST(EverydayMistakes, LostStandardOutputFailsTheRun) {
 }
 
 } // namespace
+
+namespace {
+
+// What a user of today's shells tries first: every program shows its usage and its version.
+TEST(CommandLine, EveryProgramAnswersHelpAndVersion) {
+    for (const char* program : {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"}) {
+        for (const char* option : {"--help", "-h"}) {
+            lstest::RunResult r = lstest::run_program(program, {option});
+            EXPECT_EQ(r.status, 0) << program << " " << option;
+            EXPECT_NE(r.out.find("\n"), std::string::npos) << program << " " << option;
+            EXPECT_EQ(r.err, "") << program << " " << option;
+        }
+        lstest::RunResult r = lstest::run_program(program, {"--version"});
+        EXPECT_EQ(r.status, 0) << program;
+        EXPECT_EQ(r.out, std::string(program) + " " LS_VERSION "\n");
+    }
+}
+
+} // namespace

@@ -124,6 +124,8 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
         result.error = last_host_error();
         return result;
     }
+    // Taken before the bytes are read, so a change made while they are read shows as well.
+    std::optional<FileStamp> stamp = file->stamp();
     std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
     std::size_t probed = file->read(probe);
     std::copy_n(probe.begin(), result.first_bytes.size(), result.first_bytes.begin());
@@ -165,6 +167,7 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     std::array<std::uint8_t, 4> first = result.first_bytes;
     result = parse_letterset(std::move(bytes), accepts_kwv_and_old_style);
     result.first_bytes = first;
+    result.stamp = stamp;
     return result;
 }
 

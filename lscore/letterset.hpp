@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,9 @@ struct LoadResult {
     // longer than the old-style reader reads (OLD_STYLE_MAX_FILE) is cut to that many bytes
     // plus one, so the reader can still tell that it is too long without holding all of it.
     std::vector<std::uint8_t> other_style_bytes;
+    // The file as it was when opened for loading, for a later writer to tell whether it
+    // changed since; nullopt when not loaded from a file.
+    std::optional<FileStamp> stamp;
 };
 
 // The longest a letterset can be: its header and 100 records of 255 rows, each row its code

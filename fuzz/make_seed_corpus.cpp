@@ -239,7 +239,12 @@ int main(int argc, char** argv) {
             {seed.name, with_values(spacing, static_cast<std::uint8_t>(dot_height), seed.bytes)});
     }
 
+    // lsview reads every form and the old style.
+    std::vector<Seed> viewable = lettersets;
+    viewable.insert(viewable.end(), old_style.begin(), old_style.end());
+
     bool ok = write_seeds(root / "fuzz_load_letterset", any_file) &&
+              write_seeds(root / "fuzz_view_letterset", viewable) &&
               write_seeds(root / "fuzz_resize", lettersets) &&
               write_seeds(root / "fuzz_oldstyle", lettersets) &&
               write_seeds(root / "fuzz_read_old_style", old_style) &&

@@ -6,7 +6,7 @@
 namespace lscore {
 
 std::optional<char> read_char() {
-    std::fflush(stdout);
+    flush_output();
     int c = std::fgetc(stdin);
     if (c == EOF)
         return std::nullopt;
@@ -14,7 +14,7 @@ std::optional<char> read_char() {
 }
 
 std::optional<std::string> read_line() {
-    std::fflush(stdout);
+    flush_output();
     std::string line;
     int c = std::fgetc(stdin);
     if (c == EOF)

@@ -1,6 +1,7 @@
 // Standard output and the arguments on POSIX: bytes as they are.
 #include "console.hpp"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace lscore {
@@ -9,23 +10,37 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
+namespace {
+
+// The reason the first write to standard output failed; 0 while none has.
+int output_error = 0;
+
+} // namespace
+
+void flush_output() {
+    if (std::fflush(stdout) != 0 && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
+}
+
 void print_line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    print_text(text);
+    print_text("\n");
 }
 
 void print_text(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
 }
 
 void print_error_line(std::string_view text) {
-    std::fflush(stdout);
+    flush_output();
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
 }
 
-bool finish_output() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+int finish_output() {
+    flush_output();
+    return output_error;
 }
 
 } // namespace lscore

@@ -4,6 +4,7 @@
 #include "dos_text.hpp"
 #include "host_text_win32.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -19,7 +20,7 @@ struct Stream {
     FILE* file;
     DWORD id;
     bool console = false;
-    bool lost = false; // a write to the console failed
+    int error = 0; // the errno of the first write that failed; 0 while none has
 
     Stream(FILE* f, DWORD handle_id) : file(f), id(handle_id) {
         DWORD mode = 0;
@@ -52,7 +53,8 @@ void write_out(Stream& stream, std::string_view text) {
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, 16384));
             if (!::WriteConsoleW(::GetStdHandle(stream.id), data, want, &written, nullptr) ||
                 written == 0) {
-                stream.lost = true;
+                if (stream.error == 0)
+                    stream.error = EIO;
                 return;
             }
             data += written;
@@ -61,15 +63,19 @@ void write_out(Stream& stream, std::string_view text) {
         return;
     }
     // Redirected: the bytes the programs print on every host, with the line ends of this one.
+    auto put = [&stream](const char* data, std::size_t size) {
+        if (std::fwrite(data, 1, size, stream.file) != size && stream.error == 0)
+            stream.error = errno != 0 ? errno : EIO;
+    };
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\n')
             continue;
-        std::fwrite(text.data() + start, 1, i - start, stream.file);
-        std::fwrite("\r\n", 1, 2, stream.file);
+        put(text.data() + start, i - start);
+        put("\r\n", 2);
         start = i + 1;
     }
-    std::fwrite(text.data() + start, 1, text.size() - start, stream.file);
+    put(text.data() + start, text.size() - start);
 }
 
 } // namespace
@@ -87,6 +93,12 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     return arguments;
 }
 
+void flush_output() {
+    Stream& out = standard_output();
+    if (std::fflush(stdout) != 0 && out.error == 0)
+        out.error = errno != 0 ? errno : EIO;
+}
+
 void print_line(std::string_view text) {
     write_out(standard_output(), text);
     write_out(standard_output(), "\n");
@@ -97,14 +109,14 @@ void print_text(std::string_view text) {
 }
 
 void print_error_line(std::string_view text) {
-    std::fflush(stdout);
+    flush_output();
     write_out(standard_error(), text);
     write_out(standard_error(), "\n");
 }
 
-bool finish_output() {
-    Stream& out = standard_output();
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) && !out.lost;
+int finish_output() {
+    flush_output();
+    return standard_output().error;
 }
 
 } // namespace lscore

@@ -1,12 +1,13 @@
 // The Windows implementation of the host file layer. Paths arrive as UTF-8 and go to the
-// system's wide calls; every file is opened in binary, since the system never sees a C
-// runtime stream here.
+// system's wide calls; every file is opened in binary, since no C runtime stream is used
+// here.
 #include "host_file.hpp"
 
 #include "host_text_win32.hpp"
 
 #include <algorithm>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <windows.h>
 
@@ -88,6 +89,132 @@ std::wstring full_path(const std::wstring& path) {
         return path;
     full.resize(length);
     return full;
+}
+
+// The volume and the file index name one file, whatever path leads to it.
+std::optional<BY_HANDLE_FILE_INFORMATION> identity_of(const std::string& path) {
+    // Backup semantics open folders as well; nothing is read or written.
+    HANDLE handle = ::CreateFileW(widen(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    if (!ok)
+        return std::nullopt;
+    return info;
+}
+
+FileStamp stamp_from(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileStamp stamp;
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.file_id = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    stamp.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    // FILETIME counts 100 ns from 1601; the stamp counts from 1970.
+    const std::uint64_t ticks = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime)
+                                    << 32 |
+                                info.ftLastWriteTime.dwLowDateTime;
+    constexpr std::uint64_t TICKS_1601_TO_1970 = 116444736000000000u;
+    const auto since_1970 = static_cast<std::int64_t>(ticks - TICKS_1601_TO_1970);
+    stamp.modified_seconds = since_1970 / 10000000;
+    stamp.modified_nanoseconds = static_cast<std::uint32_t>(since_1970 % 10000000 * 100);
+    return stamp;
+}
+
+// The temporary files open in this process, for the console's control handler, which runs
+// on a thread of its own: the list changes only under the lock.
+struct LiveTemp {
+    FileHandle handle;
+    std::wstring path;
+};
+
+CRITICAL_SECTION& live_temp_section() {
+    static CRITICAL_SECTION section = [] {
+        CRITICAL_SECTION s;
+        ::InitializeCriticalSection(&s);
+        return s;
+    }();
+    return section;
+}
+
+std::vector<LiveTemp>& live_temps() {
+    static std::vector<LiveTemp> temps;
+    return temps;
+}
+
+struct LiveTempLock {
+    LiveTempLock() { ::EnterCriticalSection(&live_temp_section()); }
+    ~LiveTempLock() { ::LeaveCriticalSection(&live_temp_section()); }
+    LiveTempLock(const LiveTempLock&) = delete;
+    LiveTempLock& operator=(const LiveTempLock&) = delete;
+};
+
+// Called under the lock.
+void remember_live_temp(FileHandle handle, const std::string& path) {
+    live_temps().push_back({handle, full_path(widen(path))});
+}
+
+// Called under the lock.
+void forget_live_temp(FileHandle handle) {
+    std::vector<LiveTemp>& temps = live_temps();
+    temps.erase(std::remove_if(temps.begin(), temps.end(),
+                               [&](const LiveTemp& t) { return t.handle.value == handle.value; }),
+                temps.end());
+}
+
+// Ctrl+C, Ctrl+Break, a closed console, a log-off or a shut-down: the open temporary files
+// are closed and removed, and the lock stays taken, so that no other file is started, until
+// the system's own handler ends the program as the event ends it.
+BOOL WINAPI remove_live_temps(DWORD) {
+    ::EnterCriticalSection(&live_temp_section());
+    for (const LiveTemp& t : live_temps()) {
+        ::CloseHandle(handle_of(t.handle));
+        ::DeleteFileW(t.path.c_str());
+    }
+    live_temps().clear();
+    return FALSE;
+}
+
+void install_cleanup_handler() {
+    static const bool installed = ::SetConsoleCtrlHandler(remove_live_temps, TRUE) != 0;
+    (void)installed;
+}
+
+// Removes what killed runs left in the folder: temporary files old enough not to be one
+// just being created. One that a running program has open it cannot remove, since that
+// program shares it with no one, so a file being written is never removed.
+void remove_stale_temps(const std::string& directory) {
+    static std::set<std::string> cleaned; // once a folder a run: a batch writes many files
+    if (!cleaned.insert(directory).second)
+        return;
+    std::string pattern = directory;
+    if (!pattern.empty() && !is_separator(pattern.back()) && pattern.back() != ':')
+        pattern += '\\';
+    const std::string prefix(TEMP_FILE_PREFIX);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(widen(pattern + prefix + "*").c_str(), FindExInfoBasic,
+                                       &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now_time{};
+    ::GetSystemTimeAsFileTime(&now_time);
+    auto ticks = [](const FILETIME& t) {
+        return static_cast<std::uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+    };
+    const std::uint64_t now = ticks(now_time);
+    std::vector<std::string> stale;
+    do {
+        const std::string name = narrow(found.cFileName);
+        const std::uint64_t written = ticks(found.ftLastWriteTime);
+        if (name.starts_with(prefix) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            now >= written && now - written >= STALE_TEMP_FILE_SECONDS * 10000000ull)
+            stale.push_back(pattern + name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::string& path : stale)
+        ::DeleteFileW(widen(path).c_str());
 }
 
 // A name of its own for a temporary file, from the clock and the process: tried until one
@@ -194,6 +321,20 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
     return ReadStatus::ok;
 }
 
+std::optional<FileStamp> InputFile::stamp() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle_of(handle), &info))
+        return fail();
+    return stamp_from(info);
+}
+
+std::optional<FileStamp> stamp_of_file(const std::string& path) {
+    std::optional<BY_HANDLE_FILE_INFORMATION> info = identity_of(path);
+    if (!info)
+        return std::nullopt;
+    return stamp_from(*info);
+}
+
 std::optional<InputFile> open_input_file(const std::string& path) {
     HANDLE handle = open_existing_file(path, GENERIC_READ);
     if (handle == INVALID_HANDLE_VALUE)
@@ -228,17 +369,25 @@ CommitStatus ReplacementFile::commit() {
     bool ok = !replaces_existing || ::FlushFileBuffers(handle_of(handle));
     if (!ok)
         recorded_error = ::GetLastError();
-    if (!::CloseHandle(handle_of(handle)) && ok) {
-        recorded_error = ::GetLastError();
-        ok = false;
+    const std::wstring temp = full_path(widen(temp_path));
+    {
+        // Closed, the file could be taken for a left-over one, but only once it is
+        // STALE_TEMP_FILE_SECONDS old: it was written just now.
+        LiveTempLock lock;
+        if (!::CloseHandle(handle_of(handle)) && ok) {
+            recorded_error = ::GetLastError();
+            ok = false;
+        }
+        forget_live_temp(handle);
+        handle = {};
     }
-    handle = {};
     if (!ok) {
         discard();
         return CommitStatus::write_failed;
     }
+    // Hidden while temporary; the letterset is not.
+    ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     const std::wstring target = full_path(widen(target_path));
-    const std::wstring temp = full_path(widen(temp_path));
     auto move_into_place = [&] {
         return ::MoveFileExW(temp.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -274,7 +423,9 @@ CommitStatus ReplacementFile::commit() {
 
 void ReplacementFile::discard() {
     if (handle.is_open()) {
+        LiveTempLock lock;
         ::CloseHandle(handle_of(handle));
+        forget_live_temp(handle);
         handle = {};
     }
     if (!temp_path.empty()) {
@@ -289,22 +440,27 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
     const DWORD attributes = attributes_of(target);
     if (attributes != NO_ATTRIBUTES) {
         // Only a file can be replaced; a folder of that name stays, and so does a file the
-        // user marked read-only.
+        // user may not write.
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             return fail(FOLDER_NOT_FILE);
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-            return fail(ERROR_ACCESS_DENIED);
+        if (!may_write_file(target))
+            return std::nullopt;
         file.replaces_existing = true;
     }
     const std::string directory = directory_of(target);
+    remove_stale_temps(directory);
+    install_cleanup_handler();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string temp = directory;
         temp += temporary_name(attempt);
+        // Shared with no one while it is open: no other run can remove it as a left-over.
+        LiveTempLock lock;
         HANDLE handle = ::CreateFileW(widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             file.handle = file_handle(handle);
             file.temp_path = std::move(temp);
+            remember_live_temp(file.handle, file.temp_path);
             return file;
         }
         if (::GetLastError() != ERROR_FILE_EXISTS)
@@ -313,20 +469,57 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
     return fail(ERROR_FILE_EXISTS);
 }
 
-PatchStatus patch_file_start(const std::string& path, std::span<const std::uint8_t> bytes) {
-    // The system refuses to write a read-only file, but not to everyone (wine's superuser
-    // writes it): the attribute is the user's word.
+bool may_write_file(const std::string& path) {
     const DWORD attributes = attributes_of(path);
-    if (attributes != NO_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        recorded_error = ERROR_ACCESS_DENIED;
-        return PatchStatus::cannot_open;
+    if (attributes == NO_ATTRIBUTES) {
+        recorded_error = ::GetLastError();
+        return false;
     }
-    HANDLE handle = open_existing_file(path, GENERIC_WRITE);
+    // The read-only attribute is the user's word, also to one whom the system lets write
+    // anything (wine's superuser).
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        recorded_error = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    // What the access lists grant: an open for writing that writes nothing.
+    HANDLE handle = ::CreateFileW(widen(path).c_str(), FILE_WRITE_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        recorded_error = ::GetLastError();
+        return false;
+    }
+    ::CloseHandle(handle);
+    return true;
+}
+
+PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
+                             std::span<const std::uint8_t> expected_start, std::uint64_t offset,
+                             std::span<const std::uint8_t> bytes) {
+    if (!may_write_file(path))
+        return PatchStatus::cannot_open;
+    HANDLE handle = open_existing_file(path, GENERIC_READ | GENERIC_WRITE);
     if (handle == INVALID_HANDLE_VALUE)
         return PatchStatus::cannot_open;
-    bool ok = write_fully(handle, bytes);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) {
+        recorded_error = ::GetLastError();
+        ::CloseHandle(handle);
+        return PatchStatus::cannot_open;
+    }
+    std::vector<std::uint8_t> start(expected_start.size());
+    InputFile reader(file_handle(handle)); // reads through the same open; closes it at the end
+    const std::size_t got = reader.read(start);
+    if (stamp_from(info) != read || got != start.size() ||
+        !std::equal(start.begin(), start.end(), expected_start.begin()))
+        return PatchStatus::changed;
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    bool ok =
+        ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) && write_fully(handle, bytes);
     if (!ok)
         recorded_error = ::GetLastError();
+    reader.handle = {};
     if (!::CloseHandle(handle) && ok) {
         recorded_error = ::GetLastError();
         ok = false;
@@ -342,26 +535,6 @@ bool is_existing_directory(const std::string& path) {
 bool path_exists(const std::string& path) {
     return attributes_of(path) != NO_ATTRIBUTES;
 }
-
-namespace {
-
-// The volume and the file index name one file, whatever path leads to it.
-std::optional<BY_HANDLE_FILE_INFORMATION> identity_of(const std::string& path) {
-    // Backup semantics open folders as well; nothing is read or written.
-    HANDLE handle = ::CreateFileW(widen(path).c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool ok = ::GetFileInformationByHandle(handle, &info) != 0;
-    ::CloseHandle(handle);
-    if (!ok)
-        return std::nullopt;
-    return info;
-}
-
-} // namespace
 
 bool is_same_file(const std::string& a, const std::string& b) {
     std::optional<BY_HANDLE_FILE_INFORMATION> ia = identity_of(a);

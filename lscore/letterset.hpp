@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,9 @@ struct LoadResult {
     // longer than the old-style reader reads (OLD_STYLE_MAX_FILE) is cut to that many bytes
     // plus one, so the reader can still tell that it is too long without holding all of it.
     std::vector<std::uint8_t> other_style_bytes;
+    // The file as it was when opened for loading, for a later writer to tell whether it
+    // changed since; nullopt when not loaded from a file.
+    std::optional<FileStamp> stamp;
 };
 
 // The longest a letterset can be: its header and 100 records of 255 rows, each row its code
@@ -107,8 +111,13 @@ void set_record_offset(LettersetImage& image, std::size_t k, std::uint32_t offse
 [[nodiscard]] std::span<const std::uint8_t> record_bytes(const LettersetImage& image,
                                                          std::size_t k);
 
+// Whether every record can start where the form's offsets reach: 16 bits in the "KWs" form,
+// 32 bits in the others. Only the starts count: the last record may run past.
+[[nodiscard]] bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions);
+
 // A header of the form for records that start at the given body positions (at most
-// MAX_RECORDS); the spare entries are zero.
+// MAX_RECORDS); the spare entries are zero. Empty when the offsets do not fit the form, so
+// that no offset is ever written wrapped.
 [[nodiscard]] std::vector<std::uint8_t>
 build_letterset_header(LettersetForm form, std::span<const std::uint32_t> body_positions);
 

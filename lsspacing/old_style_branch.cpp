@@ -60,12 +60,24 @@ OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int sp
     return patched;
 }
 
-bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_header, int spacing,
-                            std::uint8_t dot_height, std::uint8_t band_count) {
+bool patch_old_style_header(const std::string& name, const std::optional<lscore::FileStamp>& read,
+                            const OldStyleHeader& raw_header, int spacing, std::uint8_t dot_height,
+                            std::uint8_t band_count) {
+    if (!read) {
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
+        return false;
+    }
     OldStyleHeader patched = patched_old_style_header(raw_header, spacing, dot_height, band_count);
-    switch (lscore::patch_file_start(name, patched)) {
+    static_assert(lscore::OLD_STYLE_REST_POS == lscore::OLD_STYLE_SPACING_POS + 1);
+    // Only the two bytes that change: the others may no longer be what was read.
+    const auto values = std::span(patched).subspan(lscore::OLD_STYLE_SPACING_POS, 2);
+    switch (
+        lscore::patch_file_bytes(name, *read, raw_header, lscore::OLD_STYLE_SPACING_POS, values)) {
     case lscore::PatchStatus::done:
         return true;
+    case lscore::PatchStatus::changed:
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
+        return false;
     case lscore::PatchStatus::cannot_open:
         lscore::report({lscore::Problem::cannot_open_output, name, lscore::last_host_error(), {}});
         return false;
@@ -77,6 +89,7 @@ bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_h
 }
 
 int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> file_bytes,
+                         const std::optional<lscore::FileStamp>& read,
                          const SpacingArguments& given) {
     std::optional<OldStyleValues> current;
     try {
@@ -98,7 +111,7 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
                                          current->minimum_dot_height, given);
     if (!values.changed)
         return 0;
-    if (!patch_old_style_header(name, current->raw_header, values.spacing, values.dot_height,
+    if (!patch_old_style_header(name, read, current->raw_header, values.spacing, values.dot_height,
                                 current->band_count))
         return 1;
     lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +

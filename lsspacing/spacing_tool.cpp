@@ -249,7 +249,7 @@ int run_lsspacing(std::span<const std::string_view> args) {
 
     lscore::LoadResult loaded = lscore::load_letterset(name, true);
     if (loaded.status == lscore::LoadStatus::not_new_style)
-        return run_old_style_branch(name, loaded.other_style_bytes, *given);
+        return run_old_style_branch(name, loaded.other_style_bytes, loaded.stamp, *given);
     if (loaded.status != lscore::LoadStatus::loaded) {
         lscore::report(lscore::load_failure(loaded, name));
         return 1;
@@ -263,6 +263,10 @@ int run_lsspacing(std::span<const std::string_view> args) {
         return 0;
     if (std::optional<std::string> reason = unwritable_values(values)) {
         lscore::note_file(name, *reason);
+        return 1;
+    }
+    if (!loaded.stamp || lscore::stamp_of_file(name) != loaded.stamp) {
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
         return 1;
     }
     RebuiltLetterset rebuilt = rebuild_letterset(image, values.spacing, values.dot_height);

@@ -90,6 +90,8 @@ int run_lssample(std::span<const std::string_view> args) {
                           ": not an option with a value it takes");
     }
     std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
+    if (file.empty())
+        return refuse("the records start past 65535, beyond the KWs form: give --form KWS");
     const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};
     if (!lscore::write_letterset_file(std::string(args[0]), blocks))
         return 1;

@@ -9,9 +9,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -255,13 +252,7 @@ TEST_F(OldStyleRun, FileGoneWhileAskingCannotBeUpdated) {
 }
 
 TEST_F(OldStyleRun, ReadOnlyFileCannotBeUpdated) {
-#ifdef _WIN32
-    ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path).c_str(), FILE_ATTRIBUTE_READONLY));
-#else
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes read-only files";
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-#endif
+    lstest::make_read_only(path);
     lstest::RunResult r = run({"5", "30"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner + "Cannot open output file\n");
@@ -271,7 +262,7 @@ TEST_F(OldStyleRun, ReadOnlyFileCannotBeUpdated) {
 TEST_F(OldStyleRun, ShortWriteIsAWriteError) {
     LS_POSIX_ONLY("a file-size limit");
     lstest::RunOptions options = in_dir();
-    options.file_size_limit = 4; // the patch gets half of its bytes written
+    options.file_size_limit = 4; // the patched bytes lie past the limit
     lstest::RunResult r = lstest::run_program("lsspacing", {"old", "5", "30"}, options);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner + "Write error\n");

@@ -17,10 +17,26 @@ struct RunResult {
     std::string raw_out; // standard output byte for byte
 };
 
+// A user the program can run as, other than the one running the tests.
+struct OtherUser {
+    unsigned uid = 0; // uid_t and gid_t, which Windows has not
+    unsigned gid = 0;
+};
+
+// 'nobody' when the tests run as root, who alone can start a program as another user, and
+// that user can run the built programs; nullopt otherwise, and a test that needs one skips.
+[[nodiscard]] std::optional<OtherUser> other_user();
+
+// Whether a program can be started without the given capability of root's
+// (<linux/capability.h>): true only for root allowed to drop it.
+[[nodiscard]] bool can_drop_capability(int capability);
+
 struct RunOptions {
-    std::string input;                   // standard input, closed afterwards
-    std::string cwd;                     // working folder; empty: the test's own
-    std::optional<long> file_size_limit; // bytes; SIGXFSZ is ignored in the child
+    std::string input;                          // standard input, closed afterwards
+    std::string cwd;                            // working folder; empty: the test's own
+    std::optional<long> file_size_limit;        // bytes; SIGXFSZ is ignored in the child
+    std::optional<OtherUser> as_user = {};      // the program runs as this user
+    std::optional<int> without_capability = {}; // the program runs without it
 };
 
 [[nodiscard]] std::string program_path(const std::string& name);

@@ -98,8 +98,8 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
                 const RunOptions& options,
                 const std::function<bool(pid_t, const std::string&, HANDLE input)>& on_output,
                 const std::string& stdout_path = {}) {
-    if (options.file_size_limit)
-        throw std::runtime_error("Windows has no file-size limit; the test should skip here");
+    if (options.file_size_limit || options.as_user || options.without_capability)
+        throw std::runtime_error("a POSIX-only option; the test should skip on Windows");
     Handle in_read, in_write, out_read, out_write, err_read, err_write;
     make_pipe(in_read, in_write, true);
     make_pipe(out_read, out_write, false);
@@ -185,6 +185,15 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
 }
 
 } // namespace
+
+// Windows starts no program as another user here, and has no capabilities of root's.
+std::optional<OtherUser> other_user() {
+    return std::nullopt;
+}
+
+bool can_drop_capability(int) {
+    return false;
+}
 
 std::string program_path(const std::string& name) {
     // The suites live in tests\ beside bin\, wherever the build folder is.

@@ -74,6 +74,13 @@ bool file_exists(const std::string& path) {
     return fs::exists(host_path(path));
 }
 
+void make_read_only(const std::string& path) {
+    // std::filesystem sets the read-only attribute on Windows for a path without write bits.
+    fs::permissions(host_path(path),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
 std::vector<std::string> list_names(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(host_path(dir)))

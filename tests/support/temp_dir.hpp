@@ -21,6 +21,9 @@ struct TempDir {
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 [[nodiscard]] std::vector<std::uint8_t> read_file(const std::string& path);
 [[nodiscard]] bool file_exists(const std::string& path);
+// Marks the file read-only for everyone: no write bit on POSIX, the read-only attribute on
+// Windows.
+void make_read_only(const std::string& path);
 // Names in the folder, sorted, hidden ones included.
 [[nodiscard]] std::vector<std::string> list_names(const std::string& dir);
 

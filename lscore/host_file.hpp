@@ -84,7 +84,7 @@ enum class [[nodiscard]] CommitStatus : std::uint8_t{
 };
 
 // What the successor of a replaced file keeps of it, in the host's terms: mode, owner and
-// group on POSIX; on Windows the system itself carries the attributes over.
+// group on POSIX; on Windows its attributes, in mode.
 struct KeptFileFacts {
     std::uint32_t mode = 0;
     std::uint32_t owner = 0;

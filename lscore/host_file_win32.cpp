@@ -244,8 +244,12 @@ std::string describe_host_error(HostError error) {
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(error.code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length == 0 || text == nullptr)
+    if (length == 0 || text == nullptr) {
+        // Wine has no text for this one; these are POSIX's words for it.
+        if (static_cast<DWORD>(error.code) == FOLDER_NOT_FILE)
+            return "Is a directory";
         return "error " + std::to_string(static_cast<DWORD>(error.code));
+    }
     std::string described = narrow({text, length});
     ::LocalFree(text);
     // The system's texts end in a full stop and a line end; a message line has neither.
@@ -385,8 +389,12 @@ CommitStatus ReplacementFile::commit() {
         discard();
         return CommitStatus::write_failed;
     }
-    // Hidden while temporary; the letterset is not.
-    ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // Hidden while temporary; the letterset has the attributes of the file it replaces,
+    // which ReplaceFileW would give it on Windows but not under wine, or none.
+    constexpr DWORD settable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = replaces_existing ? kept.mode & settable : 0;
+    ::SetFileAttributesW(temp.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
     const std::wstring target = full_path(widen(target_path));
     auto move_into_place = [&] {
         return ::MoveFileExW(temp.c_str(), target.c_str(),
@@ -446,6 +454,7 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
         if (!may_write_file(target))
             return std::nullopt;
         file.replaces_existing = true;
+        file.kept.mode = attributes;
     }
     const std::string directory = directory_of(target);
     remove_stale_temps(directory);

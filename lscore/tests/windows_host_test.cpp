@@ -1,0 +1,142 @@
+// What only Windows has, tried on the built programs: drives, '\', names the system finds
+// whatever their case, hidden and system files, the attributes a replaced file keeps,
+// UTF-16 arguments and CR LF line ends.
+#include "letterset_builder.hpp"
+#include "run_program.hpp"
+#include "temp_dir.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace {
+
+using lscore::LettersetForm;
+using lstest::Bytes;
+
+const std::vector<Bytes> small = {{10, 9, 1, 0x01}, {1, 0, 1, 0x80}, {3, 3}};
+const Bytes font = lstest::make_letterset(LettersetForm::kws, small);
+const std::string banner = "Resize new style KARVELO fonts\n"
+                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+// What lsresize prints for each file of small: the progress of its two glyphs.
+const std::string progress = "!\" \n";
+
+std::wstring wide_path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+}
+
+void set_attributes(const std::string& path, DWORD attributes) {
+    ASSERT_TRUE(::SetFileAttributesW(wide_path(path).c_str(), attributes)) << path;
+}
+
+DWORD attributes_of(const std::string& path) {
+    return ::GetFileAttributesW(wide_path(path).c_str());
+}
+
+// A folder named with '\' as users type it: the temporary folder's own path.
+std::string backslashed(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+TEST(WindowsNames, DrivesAndBackslashesAreNative) {
+    lstest::TempDir dir;
+    std::filesystem::create_directory(dir.file("in"));
+    lstest::write_file(dir.file("in/A.kv"), font);
+    const std::string folder = backslashed(dir.path);
+    ASSERT_EQ(folder[1], ':') << "the temporary folder has a drive";
+
+    // An absolute path with drive and '\': found, and the result written beside it.
+    lstest::RunResult r =
+        lstest::run_program("lsresize", {folder + "\\in\\*.kv", folder + "\\in\\*.big"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::string printed = dir.path; // the paths the programs print use '/'
+    std::replace(printed.begin(), printed.end(), '\\', '/');
+    EXPECT_EQ(r.out, banner + printed + "/in/A.kv\n" + progress);
+    EXPECT_EQ(lstest::list_names(dir.file("in")), (std::vector<std::string>{"A.big", "A.kv"}));
+
+    // "C:NAME" is NAME in the current folder of drive C, as DOS meant it.
+    const std::string drive = folder.substr(0, 2);
+    r = lstest::run_program("lsresize", {drive + "in\\A.kv", drive + "in\\B.kv"},
+                            {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, banner + drive + "in/A.kv\n" + progress);
+    EXPECT_EQ(lstest::read_file(dir.file("in/B.kv")), lstest::read_file(dir.file("in/A.big")));
+    // A bare drive is its current folder, not its root.
+    r = lstest::run_program("lsresize", {drive, drive + "*.v3"}, {"", dir.file("in"), {}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(lstest::file_exists(dir.file("in/A.v3")));
+}
+
+TEST(WindowsNames, SearchIgnoresCaseAndSkipsHiddenAndSystemFiles) {
+    lstest::TempDir dir;
+    for (const char* name : {"Alpha.KV", "beta.kv", "hidden.kv", "system.kv"})
+        lstest::write_file(dir.file(name), font);
+    set_attributes(dir.file("hidden.kv"), FILE_ATTRIBUTE_HIDDEN);
+    set_attributes(dir.file("system.kv"), FILE_ATTRIBUTE_SYSTEM);
+    lstest::RunResult r = lstest::run_program("lsresize", {"*.kv", "*.big"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "Alpha.KV\n" + progress + "beta.kv\n" + progress);
+    EXPECT_EQ(r.status, 0);
+    // Not even by its plain name.
+    r = lstest::run_program("lsresize", {"HIDDEN", "*.big"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(lstest::file_exists(dir.file("hidden.big")));
+    // A plain name in other case is the file, and is printed as the folder spells it.
+    r = lstest::run_program("lsresize", {"ALPHA", "*.v2"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "Alpha.KV\n" + progress);
+    EXPECT_TRUE(lstest::file_exists(dir.file("Alpha.v2")));
+}
+
+TEST(WindowsNames, NamesInAnyScriptArriveWhole) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("Жук.kv"), font);
+    lstest::write_file(dir.file("X.kv"), font); // what '?' would pick if the name were lost
+    lstest::RunResult r = lstest::run_program("lsresize", {"Жук.kv", "*.big"}, {"", dir.path, {}});
+    EXPECT_EQ(r.out, banner + "Жук.kv\n" + progress);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::list_names(dir.path),
+              (std::vector<std::string>{"X.kv", "Жук.big", "Жук.kv"}));
+    r = lstest::run_program("lsspacing", {"жук", "9", "12"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(WindowsFiles, ReplacingKeepsTheAttributes) {
+    lstest::TempDir dir;
+    const std::string name = dir.file("FONT.kv");
+    lstest::write_file(name, font);
+    set_attributes(name, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    lstest::RunResult r = lstest::run_program("lsspacing", {"FONT", "8", "10"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(lstest::read_file(name), font);
+    EXPECT_EQ(attributes_of(name) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+              DWORD{FILE_ATTRIBUTE_HIDDEN});
+    // A new file has none of the temporary file's.
+    lstest::write_file(dir.file("PLAIN.kv"), font);
+    r = lstest::run_program("lsresize", {"PLAIN", "NEW"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(attributes_of(dir.file("NEW.kv")) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(lstest::list_names(dir.path),
+              (std::vector<std::string>{"FONT.kv", "NEW.kv", "PLAIN.kv"}));
+}
+
+TEST(WindowsConsole, RedirectedOutputHasCrLfAndTheDosBytes) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), font);
+    lstest::RunResult r = lstest::run_program("lsresize", {"FONT", "*.big"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0);
+    std::string expected;
+    for (char c : banner + "FONT.kv\n" + progress)
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(r.raw_out, expected);
+
+    // The progress characters 128 to 131 go out as the DOS program's bytes.
+    std::vector<Bytes> records(lscore::MAX_RECORDS - 1, Bytes{1, 0, 1, 0x80});
+    records.push_back({3, 3});
+    lstest::write_file(dir.file("ALL.kv"), lstest::make_letterset(LettersetForm::kws, records));
+    r = lstest::run_program("lsresize", {"ALL", "*.big"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.raw_out.find("~\x7f\x80\x81\x82\x83 \r\n"), std::string::npos) << r.raw_out;
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# compare_with_linux.sh LINUX_BIN WINDOWS_BIN WINE_RUN [WINE_ARGUMENT...]
+# Runs one session of every program, in every form it reads or writes, once with the Linux
+# programs and once with the Windows ones (through WINE_RUN), each in a folder of its own,
+# and fails unless both leave the same files, byte for byte, and print the same standard
+# output (CR LF taken as LF) with the same exit statuses. Skips (77) without the Linux build.
+set -uo pipefail
+linux_bin=$(realpath "$1")
+windows_bin=$(realpath "$2")
+shift 2
+wine_run=("$(realpath "$1")" "${@:2}")
+[ -x "$linux_bin/lsresize" ] || { echo "no Linux build in $linux_bin: skipped"; exit 77; }
+
+work=$(mktemp -d)
+# Wine turns paths under / into drive Z:; the programs there see the same names.
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+
+session() {
+  local side=$1 n=0
+  mkdir "$work/$side" && cd "$work/$side" || exit 1
+  # step INPUT PROGRAM ARGUMENT...: standard output and exit status go to out.N.
+  step() {
+    local input=$1 program=$2
+    shift 2
+    n=$((n + 1))
+    if [ "$side" = linux ]; then
+      printf '%s' "$input" | "$linux_bin/$program" "$@" >"out.$n" 2>/dev/null
+    else
+      printf '%s' "$input" | "${wine_run[@]}" "$windows_bin/$program.exe" "$@" 2>/dev/null |
+        perl -pe 's/\r\n/\n/g' >"out.$n"
+    fi
+    echo "exit ${PIPESTATUS[1]}" >>"out.$n"
+  }
+  # No two names that differ only in case: Windows would take them for one file.
+  step '' lssample A.kv
+  step '' lssample b.kv --form KWs --width 12 --height 10 --slant 0.25
+  step '' lssample v.kv --form KWV --records 40
+  step '' lssample c.kv --form KWS --width 40 --height 30
+  step '' lssample w.kv --width 300 --height 60 --thickness 5
+  step '' lsresize A.kv '*.big'
+  step '' lsresize b.kv '*.half' R
+  step '' lsresize '*.kv' '*.lg'
+  step '' lsresize v.kv
+  step '' lsoldstyle A.kv '*.v2'
+  step '' lsoldstyle b.half '*.v2'
+  step '' lsoldstyle w.kv '*.wv'
+  step '' lsspacing A.big 20 36
+  step '' lsspacing A.v2 5 30
+  step $'9\n12\n' lsspacing b.kv
+  step $'\n\n' lsspacing b.v2
+  step '' lsspacing v.kv 3 20
+  step '' lsview A.kv
+  step '' lsview A.kv A g 0x7e --ascii
+  step '' lsview A.v2 A 131
+  step '' lsview w.wv 65
+  step '' lsview c.lg 0x41 --ascii
+  step '' lsview v.kv --png v.png
+  step '' lsview A.big --png A.png --scale 3 A B C
+  step '' lsview w.kv --png w.png --scale 1
+  step '' lsbdf export A.kv A.bdf
+  step '' lsbdf export v.kv v.bdf
+  step '' lsbdf import A.bdf back.kv
+  step '' lsbdf import A.bdf backs.kv --form KWs
+  step '' lsbdf import v.bdf backv.kv --form KWV
+  for program in lsresize lsoldstyle lsspacing lsview lsbdf lssample; do
+    step '' "$program"
+    step '' "$program" --help
+    step '' "$program" --version
+  done
+  step '' lsresize missing.kv
+  step '' lsspacing missing
+  step '' lsview A.bdf
+}
+
+(session linux)
+(session windows)
+if diff -rq "$work/linux" "$work/windows"; then
+  echo "the same files and output: $(ls "$work/linux" | wc -l) files"
+else
+  diff -r "$work/linux" "$work/windows" | head -40
+  exit 1
+fi

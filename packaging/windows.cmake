@@ -1,7 +1,13 @@
 # The Windows zip (cpack in build-windows/): the six programs, their manual pages as plain
 # text with CR LF line ends, and a read-me for Windows users, all in one folder.
 install(TARGETS ${LS_PROGRAMS} RUNTIME DESTINATION .)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
+# The read-me with CR LF line ends, which every Windows editor shows as lines.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt readme)
+string(REPLACE "\n" "\r\n" readme "${readme}")
+file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 
 find_program(LS_GROFF groff REQUIRED)
 set(manual_texts)
@@ -21,4 +27,11 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME lettersets-tools)
 set(CPACK_PACKAGE_FILE_NAME lettersets-tools-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+if(LS_BUILD_TESTS)
+  add_test(NAME windows_package
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_windows_package.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_OBJDUMP} ${LS_PROGRAMS})
+endif()

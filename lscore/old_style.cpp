@@ -18,31 +18,46 @@ constexpr std::size_t ZERO_COUNT_RUN = 256; // a count byte of 0
 } // namespace
 
 void scramble(std::span<std::uint8_t> bytes) {
-    for (std::size_t p = 0; p < bytes.size(); ++p)
-        bytes[p] ^= SCRAMBLE_KEY[p % SCRAMBLE_KEY.size()];
+    // Whole key cycles, then the rest: no division per byte.
+    const std::size_t key = SCRAMBLE_KEY.size();
+    std::size_t p = 0;
+    for (; bytes.size() - p >= key; p += key)
+        for (std::size_t i = 0; i < key; ++i)
+            bytes[p + i] ^= SCRAMBLE_KEY[i];
+    for (std::size_t i = 0; p + i < bytes.size(); ++i)
+        bytes[p + i] ^= SCRAMBLE_KEY[i];
 }
 
 void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std::uint8_t>& out) {
+    // Written through a pointer into room for the worst case, a lone escape byte taking three,
+    // and cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bitmap.size());
+    std::uint8_t* dst = out.data() + start;
+    const std::uint8_t* const src = bitmap.data();
+    const std::size_t size = bitmap.size();
     std::size_t i = 0;
-    while (i < bitmap.size()) {
-        std::uint8_t v = bitmap[i];
+    while (i < size) {
+        const std::uint8_t v = src[i];
         // A run never counts what lies behind the bitmap, whatever the caller keeps there.
-        std::size_t limit = std::min(MAX_RUN, bitmap.size() - i);
+        const std::size_t limit = std::min(MAX_RUN, size - i);
         std::size_t n = 1;
-        while (n < limit && bitmap[i + n] == v)
+        while (n < limit && src[i + n] == v)
             ++n;
         // The escape byte has no literal of its own; anything else needs three in a row
         // before a run is shorter than its literals.
         if (v == OLD_STYLE_ESCAPE || n >= 3) {
-            out.push_back(OLD_STYLE_ESCAPE);
-            out.push_back(static_cast<std::uint8_t>(n));
-            out.push_back(v);
+            dst[0] = OLD_STYLE_ESCAPE;
+            dst[1] = static_cast<std::uint8_t>(n);
+            dst[2] = v;
+            dst += 3;
             i += n;
         } else {
-            out.push_back(v);
+            *dst++ = v;
             ++i;
         }
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
 std::uint16_t old_style_cell_bytes(const OldStyleInfo& info) {
@@ -77,8 +92,10 @@ std::vector<std::uint8_t> build_old_style_image(const OldStyleInfo& info,
     image[OLD_STYLE_SPACING_POS] = info.char_spacing;
     image[OLD_STYLE_REST_POS] = info.dot_height_rest;
     pack_old_style_bitmap(bitmap, image);
-    for (std::size_t i = 0; i < info.char_count; ++i)
-        image.push_back(i < width_table.size() ? width_table[i] : 0);
+    const std::size_t table_start = image.size();
+    image.resize(table_start + info.char_count, 0);
+    std::copy_n(width_table.begin(), std::min<std::size_t>(width_table.size(), info.char_count),
+                image.begin() + static_cast<long>(table_start));
     scramble(image);
     return image;
 }

@@ -30,16 +30,18 @@ bool build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
     for (std::size_t k = 0; k < n; ++k) {
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        std::uint8_t record_rows = 0, record_widest = 0;
-        lscore::measure_glyph_record(record, record_rows, record_widest);
-        // The spacing record may be wider than the glyphs; its row must not be cut.
+        // The glyphs are no wider than `widest`, their measure; the spacing record may be
+        // wider, and its row must not be cut.
+        std::uint8_t record_rows = record.empty() ? 0 : record[0], record_widest = 0;
+        if (k == 0)
+            lscore::measure_glyph_record(record, record_rows, record_widest);
         const std::size_t stride = std::max<std::size_t>({widest, record_widest, 1});
         if (stride > lscore::MAX_ROW_BYTES)
             return false; // the encoder would write nothing, and the file would hold no record
+        // The decoder clears the record's rows and the two below them.
         const std::size_t needed = (std::size_t{record_rows} + 2) * stride;
         if (rows.size() < needed)
             rows.resize(needed);
-        std::fill(rows.begin(), rows.begin() + static_cast<long>(needed), 0);
         std::uint8_t h = lscore::decode_glyph(image, k, rows, stride);
         positions[k] = static_cast<std::uint32_t>(out.body.size());
         (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(h * stride), h,

@@ -1,6 +1,7 @@
 #include "glyph_codec.hpp"
 
 #include "byte_access.hpp"
+#include "row_code_walk.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +13,10 @@ namespace lscore {
 
 namespace {
 
-constexpr std::uint8_t CODE_REPEAT = 0;
-constexpr std::uint8_t CODE_ONE_BYTE = 1;
-constexpr std::uint8_t CODE_EARLIER_ROW = 255;
-constexpr std::uint8_t RUN_OF_FF = 0x80; // bit 7 of a run count: the run is of 0xFF
+using row_codes::CODE_EARLIER_ROW;
+using row_codes::CODE_ONE_BYTE;
+using row_codes::CODE_REPEAT;
+using row_codes::RUN_OF_FF;
 
 // Eight bytes as one word, byte i of them in bits 8i to 8i + 7, so that the lowest flagged
 // byte of a mask is the first position that matches.
@@ -82,103 +83,65 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
     }
 }
 
-// Walks the items of a literal row of n bytes. With `store`, the first `room` bytes (room <=
-// n) go to dst and the rest are dropped; a run that goes past n ends the row there.
-template <bool store>
-[[gnu::always_inline]] inline void walk_items(ByteReader& in, std::size_t n, std::uint8_t* dst,
-                                              std::size_t room) {
-    // A local cursor: the byte stores below cannot reach it, so it can stay in registers.
-    // Past the end every byte reads as zero, wherever the cursor stands, so it stops there.
-    const std::uint8_t* const end = in.bytes.data() + in.bytes.size();
-    const std::uint8_t* at = in.bytes.data() + std::min(in.pos, in.bytes.size());
-    for (std::size_t produced = 0; produced < n;) {
-        std::uint8_t value = 0;
-        std::size_t count = 1;
-        if (end - at >= 3) {
-            // An item takes at most three bytes: while three remain, no read needs a test.
-            value = at[0];
-            if (value != ROW_ESCAPE) {
-                at += 1;
-            } else if (at[1] & RUN_OF_FF) {
-                value = 0xFF;
-                count = at[1] - RUN_OF_FF;
-                at += 2;
-            } else {
-                value = at[2];
-                count = at[1];
-                at += 3;
-            }
-        } else {
-            auto next = [&] { return at < end ? *at++ : std::uint8_t{0}; };
-            value = next();
-            if (value == ROW_ESCAPE) {
-                count = next();
-                if (count & RUN_OF_FF) {
-                    value = 0xFF;
-                    count -= RUN_OF_FF;
-                } else {
-                    value = next();
-                }
-            }
-        }
-        if constexpr (store) {
-            if (produced < room) {
-                if (count == 1)
-                    dst[produced] = value;
-                else
-                    fill_bytes(dst + produced, std::min(count, room - produced), room - produced,
-                               value);
-            }
-        }
-        produced += count;
-    }
-    in.pos = static_cast<std::size_t>(at - in.bytes.data());
-}
+// Decoding: each code's rows go to the buffer.
+struct DecodeRows {
+    RowBuffer buffer;
 
-// Walks the codes down to row h - 1. A run of no bytes consumes bytes without
-// producing any, and past the end of the record every byte is 0, so each row ends.
+    void repeat(std::size_t r, std::size_t count) const {
+        // At row 0 there is no row above: the repeated rows stay blank.
+        const std::uint8_t* above = r > 0 ? buffer.row(r - 1) : nullptr;
+        for (std::size_t j = 0; above && j < count; ++j)
+            if (std::uint8_t* to = buffer.row(r + j))
+                std::memcpy(to, above, buffer.stride);
+    }
+    void earlier(std::size_t r, std::uint8_t i) const {
+        const std::uint8_t* from = i < r ? buffer.row(i) : nullptr;
+        if (std::uint8_t* dst = buffer.row(r); from && dst)
+            std::memcpy(dst, from, buffer.stride);
+    }
+    void one_byte(std::size_t r, std::uint8_t b) const {
+        if (std::uint8_t* dst = buffer.row(r))
+            dst[0] = b;
+    }
+    void literal(std::size_t r, std::uint8_t n, ByteReader& in) const {
+        // The first `room` bytes go to the row and the rest are dropped.
+        std::uint8_t* dst = buffer.row(r);
+        const std::size_t room = dst ? std::min<std::size_t>(buffer.stride, n) : 0;
+        row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
+            if (at < room) {
+                if (count == 1)
+                    dst[at] = value;
+                else
+                    fill_bytes(dst + at, std::min(count, room - at), room - at, value);
+            }
+        });
+    }
+};
+
+// Measuring: the widest literal row.
+struct MeasureRows {
+    std::uint8_t& widest;
+
+    void repeat(std::size_t, std::size_t) const {}
+    void earlier(std::size_t, std::uint8_t) const {}
+    void one_byte(std::size_t, std::uint8_t) const { widest = std::max(widest, CODE_ONE_BYTE); }
+    void literal(std::size_t, std::uint8_t n, ByteReader& in) const {
+        widest = std::max(widest, n);
+        row_codes::walk_items(in, n, [](std::size_t, std::uint8_t, std::size_t) {});
+    }
+};
+
+template <bool kwv>
 std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
-                         std::size_t stride, bool kwv) {
+                         std::size_t stride) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = in.next();
-    RowBuffer buffer{rows, stride, 0};
+    DecodeRows decode{RowBuffer{rows, stride, 0}};
     if (stride != 0)
-        buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
-    std::fill_n(rows.begin(), buffer.fitting * stride, std::uint8_t{0});
-
-    for (std::size_t r = kwv ? 0 : blank; r < h;) {
-        const std::uint8_t code = in.next();
-        if (kwv)
-            in.skip(1);
-        std::uint8_t* dst = buffer.row(r);
-        if (code == CODE_REPEAT) {
-            const std::uint8_t n = in.next();
-            if (n == 0)
-                break;
-            const std::size_t count = std::min<std::size_t>(n, h - r);
-            // At row 0 there is no row above: the repeated rows stay blank.
-            const std::uint8_t* above = r > 0 ? buffer.row(r - 1) : nullptr;
-            for (std::size_t j = 0; above && j < count; ++j)
-                if (std::uint8_t* to = buffer.row(r + j))
-                    std::memcpy(to, above, stride);
-            r += count;
-            continue;
-        }
-        if (code == CODE_EARLIER_ROW) {
-            const std::uint8_t i = in.next();
-            const std::uint8_t* from = i < r ? buffer.row(i) : nullptr;
-            if (from && dst)
-                std::memcpy(dst, from, stride);
-        } else if (code == CODE_ONE_BYTE) {
-            const std::uint8_t b = in.next();
-            if (dst)
-                dst[0] = b;
-        } else {
-            walk_items<true>(in, code, dst, dst ? std::min<std::size_t>(stride, code) : 0);
-        }
-        ++r;
-    }
+        decode.buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
+    std::fill_n(rows.begin(), decode.buffer.fitting * stride, std::uint8_t{0});
+    row_codes::walk_rows<kwv>(in, kwv ? 0 : blank, h, decode);
     return h;
 }
 
@@ -445,12 +408,12 @@ std::uint8_t decode_glyph(const LettersetImage& image, std::size_t k, std::span<
 
 std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
                                  std::size_t stride) {
-    return decode_rows(record, rows, stride, false);
+    return decode_rows<false>(record, rows, stride);
 }
 
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
                                      std::span<std::uint8_t> rows, std::size_t stride) {
-    return decode_rows(record, rows, stride, true);
+    return decode_rows<true>(record, rows, stride);
 }
 
 std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
@@ -548,26 +511,8 @@ void measure_glyph_record(std::span<const std::uint8_t> record, std::uint8_t& ta
     const std::uint8_t h = in.next();
     const std::uint8_t blank = in.next();
     tallest = std::max(tallest, h);
-    for (std::size_t r = blank; r < h;) {
-        const std::uint8_t code = in.next();
-        if (code == CODE_REPEAT) {
-            const std::uint8_t n = in.next();
-            if (n == 0)
-                break;
-            r += n;
-            continue;
-        }
-        ++r;
-        if (code == CODE_EARLIER_ROW) {
-            in.skip(1);
-            continue;
-        }
-        widest = std::max(widest, code);
-        if (code == CODE_ONE_BYTE)
-            in.skip(1);
-        else
-            walk_items<false>(in, code, nullptr, 0);
-    }
+    MeasureRows measure{widest};
+    row_codes::walk_rows<false>(in, blank, h, measure);
 }
 
 } // namespace lscore

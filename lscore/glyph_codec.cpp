@@ -303,25 +303,36 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
     return dst;
 }
 
-// What the encoder needs to know of a row before it picks the row's code, gathered in one pass
-// over the row's words.
+// Whether a row equals the one above it, word by word; most rows that differ do so early.
+[[gnu::always_inline]] inline bool same_as_above(const std::uint8_t* row, const std::uint8_t* above,
+                                                 std::size_t row_length) {
+    if (row_length < 8) {
+        for (std::size_t i = 0; i < row_length; ++i)
+            if (row[i] != above[i])
+                return false;
+        return true;
+    }
+    // The last word ends with the row and may overlap the one before it.
+    for (std::size_t at = 0; at + 8 < row_length; at += 8)
+        if (load_word(row + at) != load_word(above + at))
+            return false;
+    return load_word(row + row_length - 8) == load_word(above + row_length - 8);
+}
+
+// What the encoder needs to know of a row that is not a repeat before it picks the row's code,
+// gathered in one pass over the row's words.
 struct RowFacts {
-    bool as_above = false;  // equal to the row above
     std::size_t length = 0; // up to and including the last non-zero byte
     std::uint64_t hash = 0; // of all the row's bytes
 };
 
-// `above` is the row above, or the row itself for row 0 (which has none). The words are
-// folded by rotating and one multiplication mixes them at the end, which keeps the chain of
-// dependent operations short; a poor hash would only cost a few comparisons.
-[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, const std::uint8_t* above,
-                                                 std::size_t row_length) {
-    std::uint64_t differ = 0;
+// The words are folded by rotating and one multiplication mixes them at the end, which keeps
+// the chain of dependent operations short; a poor hash would only cost a few comparisons.
+[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, std::size_t row_length) {
     std::uint64_t fold = row_length;
     std::size_t length = 0;
     if (row_length < 8) {
         for (std::size_t i = 0; i < row_length; ++i) {
-            differ |= row[i] ^ above[i];
             fold = std::rotl(fold, 8) ^ row[i];
             length = row[i] != 0 ? i + 1 : length;
         }
@@ -332,19 +343,19 @@ struct RowFacts {
         // processors without lzcnt.
         std::size_t last_at = 0;
         std::uint64_t last_word = 0;
-        for (std::size_t at = 0;; at = std::min(at + 8, row_length - 8)) {
+        auto fold_word = [&](std::size_t at) {
             const std::uint64_t word = load_word(row + at);
-            differ |= word ^ load_word(above + at);
             fold = std::rotl(fold, 21) ^ word;
             last_at = word != 0 ? at : last_at;
             last_word = word != 0 ? word : last_word;
-            if (at == row_length - 8)
-                break;
-        }
+        };
+        for (std::size_t at = 0; at + 8 < row_length; at += 8)
+            fold_word(at);
+        fold_word(row_length - 8);
         if (last_word != 0)
             length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
     }
-    return {differ == 0, length, fold * 0x9E3779B97F4A7C15};
+    return {length, fold * 0x9E3779B97F4A7C15};
 }
 
 // The first row of each row content of two bytes or more met so far, found by the hash of the
@@ -432,8 +443,7 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
-        const RowFacts facts = row_facts(row, r > 0 ? row - row_length : row, row_length);
-        const bool as_above = r > 0 && facts.as_above;
+        const bool as_above = r > 0 && same_as_above(row, row - row_length, row_length);
         if (repeat != 0) {
             if (as_above) {
                 ++repeat;
@@ -442,6 +452,12 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
             sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
             repeat = 0;
         }
+        // A repeat needs no more facts; only the blank rows before the glyph do.
+        if (as_above && glyph_met) {
+            repeat = 1;
+            continue;
+        }
+        const RowFacts facts = row_facts(row, row_length);
         const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
             ++out[start + 1]; // no code has been gathered yet

@@ -3,6 +3,7 @@
 #include "byte_access.hpp"
 
 #include <algorithm>
+#include <memory>
 
 namespace lscore {
 
@@ -30,10 +31,10 @@ void scramble(std::span<std::uint8_t> bytes) {
 
 void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std::uint8_t>& out) {
     // Written through a pointer into room for the worst case, a lone escape byte taking three,
-    // and cut to what was written.
-    const std::size_t start = out.size();
-    out.resize(start + 3 * bitmap.size());
-    std::uint8_t* dst = out.data() + start;
+    // and appended; the room is not cleared first.
+    const std::unique_ptr<std::uint8_t[]> room =
+        std::make_unique_for_overwrite<std::uint8_t[]>(3 * bitmap.size());
+    std::uint8_t* dst = room.get();
     const std::uint8_t* const src = bitmap.data();
     const std::size_t size = bitmap.size();
     std::size_t i = 0;
@@ -57,7 +58,7 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
             ++i;
         }
     }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
+    out.insert(out.end(), room.get(), dst);
 }
 
 std::uint16_t old_style_cell_bytes(const OldStyleInfo& info) {

@@ -303,15 +303,27 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
     return dst;
 }
 
+// The bytes of a row of 1 to 7 bytes as one word, byte i in bits 8i to 8i + 7 as load_word
+// gives them: loaded whole when `readable` bytes from the row's start allow it, the bytes after
+// the row masked off, else a byte at a time.
+[[gnu::always_inline]] inline std::uint64_t
+short_row_word(const std::uint8_t* row, std::size_t row_length, std::size_t readable) {
+    if (readable >= 8)
+        return load_word(row) & (~std::uint64_t{0} >> (64 - 8 * row_length));
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < row_length; ++i)
+        word |= std::uint64_t{row[i]} << (8 * i);
+    return word;
+}
+
 // Whether a row equals the one above it, word by word; most rows that differ do so early.
 [[gnu::always_inline]] inline bool same_as_above(const std::uint8_t* row, const std::uint8_t* above,
-                                                 std::size_t row_length) {
-    if (row_length < 8) {
-        for (std::size_t i = 0; i < row_length; ++i)
-            if (row[i] != above[i])
-                return false;
+                                                 std::size_t row_length, std::size_t readable) {
+    if (row_length == 0)
         return true;
-    }
+    if (row_length < 8) // the row above has row_length more bytes readable
+        return short_row_word(row, row_length, readable) ==
+               short_row_word(above, row_length, readable + row_length);
     // The last word ends with the row and may overlap the one before it.
     for (std::size_t at = 0; at + 8 < row_length; at += 8)
         if (load_word(row + at) != load_word(above + at))
@@ -328,14 +340,18 @@ struct RowFacts {
 
 // The words are folded by rotating and one multiplication mixes them at the end, which keeps
 // the chain of dependent operations short; a poor hash would only cost a few comparisons.
-[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, std::size_t row_length) {
+[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, std::size_t row_length,
+                                                 std::size_t readable) {
     std::uint64_t fold = row_length;
     std::size_t length = 0;
+    if (row_length == 0) {
+        return {0, fold};
+    }
     if (row_length < 8) {
-        for (std::size_t i = 0; i < row_length; ++i) {
-            fold = std::rotl(fold, 8) ^ row[i];
-            length = row[i] != 0 ? i + 1 : length;
-        }
+        const std::uint64_t word = short_row_word(row, row_length, readable);
+        fold ^= word;
+        if (word != 0)
+            length = 8 - static_cast<std::size_t>(std::countl_zero(word)) / 8;
     } else {
         // Whole words; the last one ends with the row and may overlap the one before it. A
         // word ends further right than the words before it, so the last non-zero one gives
@@ -443,7 +459,8 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
-        const bool as_above = r > 0 && same_as_above(row, row - row_length, row_length);
+        const std::size_t readable = rows.size() - r * row_length;
+        const bool as_above = r > 0 && same_as_above(row, row - row_length, row_length, readable);
         if (repeat != 0) {
             if (as_above) {
                 ++repeat;
@@ -457,7 +474,7 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
             repeat = 1;
             continue;
         }
-        const RowFacts facts = row_facts(row, row_length);
+        const RowFacts facts = row_facts(row, row_length, readable);
         const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
             ++out[start + 1]; // no code has been gathered yet
@@ -478,7 +495,7 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
         }
         std::uint8_t* dst = sink.row_start();
         *dst++ = static_cast<std::uint8_t>(length);
-        sink.row_end(write_items(row, length, row_length, rows.size() - r * row_length, true, dst));
+        sink.row_end(write_items(row, length, row_length, readable, true, dst));
     }
     if (repeat != 0)
         sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));

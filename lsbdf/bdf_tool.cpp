@@ -7,6 +7,7 @@
 #include "lscore/host_file.hpp"
 #include "lscore/letterset.hpp"
 #include "lscore/messages.hpp"
+#include "lscore/report.hpp"
 #include "lscore/output_writer.hpp"
 
 #include <array>
@@ -31,6 +32,8 @@ int run_export(const std::string& letterset, const std::string& out) {
     lscore::LoadResult loaded = lscore::load_letterset(letterset, true);
     if (loaded.status == lscore::LoadStatus::not_new_style)
         lscore::print_line(lscore::msg::incorrect_format);
+    else if (loaded.status != lscore::LoadStatus::loaded)
+        lscore::report(lscore::load_failure(loaded, letterset));
     if (loaded.status != lscore::LoadStatus::loaded)
         return 1;
     const std::string text = export_bdf(loaded.image, family_from_path(letterset));

@@ -13,6 +13,16 @@ void print_text(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+void print_error_line(std::string_view text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+bool finish_output() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 std::optional<char> read_char() {
     std::fflush(stdout);
     int c = std::fgetc(stdin);

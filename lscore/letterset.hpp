@@ -1,11 +1,14 @@
 // The new-style letterset container ("KWS", "KWs", "KWV") and its loader.
 #pragma once
 
+#include "host_file.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lscore {
@@ -50,8 +53,23 @@ enum class [[nodiscard]] LoadStatus : std::uint8_t{
     loaded, cannot_open, incorrect_format, out_of_memory, not_new_style,
 };
 
+// What is wrong with a file that does not load as a letterset.
+enum class FormatFault : std::uint8_t {
+    none,
+    too_short,      // fewer than 8 bytes
+    unknown_magic,  // neither style
+    kwv_form,       // "KWV", where only "KWS" and "KWs" are read
+    old_style,      // an old-style letterset, where only the new style is read
+    short_header,   // shorter than its form's header
+    damaged_table,  // a record count or offsets that no letterset has
+    too_large,      // longer than any letterset can be
+};
+
 struct LoadResult {
     LoadStatus status = LoadStatus::cannot_open;
+    HostError error{};                   // when cannot_open: the system's reason
+    FormatFault fault = FormatFault::none; // when incorrect_format
+    std::array<std::uint8_t, 4> first_bytes{}; // the file's first bytes, for the message
     LettersetImage image; // when loaded
     // When not_new_style: the file's bytes from its start, for the old-style reader. A file
     // longer than OTHER_STYLE_READ_LIMIT is cut to that many bytes plus one, so the reader
@@ -61,13 +79,24 @@ struct LoadResult {
 
 inline constexpr std::size_t OTHER_STYLE_READ_LIMIT = 32767;
 
-// Reads and checks a letterset, printing the loader's one line on failure. With
-// accepts_kwv_and_old_style false only "KWS" and "KWs" load.
+// The longest a letterset can be: its header and 100 records of 255 rows, each row its code
+// and 254 bytes, every byte in the 3-byte run item (the longest that decoding reads for a
+// byte). A longer file is refused before it is read, so that a large file that only looks
+// like a letterset cannot take the memory that the rest of a batch needs.
+inline constexpr std::uint64_t MAX_LETTERSET_FILE =
+    LONG_HEADER_SIZE + MAX_RECORDS * (2 + 255 * (2 + 3 * 254));
+
+// Reads and checks a letterset; prints nothing. With accepts_kwv_and_old_style false only
+// "KWS" and "KWs" load, and the magic alone decides whether more than 8 bytes are read.
 [[nodiscard]] LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_style);
 
 // The same checks on bytes already in memory; prints nothing.
 [[nodiscard]] LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes,
                                          bool accepts_kwv_and_old_style);
+
+// The one-line reason for a load that failed with incorrect_format, naming the program.
+[[nodiscard]] std::string describe_format_fault(const LoadResult& result,
+                                                std::string_view program);
 
 [[nodiscard]] std::uint8_t record_count(const LettersetImage& image);
 // Absolute file offset of record k (k < MAX_RECORDS).

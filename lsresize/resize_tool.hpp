@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ enum class [[nodiscard]] ResizeStatus : std::uint8_t{resized, too_big};
 
 // Reduce when any argument from the third on starts with 'R' or 'r'.
 [[nodiscard]] Mode mode_from_arguments(std::span<const std::string_view> args);
+
+// Which of the limits the letterset passes, in words.
+[[nodiscard]] std::string too_big_reason(const lscore::LettersetImage& image, Mode mode);
 
 // The whole run after the arguments are known; returns the exit status.
 [[nodiscard]] int run_lsresize(std::span<const std::string_view> args);

@@ -3,6 +3,7 @@
 #include "lscore/console.hpp"
 #include "lscore/host_file.hpp"
 #include "lscore/messages.hpp"
+#include "lscore/report.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -67,10 +68,10 @@ bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_h
     case lscore::PatchStatus::done:
         return true;
     case lscore::PatchStatus::cannot_open:
-        lscore::print_line(lscore::msg::cannot_open_output);
+        lscore::report({lscore::Problem::cannot_open_output, name, lscore::last_host_error(), {}});
         return false;
     case lscore::PatchStatus::short_write:
-        lscore::print_line(lscore::msg::write_error);
+        lscore::report({lscore::Problem::write_error, name, lscore::last_host_error(), {}});
         return false;
     }
     return false;
@@ -82,21 +83,28 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
     try {
         current = old_style_values(file_bytes);
     } catch (const std::bad_alloc&) {
-        lscore::print_line(lscore::msg::out_of_memory);
+        lscore::report({lscore::Problem::out_of_memory, name, {}, {}});
         return 1;
     }
     if (!current) {
-        lscore::print_line(lscore::msg::incorrect_format);
+        lscore::LoadResult unknown;
+        unknown.status = lscore::LoadStatus::incorrect_format;
+        unknown.fault = lscore::FormatFault::unknown_magic;
+        std::copy_n(file_bytes.begin(), std::min(file_bytes.size(), unknown.first_bytes.size()),
+                    unknown.first_bytes.begin());
+        lscore::report(lscore::load_failure(unknown, name));
         return 1;
     }
     NewValues values = decide_new_values(current->spacing, current->dot_height,
                                          current->minimum_dot_height, given);
     if (!values.changed)
         return 0;
-    return patch_old_style_header(name, current->raw_header, values.spacing, values.dot_height,
-                                  current->band_count)
-               ? 0
-               : 1;
+    if (!patch_old_style_header(name, current->raw_header, values.spacing, values.dot_height,
+                                current->band_count))
+        return 1;
+    lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +
+                                ", dot height " + std::to_string(values.dot_height) + " written");
+    return 0;
 }
 
 } // namespace lsspacing

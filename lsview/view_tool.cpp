@@ -4,6 +4,7 @@
 #include "lscore/host_file.hpp"
 #include "lscore/letterset_name.hpp"
 #include "lscore/messages.hpp"
+#include "lscore/report.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -47,7 +48,7 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
         lscore::print_line("Sheet too big: " + size + " pixels; try a smaller --scale");
         return false;
     case SheetStatus::cannot_create:
-        lscore::print_line(lscore::msg::cannot_open_output);
+        lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
         return false;
     case SheetStatus::write_failed:
         break;
@@ -105,14 +106,17 @@ int run_lsview(std::span<const std::string_view> args) {
         scale = *given;
     }
 
-    lscore::LoadResult loaded =
-        lscore::load_letterset(lscore::resolve_letterset_name(parsed->file), true);
+    const std::string path = lscore::resolve_letterset_name(parsed->file);
+    lscore::LoadResult loaded = lscore::load_letterset(path, true);
     if (loaded.status != lscore::LoadStatus::loaded &&
-        loaded.status != lscore::LoadStatus::not_new_style)
-        return 1; // the loader has said why
+        loaded.status != lscore::LoadStatus::not_new_style) {
+        lscore::report(lscore::load_failure(loaded, path));
+        return 1;
+    }
     std::optional<LettersetView> view = view_letterset(std::move(loaded));
     if (!view) {
-        lscore::print_line(lscore::msg::incorrect_format);
+        lscore::report({lscore::Problem::incorrect_format, path, {},
+                        "neither a new-style nor an old-style letterset"});
         return 1;
     }
 

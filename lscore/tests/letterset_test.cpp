@@ -3,6 +3,7 @@
 #include "letterset_builder.hpp"
 #include "temp_dir.hpp"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,16 +73,20 @@ TEST(Letterset, ShortBodyStillLoads) {
     EXPECT_EQ(lscore::record_bytes(r.image, 2).size(), 3u);
 }
 
-TEST(Letterset, LoadFromDiskReportsEachFailure) {
+TEST(Letterset, LoadFromDiskSaysWhatWentWrongAndPrintsNothing) {
     lstest::TempDir dir;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(lscore::load_letterset(dir.file("missing.kv"), true).status, LoadStatus::cannot_open);
-    EXPECT_EQ(lscore::load_letterset(dir.path, true).status, LoadStatus::cannot_open);
+    lscore::LoadResult missing = lscore::load_letterset(dir.file("missing.kv"), true);
+    EXPECT_EQ(missing.status, LoadStatus::cannot_open);
+    EXPECT_EQ(missing.error.code, ENOENT);
+    lscore::LoadResult folder = lscore::load_letterset(dir.path, true);
+    EXPECT_EQ(folder.status, LoadStatus::cannot_open);
+    EXPECT_EQ(folder.error.code, EISDIR);
     lstest::write_file(dir.file("short.kv"), {'K', 'W', 'S'});
-    EXPECT_EQ(lscore::load_letterset(dir.file("short.kv"), true).status,
-              LoadStatus::incorrect_format);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Cannot open input file\nCannot open input file\nIncorrect letterset format\n");
+    lscore::LoadResult short_file = lscore::load_letterset(dir.file("short.kv"), true);
+    EXPECT_EQ(short_file.status, LoadStatus::incorrect_format);
+    EXPECT_EQ(short_file.fault, lscore::FormatFault::too_short);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // A body over 64 KiB is held whole and reached through 32-bit offsets.
     Bytes big(70000, 0x11);

@@ -57,6 +57,7 @@ struct Case {
     std::string output; // after the banner
     Bytes after;
     int status;
+    std::string err = {}; // standard error, whole
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -73,7 +74,7 @@ TEST_P(LsspacingCase, RewritesTheLetterset) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     lstest::RunResult r = lstest::run_program("lsspacing", args, {c.input, dir.path, {}});
     EXPECT_EQ(r.out, banner + c.output);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")), c.after);
     EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
@@ -81,6 +82,18 @@ TEST_P(LsspacingCase, RewritesTheLetterset) {
 
 using F = LettersetForm;
 const Bytes kws_7_10 = font(F::kws, spacing_record(F::kws, 7, 10));
+
+std::string written(int spacing, int dot_height) {
+    return "lsspacing: FONT.kv: character spacing " + std::to_string(spacing) + ", dot height " +
+           std::to_string(dot_height) + " written\n";
+}
+
+std::string asked_again(const std::string& problem, int low, int high) {
+    return "lsspacing: " + problem + ": give a number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ", or press Enter to keep the value\n";
+}
+
+const std::string spacing_prompt = "  Enter new character spacing => ";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LsspacingCase,
@@ -91,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          font(F::kws, spacing_record(F::kws, 8, 12)),
-                         0},
+                         0,
+                         written(8, 12)},
                     Case{"empty answers change nothing",
                          F::kws,
                          kws_7_10,
@@ -108,54 +122,93 @@ INSTANTIATE_TEST_SUITE_P(
                          prompts(7, 10),
                          kws_7_10,
                          0},
-                    Case{"a line of blanks is spacing 0",
+                    Case{"a line of blanks keeps the value",
                          F::kws,
                          kws_7_10,
                          {},
-                         " \n\n",
+                         " \t\n  \n",
                          prompts(7, 10),
-                         font(F::kws, spacing_record(F::kws, 0, 10)),
+                         kws_7_10,
                          0},
-                    Case{"answers taken modulo 256",
+                    Case{"an answer out of range is asked again, never wrapped",
                          F::kws,
                          kws_7_10,
                          {},
-                         "300\n20\n",
-                         prompts(7, 10),
-                         font(F::kws, spacing_record(F::kws, 44, 20)),
-                         0},
-                    Case{"-1 and 12abc",
+                         "300\n20\n\n",
+                         "Character spacing is 7 \n" + spacing_prompt + spacing_prompt +
+                             "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+                         font(F::kws, spacing_record(F::kws, 20, 10)),
+                         0,
+                         asked_again("300 is not from 0 to 255", 0, 255) + written(20, 10)},
+                    Case{"what is not a number is asked again",
                          F::kws,
                          kws_7_10,
                          {},
-                         "-1\n12abc\n",
-                         prompts(7, 10),
-                         font(F::kws, spacing_record(F::kws, 255, 12)),
-                         0},
-                    Case{"height out of range dropped, file still rewritten",
+                         "-1\n12abc\n0x20\n 9 \n12\n",
+                         "Character spacing is 7 \n" + spacing_prompt + spacing_prompt +
+                             spacing_prompt + spacing_prompt +
+                             "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+                         font(F::kws, spacing_record(F::kws, 9, 12)),
+                         0,
+                         asked_again("'-1' is not a number", 0, 255) +
+                             asked_again("'12abc' is not a number", 0, 255) +
+                             asked_again("'0x20' is not a number", 0, 255) + written(9, 12)},
+                    Case{"a height out of range is asked again; end of input keeps it",
                          F::kws,
                          kws_7_10,
                          {},
                          "9\n5\n",
-                         prompts(7, 10),
+                         prompts(7, 10) + "  Enter new dot height (6-128)=> ",
                          font(F::kws, spacing_record(F::kws, 9, 10)),
-                         0},
-                    Case{"height above 128 at the prompt dropped",
+                         0,
+                         asked_again("5 is not from 6 to 128", 6, 128) + written(9, 10)},
+                    Case{"a refused answer sets no change",
                          F::kws,
                          kws_7_10,
                          {},
                          "\n129\n",
-                         prompts(7, 10),
+                         prompts(7, 10) + "  Enter new dot height (6-128)=> ",
                          kws_7_10,
-                         0},
+                         0,
+                         asked_again("129 is not from 6 to 128", 6, 128)},
                     Case{"spacing argument: only the height is asked",
                          F::kws,
                          kws_7_10,
-                         {"300"},
+                         {"44"},
                          "\n",
                          "Dot height is 10 \n  Enter new dot height (6-128)=> ",
                          font(F::kws, spacing_record(F::kws, 44, 10)),
-                         0},
+                         0,
+                         written(44, 10)},
+                    Case{"an empty argument keeps the value without asking",
+                         F::kws,
+                         kws_7_10,
+                         {"", "12"},
+                         "",
+                         "",
+                         font(F::kws, spacing_record(F::kws, 7, 12)),
+                         0,
+                         written(7, 12)},
+                    Case{"a spacing argument out of range is refused",
+                         F::kws,
+                         kws_7_10,
+                         {"300"},
+                         "",
+                         "",
+                         kws_7_10,
+                         1,
+                         "lsspacing: character spacing: 300 is not from 0 to 255: give a number "
+                         "from 0 to 255, or '' to keep it\n"},
+                    Case{"a height argument that is not a number is refused",
+                         F::kws,
+                         kws_7_10,
+                         {"8", "1A"},
+                         "",
+                         "",
+                         kws_7_10,
+                         1,
+                         "lsspacing: dot height: '1A' is not a number: give a number from 0 to "
+                         "255, or '' to keep it\n"},
                     Case{"command-line height up to 255",
                          F::kws,
                          kws_7_10,
@@ -163,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          font(F::kws, spacing_record(F::kws, 7, 200)),
-                         0},
+                         0,
+                         written(7, 200)},
                     Case{"command-line height below the tallest is raised",
                          F::kws,
                          kws_7_10,
@@ -171,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          font(F::kws, spacing_record(F::kws, 7, 6)),
-                         0},
+                         0,
+                         "lsspacing: dot height 2 raised to 6, the height of the tallest glyph\n" +
+                             written(7, 6)},
                     Case{"stored height below the tallest is raised",
                          F::kws,
                          font(F::kws, spacing_record(F::kws, 7, 4)),
@@ -179,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "\n\n",
                          prompts(7, 4),
                          font(F::kws, spacing_record(F::kws, 7, 6)),
-                         0},
+                         0,
+                         "lsspacing: dot height 4 raised to 6, the height of the tallest glyph\n" +
+                             written(7, 6)},
                     Case{"KWs: 16-bit offsets move by -2",
                          F::kws_short,
                          font(F::kws_short, spacing_record(F::kws_short, 8, 10)),
@@ -187,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "\n",
                          "Dot height is 10 \n  Enter new dot height (6-128)=> ",
                          font(F::kws_short, spacing_record(F::kws_short, 7, 10)),
-                         0},
+                         0,
+                         written(7, 10)},
                     Case{"KWV: 3 bytes a row of height",
                          F::kwv,
                          font(F::kwv, spacing_record(F::kwv, 7, 10)),
@@ -195,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          font(F::kwv, spacing_record(F::kwv, 7, 14)),
-                         0},
+                         0,
+                         written(7, 14)},
                     Case{"a record of several rows becomes canonical",
                          F::kws,
                          font(F::kws, {10, 2, 1, 0x40, 0, 3, 2, 0x80, 0x20, 0, 3}),
@@ -203,25 +263,29 @@ INSTANTIATE_TEST_SUITE_P(
                          "\n20\n",
                          prompts(10, 10),
                          font(F::kws, spacing_record(F::kws, 10, 20)),
-                         0},
+                         0,
+                         written(10, 20)},
                     Case{
                         "a spacing that cannot be stored is refused",
                         F::kws,
                         font(F::kws, {10, 9, 1, 0x00}),
                         {},
                         "\n12\n",
-                        prompts(-1, 10) +
-                            "Character spacing -1 cannot be stored: give a spacing from 0 to 255\n",
+                        prompts(-1, 10),
                         font(F::kws, {10, 9, 1, 0x00}),
-                        1},
+                        1,
+                        "lsspacing: FONT.kv: character spacing -1 cannot be stored: give a spacing "
+                        "from 0 to 255\n"},
                     Case{"a dot height of 0 is refused",
                          F::kws,
                          lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}),
                          {"7", "0"},
                          "",
-                         "Dot height 0 cannot be stored: give a dot height from 1 to 255\n",
+                         "",
                          lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}),
-                         1},
+                         1,
+                         "lsspacing: FONT.kv: dot height 0 cannot be stored: give a dot height "
+                         "from 1 to 255\n"},
                     Case{"too short to be a letterset",
                          F::kws,
                          Bytes{'K', 'W', 'S', 2, 0},
@@ -229,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "Incorrect letterset format\n",
                          Bytes{'K', 'W', 'S', 2, 0},
-                         1},
+                         1,
+                         "lsspacing: FONT.kv: not a letterset: shorter than 8 bytes\n"},
                     Case{"no magic and no old style",
                          F::kws,
                          Bytes(20, 'a'),
@@ -237,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "Incorrect letterset format\n",
                          Bytes(20, 'a'),
-                         1}),
+                         1,
+                         "lsspacing: FONT.kv: not a letterset: starts with 'aaaa'\n"}),
     [](const auto& info) {
         std::string name;
         for (char ch : std::string(info.param.what))

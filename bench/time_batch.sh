@@ -70,8 +70,8 @@ time_one() {
   case $2 in
   cp) cp "$in"/*.kv "$out/" ;;
   floor) "$bin/ls_io_floor" "$out" "$in"/*.kv ;;
-  lsresize) "$bin/lsresize" "$in/*.kv" "$out/*.*" >/dev/null ;;
-  lsoldstyle) "$bin/lsoldstyle" "$in/*.kv" "$out/*.*" >/dev/null ;;
+  lsresize) "$bin/lsresize" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
+  lsoldstyle) "$bin/lsoldstyle" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
   esac
   t1=$(now)
   [ "$(ls "$out" | wc -l)" -eq "$(ls "$in" | wc -l)" ] || { echo "time_batch.sh: $2 did not write every file" >&2; exit 1; }

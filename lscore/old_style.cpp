@@ -3,6 +3,7 @@
 #include "byte_access.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace lscore {
@@ -43,6 +44,15 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
         // A run never counts what lies behind the bitmap, whatever the caller keeps there.
         const std::size_t limit = std::min(MAX_RUN, size - i);
         std::size_t n = 1;
+        // Long runs, mostly of blank columns, a word at a time.
+        if (limit > 8 && src[i + 1] == v) {
+            const std::uint64_t same = 0x0101010101010101 * v;
+            for (std::uint64_t word = 0; n + 8 <= limit; n += 8) {
+                std::memcpy(&word, src + i + n, sizeof word);
+                if (word != same)
+                    break;
+            }
+        }
         while (n < limit && src[i + n] == v)
             ++n;
         // The escape byte has no literal of its own; anything else needs three in a row

@@ -63,11 +63,12 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
         assemble_old_style(image, tallest, widest, rows, out.old);
         // Packing can make the file longer than its bitmap (a lone 0x55 takes three bytes),
         // and the application reads no more of a file than the reader does.
-        const std::size_t file_length =
-            lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap).size();
-        if (file_length <= lscore::OLD_STYLE_MAX_FILE)
+        out.old_file =
+            lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap);
+        if (out.old_file.size() <= lscore::OLD_STYLE_MAX_FILE)
             return ConvertStatus::converted;
         out.old_style = false;
+        out.old_file.clear();
     }
     return build_kwv(image, widest, rows, out.kwv) ? ConvertStatus::converted
                                                    : ConvertStatus::rows_too_long;
@@ -93,9 +94,9 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
         }
         image = {}; // the input's memory goes before the output is written
         if (converted->old_style) {
+            // In one write, as write_old_style writes it; the file is already built.
             result.writer = [converted](lscore::ReplacementFile& file) {
-                const OldStyleLetterset& old = converted->old;
-                return lscore::write_old_style(file, old.info, old.width_table, old.bitmap) == 0;
+                return file.write(converted->old_file);
             };
         } else {
             lscore::print_line(lscore::msg::cannot_use_v2);

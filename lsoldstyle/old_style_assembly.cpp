@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace lsoldstyle {
 
@@ -21,6 +22,13 @@ constexpr std::uint64_t transpose_dots(std::uint64_t x) {
     return x;
 }
 
+// The word's bytes in memory order from its top byte down.
+constexpr std::uint64_t to_big_endian(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
+
 } // namespace
 
 int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::size_t bands,
@@ -33,15 +41,25 @@ int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::
         const bool band_inside = rows.size() >= top && (rows.size() - top) / 8 >= row_length;
         for (std::size_t x = 0; x < row_length; ++x) {
             std::uint64_t dots = 0;
-            for (std::size_t k = 0; k < 8; ++k) {
-                const std::size_t pos = top + k * row_length + x;
-                const std::uint8_t byte = band_inside || pos < rows.size() ? rows[pos] : 0;
-                dots |= std::uint64_t{byte} << (56 - 8 * k);
+            if (band_inside) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    dots |= std::uint64_t{rows[top + k * row_length + x]} << (56 - 8 * k);
+            } else {
+                for (std::size_t k = 0; k < 8; ++k) {
+                    const std::size_t pos = top + k * row_length + x;
+                    const std::uint8_t byte = pos < rows.size() ? rows[pos] : 0;
+                    dots |= std::uint64_t{byte} << (56 - 8 * k);
+                }
             }
             dots = transpose_dots(dots);
             const std::size_t out = b * columns + 8 * x;
-            for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
-                cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));
+            if (cell.size() >= 8 && out <= cell.size() - 8) {
+                const std::uint64_t bytes = to_big_endian(dots);
+                std::memcpy(cell.data() + out, &bytes, sizeof bytes);
+            } else {
+                for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
+                    cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));
+            }
             if (dots != 0) // the lowest non-zero byte is the rightmost column with a dot
                 used = std::max(used, static_cast<int>(8 * x + 8) - std::countr_zero(dots) / 8);
         }

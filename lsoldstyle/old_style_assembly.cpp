@@ -134,11 +134,13 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     // without a dot still makes a readable file.
     const std::size_t width = std::max(widest_used, 1);
     if (width < columns) {
-        std::size_t to = 0;
-        for (std::size_t band = 0; band < chars * bands; ++band)
-            for (std::size_t c = 0; c < width; ++c)
-                out.bitmap[to++] = out.bitmap[band * columns + c];
-        out.bitmap.resize(to);
+        // Each band after the first moves down to its place, which begins before the band
+        // does: std::copy forwards. The first is in place.
+        std::uint8_t* const bitmap = out.bitmap.data();
+        for (std::size_t band = 1; band < chars * bands; ++band)
+            std::copy(bitmap + band * columns, bitmap + band * columns + width,
+                      bitmap + band * width);
+        out.bitmap.resize(chars * bands * width);
     }
     info.cell_width = static_cast<std::uint8_t>(std::min(width, columns));
 }

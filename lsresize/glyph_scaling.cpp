@@ -255,10 +255,17 @@ struct NarrowStrips {
 template <bool whole, typename Strips>
 void enlarge_strip(const Strips& strips, std::size_t h, std::size_t stride,
                    std::span<std::uint8_t> output, std::size_t first) {
+    // A strip narrower than a word is stored as a whole word, its bytes past the row cleared,
+    // wherever that word stays within the 2h + 2 rows this writes: the rows after it are
+    // stored or cleared later.
+    const std::size_t rows_end = (2 * h + 2) * stride;
+    const std::uint64_t row_dots = whole ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * stride));
     auto store = [&](std::size_t y, std::uint64_t dots) {
         std::span<std::uint8_t> out = output.subspan(y * stride + first);
         if constexpr (whole) {
             store_be64(out.first<8>(), dots);
+        } else if (y * stride + 8 <= rows_end) {
+            store_be64(out.first<8>(), dots & row_dots);
         } else {
             for (std::size_t i = 0; i < stride - first; ++i) {
                 out[i] = static_cast<std::uint8_t>(dots >> (56 - 8 * i));

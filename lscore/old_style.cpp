@@ -46,7 +46,7 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
         std::size_t n = 1;
         // Long runs, mostly of blank columns, a word at a time.
         if (limit > 8 && src[i + 1] == v) {
-            const std::uint64_t same = 0x0101010101010101 * v;
+            const std::uint64_t same = std::uint64_t{0x0101010101010101} * v;
             for (std::uint64_t word = 0; n + 8 <= limit; n += 8) {
                 std::memcpy(&word, src + i + n, sizeof word);
                 if (word != same)

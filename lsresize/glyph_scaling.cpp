@@ -193,8 +193,9 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
     return fill & ~s.c;
 }
 
-// The padded copy of the h source rows: a blank row, each row between two blank bytes, a
-// blank row. Source rows -1 and h read as blank, and so do the two columns beside each row.
+// The padded copy of the h source rows (of 8 bytes or more): a blank row, each row between two
+// blank bytes, a blank row. Source rows -1 and h read as blank, and so do the two columns beside
+// each row.
 void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, std::size_t stride,
                          std::span<std::uint8_t> work) {
     std::size_t ws = work_stride(stride);
@@ -202,7 +203,13 @@ void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, s
     for (std::size_t r = 0; r < h; ++r) {
         std::span<std::uint8_t> row = work.subspan((r + 1) * ws, ws);
         row.front() = 0;
-        std::ranges::copy(decoded.subspan(r * stride, stride), row.begin() + 1);
+        // Whole words, the last one ending with the row (rows of the padded copy are 8 bytes
+        // or more): a copy of unknown length went a byte at a time.
+        std::span<const std::uint8_t> source = decoded.subspan(r * stride, stride);
+        for (std::size_t i = 0; i + 8 < stride; i += 8) {
+            std::memcpy(row.subspan(1 + i, 8).data(), source.subspan(i, 8).data(), 8);
+        }
+        std::memcpy(row.subspan(1 + stride - 8, 8).data(), source.subspan(stride - 8, 8).data(), 8);
         row.back() = 0;
     }
     std::ranges::fill(work.subspan((h + 1) * ws, ws), std::uint8_t{0});

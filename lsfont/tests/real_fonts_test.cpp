@@ -8,9 +8,9 @@
 #include "lsfont/bdf_reader.hpp"
 #include "lsfont/code_page.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <map>
 
 namespace {
@@ -83,7 +83,9 @@ TEST_P(OutlineFonts, MatchOtf2bdfDotForDotFromThePenOrigin) {
     ASSERT_EQ(fonttest::shell("otf2bdf -n -r 72 -p " + std::to_string(size) +
                                   " -l '32_126 199 226 233 252 8962' -o '" + dir.file("ref.bdf") +
                                   "' '" + c.font + "'",
-                              said) >> 8 != 1,
+                              said) >>
+                      8 !=
+                  1,
               true)
         << said;
     lsfont::BdfReadResult ref = lsfont::read_bdf(fonttest::read_text(dir.file("ref.bdf")));
@@ -127,20 +129,30 @@ TEST_P(OutlineFonts, MatchOtf2bdfDotForDotFromThePenOrigin) {
 INSTANTIATE_TEST_SUITE_P(
     Debian, OutlineFonts,
     testing::Values(
-        OutlineCase{"DejaVu Sans at 8", dejavu + "DejaVuSans.ttf", {"--size", "8"},
+        OutlineCase{
+            "DejaVu Sans at 8", dejavu + "DejaVuSans.ttf", {"--size", "8"}, "fonts-dejavu-core"},
+        OutlineCase{
+            "DejaVu Sans at 16", dejavu + "DejaVuSans.ttf", {"--size", "16"}, "fonts-dejavu-core"},
+        OutlineCase{"DejaVu Sans in 255 rows",
+                    dejavu + "DejaVuSans.ttf",
+                    {"--dot-height", "255"},
                     "fonts-dejavu-core"},
-        OutlineCase{"DejaVu Sans at 16", dejavu + "DejaVuSans.ttf", {"--size", "16"},
+        OutlineCase{"DejaVu Serif at 11",
+                    dejavu + "DejaVuSerif.ttf",
+                    {"--size", "11"},
                     "fonts-dejavu-core"},
-        OutlineCase{"DejaVu Sans in 255 rows", dejavu + "DejaVuSans.ttf", {"--dot-height", "255"},
+        OutlineCase{"DejaVu Serif at 60",
+                    dejavu + "DejaVuSerif.ttf",
+                    {"--size", "60"},
                     "fonts-dejavu-core"},
-        OutlineCase{"DejaVu Serif at 11", dejavu + "DejaVuSerif.ttf", {"--size", "11"},
+        OutlineCase{"DejaVu Serif in 255 rows",
+                    dejavu + "DejaVuSerif.ttf",
+                    {"--dot-height", "255"},
                     "fonts-dejavu-core"},
-        OutlineCase{"DejaVu Serif at 60", dejavu + "DejaVuSerif.ttf", {"--size", "60"},
-                    "fonts-dejavu-core"},
-        OutlineCase{"DejaVu Serif in 255 rows", dejavu + "DejaVuSerif.ttf", {"--dot-height", "255"},
-                    "fonts-dejavu-core"},
-        OutlineCase{"GNU Unifont at 16", "/usr/share/fonts/opentype/unifont/unifont.otf",
-                    {"--size", "16"}, "fonts-unifont"}));
+        OutlineCase{"GNU Unifont at 16",
+                    "/usr/share/fonts/opentype/unifont/unifont.otf",
+                    {"--size", "16"},
+                    "fonts-unifont"}));
 
 // What went wrong through BDF: the cell of a proportional font is its ascent and descent,
 // the glyphs are as wide as their dots from the pen origin, and the report says what was
@@ -150,8 +162,8 @@ TEST(OutlineFonts, DejaVuSansAt16HasTheCellOfItsGlyphs) {
     if (!std::filesystem::exists(font))
         GTEST_SKIP() << "needs " << font << " (package fonts-dejavu-core)";
     lstest::TempDir dir;
-    lstest::RunResult r = lstest::run_program("lsfont", {"import", font, "dv", "--size", "16"},
-                                              {"", dir.path, {}});
+    lstest::RunResult r =
+        lstest::run_program("lsfont", {"import", font, "dv", "--size", "16"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "lsfont: " + font + ": 99 glyphs at 16 pixels per em, hinted\n" +
                          "lsfont: " + font +

@@ -22,6 +22,8 @@ namespace {
 constexpr int FIRST_CODE = lscore::FIRST_CHAR_CODE + 1;
 constexpr int LAST_CODE = LAST_PAGE_CODE;
 constexpr int GLYPH_CODES = LAST_CODE - FIRST_CODE + 1;
+// A damaged font can draw a glyph of millions of dots; beyond this one is not looked at.
+constexpr std::uint64_t MAX_DRAWN_DOTS = 1u << 24;
 
 struct LibraryCloser {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -158,6 +160,8 @@ Rendering render(const Setup& s) {
         const FT_UInt index = glyph_index(s, code);
         if (index == 0 || FT_Load_Glyph(s.face, index, s.load_flags | FT_LOAD_RENDER) != 0 ||
             s.face->glyph->format != FT_GLYPH_FORMAT_BITMAP ||
+            std::uint64_t{s.face->glyph->bitmap.width} * s.face->glyph->bitmap.rows >
+                MAX_DRAWN_DOTS ||
             !dot_rows(s.library, s.face->glyph->bitmap, dots))
             continue;
         out.glyphs[code - FIRST_CODE] = keep(s.face->glyph, dots);

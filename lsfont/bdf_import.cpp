@@ -13,10 +13,6 @@ namespace lsfont {
 
 namespace {
 
-constexpr int FIRST_GLYPH_CODE = lscore::FIRST_CHAR_CODE + 1;
-constexpr int LAST_GLYPH_CODE =
-    lscore::FIRST_CHAR_CODE + static_cast<int>(lscore::MAX_RECORDS) - 1; // 131
-
 bool is_kwv(lscore::LettersetForm form) {
     return form == lscore::LettersetForm::kwv;
 }

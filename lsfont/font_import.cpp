@@ -67,6 +67,11 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
     dots.assign(width * rows, 0);
     if (width == 0 || rows == 0)
         return true;
+    // A damaged font can leave a glyph with a size and no pixels, or rows shorter than it.
+    const std::size_t pitch =
+        static_cast<std::size_t>(source.pitch < 0 ? -source.pitch : source.pitch);
+    if (!source.buffer || (source.pixel_mode == FT_PIXEL_MODE_MONO && pitch * 8 < width))
+        return false;
     auto row_start = [](const FT_Bitmap& b, std::size_t r) {
         const std::size_t step = static_cast<std::size_t>(b.pitch < 0 ? -b.pitch : b.pitch);
         return b.buffer + (b.pitch < 0 ? (b.rows - 1 - r) : r) * step;

@@ -1,9 +1,7 @@
 #include "batch_naming.hpp"
 
-#include "console.hpp"
 #include "dos_text.hpp"
 #include "host_file.hpp"
-#include "messages.hpp"
 
 #include <algorithm>
 #include <new>
@@ -84,33 +82,53 @@ bool matches_part(std::string_view pattern, std::string_view text) {
 }
 
 // The names of the ordinary files that the pattern's name and extension select.
-std::vector<std::string> find_matching_files(const DosPath& pattern) {
+BatchStatus find_matching_files(const DosPath& pattern, std::vector<std::string>& found) {
     // No drive letter names anything here; searching the current directory instead would
     // work on files the user did not mean.
     if (!pattern.drive.empty())
-        return {};
+        return BatchStatus::no_files_found;
     std::optional<std::vector<std::string>> listed = list_directory_files(pattern.directory);
     if (!listed)
-        return {};
-    std::vector<std::string> found;
+        return BatchStatus::no_files_found;
     if (has_wildcard(pattern.name) || has_wildcard(pattern.extension)) {
         for (std::string& name : *listed)
             if (matches_dos_pattern(pattern.name, pattern.extension, name))
                 found.push_back(std::move(name));
-        return found;
+        return found.empty() ? BatchStatus::no_files_found : BatchStatus::ok;
     }
     // A plain name means one file: the exact one, else its only variant in letter case.
     std::string wanted = pattern.name + pattern.extension;
     if (std::binary_search(listed->begin(), listed->end(), wanted)) {
         found.push_back(std::move(wanted));
-        return found;
+        return BatchStatus::ok;
     }
     for (std::string& name : *listed)
         if (equal_ignoring_case(name, wanted))
             found.push_back(std::move(name));
-    if (found.size() > 1)
+    if (found.size() > 1) {
         found.clear(); // none of them is meant more than another
-    return found;
+        return BatchStatus::ambiguous_name;
+    }
+    return found.empty() ? BatchStatus::no_files_found : BatchStatus::ok;
+}
+
+// Whether an output spelt like the input but for letter case is the input: each folder and
+// the file of the output's spelling either does not exist or is the input's own.
+bool names_input_in_other_case(const std::string& output, const std::string& input) {
+    if (output == input)
+        return true;
+    if (!equal_ignoring_case(output, input))
+        return false;
+    for (std::size_t end = 0; end != std::string::npos;) {
+        end = output.find('/', end + 1);
+        std::string spelt = output.substr(0, end);
+        std::string own = input.substr(0, end);
+        if (spelt == own || spelt.empty())
+            continue;
+        if (path_exists(spelt) && !is_same_file(spelt, own))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -169,18 +187,15 @@ BatchStatus expand_input_pattern(std::string_view argument, FileBatch& batch) {
         if (pattern.find('.') == pattern.npos)
             pattern += DEFAULT_INPUT_EXTENSION;
         parts = split_path(pattern);
-        std::vector<std::string> names = find_matching_files(parts);
-        if (names.empty()) {
-            print_line(msg::no_files_found);
-            return BatchStatus::no_files_found;
-        }
+        std::vector<std::string> names;
+        if (BatchStatus status = find_matching_files(parts, names); status != BatchStatus::ok)
+            return status;
         names.shrink_to_fit();
         batch.input_drive = std::move(parts.drive);
         batch.input_directory = std::move(parts.directory);
         batch.names = std::move(names);
     } catch (const std::bad_alloc&) {
         batch = FileBatch{};
-        print_line(msg::out_of_memory);
         return BatchStatus::out_of_memory;
     }
     return BatchStatus::ok;
@@ -243,8 +258,9 @@ std::string batch_output_path(const OutputPattern& pattern, const FileBatch& bat
     std::string output = batch_output_path(pattern, batch.names[k]);
     std::string input = batch_input_path(batch, k);
     // On DOS "FONT.KV" was the file "font.kv": an output that names the input but for letter
-    // case is the input, so that '*.KV' rewrites every letterset in place.
-    return equal_ignoring_case(output, input) ? input : output;
+    // case is the input, so that '*.KV' rewrites every letterset in place. Here another file
+    // or folder may have that spelling, and then the output is that one.
+    return names_input_in_other_case(output, input) ? input : output;
 }
 
 bool matches_dos_pattern(std::string_view pattern_name, std::string_view pattern_ext,
@@ -255,12 +271,6 @@ bool matches_dos_pattern(std::string_view pattern_name, std::string_view pattern
     if (file.extension.empty())
         file.extension = NO_EXTENSION;
     return matches_part(pattern_name, file.name) && matches_part(pattern_ext, file.extension);
-}
-
-LoadResult load_batch_letterset(const FileBatch& batch, std::size_t k) {
-    std::string path = batch_input_path(batch, k);
-    print_line(path);
-    return load_letterset(path, false);
 }
 
 } // namespace lscore

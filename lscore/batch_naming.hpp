@@ -5,8 +5,6 @@
 // prefix ("C:") is kept, although it names nothing on this host.
 #pragma once
 
-#include "letterset.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,11 +39,13 @@ struct FileBatch {
     std::vector<std::string> names; // as the host lists them, sorted by their bytes
 };
 
-enum class [[nodiscard]] BatchStatus : std::uint8_t{ok, out_of_memory, no_files_found};
+enum class [[nodiscard]] BatchStatus : std::uint8_t{
+    ok, out_of_memory, no_files_found,
+    ambiguous_name, // a plain name that two files have in different letter case
+};
 
 // Expands the input argument (a file name, a directory or a wildcard pattern, ".kv" when
-// it has no '.') into the matching ordinary files. On failure it prints "Out of memory" or
-// "No files found" and leaves the batch empty.
+// it has no '.') into the matching ordinary files. On failure the batch is empty.
 BatchStatus expand_input_pattern(std::string_view argument, FileBatch& batch);
 
 struct OutputPattern {
@@ -68,13 +68,10 @@ struct OutputPattern {
 [[nodiscard]] std::string batch_output_path(const OutputPattern& pattern,
                                             std::string_view entry_name);
 // The output path for the k-th file of the batch. One that differs from that file's path
-// only in letter case is that file, as it was on DOS.
+// only in letter case is that file, as it was on DOS, unless a file or folder of the
+// output's own spelling exists and is another one.
 [[nodiscard]] std::string batch_output_path(const OutputPattern& pattern, const FileBatch& batch,
                                             std::size_t k);
-
-// Prints the path of the k-th file of the batch and loads it as a "KWS" or "KWs" letterset;
-// the loader prints what went wrong.
-[[nodiscard]] LoadResult load_batch_letterset(const FileBatch& batch, std::size_t k);
 
 // Whether a file name matches a pattern's name and extension parts, ignoring letter case.
 // '*' stands for any run of characters within its part, '?' for one character, and '?'s at

@@ -85,6 +85,11 @@ enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_wri
                                            std::span<const std::uint8_t> bytes);
 
 [[nodiscard]] bool is_existing_directory(const std::string& path);
+// Whether anything (a file, a folder, a link) has this name.
+[[nodiscard]] bool path_exists(const std::string& path);
+// Whether the two paths name one file or folder: the same name spelt in other letter case
+// on a file system that ignores case, or a link and what it names.
+[[nodiscard]] bool is_same_file(const std::string& a, const std::string& b);
 
 // The names of the ordinary files in a directory ("" is the current one): regular files,
 // links followed, no names starting with '.'. Sorted by their bytes, since the host keeps

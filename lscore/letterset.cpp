@@ -1,9 +1,8 @@
 #include "letterset.hpp"
 
 #include "byte_access.hpp"
-#include "console.hpp"
 #include "host_file.hpp"
-#include "messages.hpp"
+#include "old_style.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -63,12 +62,25 @@ bool offsets_sound(std::span<const std::uint8_t> header, LettersetForm form,
     return true;
 }
 
+// Whether the open file reads as an old-style letterset; only for the message, so a file
+// that cannot be read again is simply not one.
+bool looks_old_style(InputFile& file) {
+    std::vector<std::uint8_t> bytes;
+    if (file.read_all(bytes, OLD_STYLE_MAX_FILE + 1) != ReadStatus::ok)
+        return false;
+    OldStyleInfo info;
+    std::vector<std::uint8_t> widths;
+    std::vector<std::uint8_t> bitmap;
+    return read_old_style(bytes, info, widths, bitmap) == 0;
+}
+
 } // namespace
 
 LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes, bool accepts_kwv_and_old_style) {
     LoadResult result;
     if (file_bytes.size() < MAGIC_PROBE_SIZE) {
         result.status = LoadStatus::incorrect_format;
+        result.fault = FormatFault::too_short;
         return result;
     }
     std::optional<LettersetForm> form = form_of(file_bytes, accepts_kwv_and_old_style);
@@ -78,14 +90,23 @@ LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes, bool accepts_kw
             result.other_style_bytes = std::move(file_bytes);
         } else {
             result.status = LoadStatus::incorrect_format;
+            result.fault = has_magic(file_bytes, MAGIC_KWV) ? FormatFault::kwv_form
+                                                            : FormatFault::unknown_magic;
         }
         return result;
     }
     std::size_t size = header_size(*form);
-    // Offsets are 32-bit in the file, so a longer file cannot be a letterset.
-    if (file_bytes.size() < size || file_bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-        !offsets_sound(std::span(file_bytes).first(size), *form, file_bytes.size())) {
-        result.status = LoadStatus::incorrect_format;
+    result.status = LoadStatus::incorrect_format;
+    if (file_bytes.size() < size) {
+        result.fault = FormatFault::short_header;
+        return result;
+    }
+    if (file_bytes.size() > MAX_LETTERSET_FILE) {
+        result.fault = FormatFault::too_large;
+        return result;
+    }
+    if (!offsets_sound(std::span(file_bytes).first(size), *form, file_bytes.size())) {
+        result.fault = FormatFault::damaged_table;
         return result;
     }
     result.image.form = *form;
@@ -100,35 +121,84 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     LoadResult result;
     std::optional<InputFile> file = open_input_file(path);
     if (!file) {
-        print_line(msg::cannot_open_input);
-        result.status = LoadStatus::cannot_open;
+        result.error = last_host_error();
         return result;
     }
-    std::vector<std::uint8_t> bytes;
-    // Only the new style needs the whole file; anything else is read just far enough for
-    // the old-style reader to judge it.
     std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
     std::size_t probed = file->read(probe);
-    bool new_style = probed == probe.size() && form_of(probe, accepts_kwv_and_old_style);
-    std::uint64_t limit = new_style || !accepts_kwv_and_old_style
-                              ? std::numeric_limits<std::uint64_t>::max()
-                              : OTHER_STYLE_READ_LIMIT + 1;
+    std::copy_n(probe.begin(), result.first_bytes.size(), result.first_bytes.begin());
+    if (probed < probe.size()) {
+        result.status = LoadStatus::incorrect_format;
+        result.fault = FormatFault::too_short;
+        return result;
+    }
+    // Only the new style needs the whole file; anything else is read just far enough for
+    // the old-style reader to judge it, and not at all where no old style is read.
+    std::uint64_t limit = MAX_LETTERSET_FILE + 1;
+    if (!form_of(probe, accepts_kwv_and_old_style)) {
+        if (!accepts_kwv_and_old_style) {
+            result.status = LoadStatus::incorrect_format;
+            result.fault =
+                has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
+            if (result.fault == FormatFault::unknown_magic && looks_old_style(*file))
+                result.fault = FormatFault::old_style;
+            return result;
+        }
+        limit = OLD_STYLE_MAX_FILE + 1;
+    }
+    std::vector<std::uint8_t> bytes;
     ReadStatus status = file->read_all(bytes, limit);
     if (status == ReadStatus::out_of_memory) {
-        print_line(msg::out_of_memory);
         result.status = LoadStatus::out_of_memory;
         return result;
     }
     if (status == ReadStatus::failed) {
-        print_line(msg::cannot_open_input);
-        result.status = LoadStatus::cannot_open;
+        result.error = last_host_error();
         return result;
     }
     file.reset();
+    if (bytes.size() > MAX_LETTERSET_FILE) {
+        result.status = LoadStatus::incorrect_format;
+        result.fault = FormatFault::too_large;
+        return result;
+    }
+    std::array<std::uint8_t, 4> first = result.first_bytes;
     result = parse_letterset(std::move(bytes), accepts_kwv_and_old_style);
-    if (result.status == LoadStatus::incorrect_format)
-        print_line(msg::incorrect_format);
+    result.first_bytes = first;
     return result;
+}
+
+std::string describe_format_fault(const LoadResult& result, std::string_view program) {
+    const std::string name(program);
+    switch (result.fault) {
+    case FormatFault::too_short:
+        return "not a letterset: shorter than 8 bytes";
+    case FormatFault::kwv_form:
+        return "\"KWV\" form: " + name + " reads the \"KWS\" and \"KWs\" forms only";
+    case FormatFault::old_style:
+        return "old style: " + name + " reads new-style lettersets only";
+    case FormatFault::short_header:
+        return "a letterset cut short in its header";
+    case FormatFault::damaged_table:
+        return "a damaged letterset: its record table points outside the file";
+    case FormatFault::too_large:
+        return "not a letterset: larger than any letterset can be";
+    case FormatFault::unknown_magic:
+    case FormatFault::none:
+        break;
+    }
+    std::string shown;
+    for (std::uint8_t b : result.first_bytes) {
+        if (b >= 0x20 && b < 0x7F && b != '\'' && b != '\\') {
+            shown += static_cast<char>(b);
+        } else {
+            constexpr std::string_view digits = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += digits[b >> 4];
+            shown += digits[b & 15];
+        }
+    }
+    return "not a letterset: starts with '" + shown + "'";
 }
 
 std::uint8_t record_count(const LettersetImage& image) {
@@ -156,8 +226,19 @@ std::span<const std::uint8_t> record_bytes(const LettersetImage& image, std::siz
     return body.subspan(pos);
 }
 
+bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions) {
+    const std::uint64_t reach = form == LettersetForm::kws_short
+                                    ? SHORT_FORM_MAX_OFFSET
+                                    : std::numeric_limits<std::uint32_t>::max();
+    return std::all_of(body_positions.begin(), body_positions.end(), [&](std::uint32_t position) {
+        return std::uint64_t{position} + header_size(form) <= reach;
+    });
+}
+
 std::vector<std::uint8_t> build_letterset_header(LettersetForm form,
                                                  std::span<const std::uint32_t> body_positions) {
+    if (!offsets_fit(form, body_positions))
+        return {};
     LettersetImage image;
     image.form = form;
     image.header.assign(header_size(form), 0);

@@ -19,6 +19,6 @@ inline constexpr std::string_view cannot_use_v2 = "Cannot use with KARVELO versi
 
 // Second banner line of every program.
 inline constexpr std::string_view maker_notice =
-    "Lettersets tools 1.0 - free software, no warranty";
+    "Lettersets tools " LS_VERSION " - free software, no warranty";
 
 } // namespace lscore::msg

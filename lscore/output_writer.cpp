@@ -2,6 +2,7 @@
 
 #include "console.hpp"
 #include "messages.hpp"
+#include "report.hpp"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
     for (;;) {
         std::optional<ReplacementFile> file = create_replacement_file(path);
         if (!file) {
-            print_line(msg::cannot_open_output);
+            report({Problem::cannot_open_output, path, last_host_error(), {}});
             return false;
         }
         if (writer(*file)) {
@@ -31,12 +32,13 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
             if (status == CommitStatus::done)
                 return true;
             if (status == CommitStatus::cannot_replace) {
-                print_line(msg::cannot_open_output);
+                report({Problem::cannot_open_output, path, last_host_error(), {}});
                 return false;
             }
         }
+        HostError reason = last_host_error();
         file->discard();
-        print_line(msg::disk_full);
+        report({Problem::disk_full, path, reason, {}});
         if (!ask_try_again())
             return false;
     }

@@ -7,6 +7,8 @@
 #include "lscore/host_file.hpp"
 #include "lscore/letterset.hpp"
 #include "lscore/letterset_name.hpp"
+#include "lscore/program.hpp"
+#include "lscore/report.hpp"
 #include "lscore/spacing_record.hpp"
 #include "old_style_letterset.hpp"
 
@@ -14,10 +16,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#ifndef LS_VERSION
-#error "LS_VERSION comes from the build: the project's version"
-#endif
 
 namespace lsfont {
 
@@ -32,14 +30,10 @@ constexpr std::string_view USAGE[] = {
     "writes a BDF font for today's font editors and console font tools.",
 };
 
-// Diagnostics go to standard error, one line each, so that standard output stays free.
+// Everything lsfont says goes to standard error, one line each, so that standard output
+// stays free.
 void say(std::string_view subject, std::string_view text) {
-    std::string line = "lsfont: ";
-    line += subject;
-    line += ": ";
-    line += text;
-    line += '\n';
-    std::fputs(line.c_str(), stderr);
+    lscore::note_file(subject, text);
 }
 
 int fail(std::string_view subject, std::string_view text) {
@@ -48,7 +42,7 @@ int fail(std::string_view subject, std::string_view text) {
 }
 
 int usage_error(std::string_view text) {
-    std::fputs(("lsfont: " + std::string(text) + "\n").c_str(), stderr);
+    lscore::note(text);
     for (std::string_view line : USAGE)
         std::fputs((std::string(line) + "\n").c_str(), stderr);
     return 1;
@@ -147,7 +141,7 @@ std::optional<Arguments> parse(std::span<const std::string_view> args, bool impo
         }
         const std::string_view value = args[++i];
         auto wrong = [&](std::string_view why) {
-            say(std::string(arg) + " " + std::string(value), why);
+            lscore::note(std::string(arg) + " " + std::string(value) + ": " + std::string(why));
             return std::nullopt;
         };
         if (arg == "--codepage") {
@@ -283,13 +277,9 @@ int run_export(const Arguments& args) {
 } // namespace
 
 int run_lsfont(std::span<const std::string_view> args) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (lscore::asks_for_help(args)) {
         for (std::string_view line : USAGE)
             lscore::print_line(line);
-        return 0;
-    }
-    if (!args.empty() && args[0] == "--version") {
-        lscore::print_line("lsfont " LS_VERSION);
         return 0;
     }
     if (args.empty())

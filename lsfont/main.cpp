@@ -1,9 +1,8 @@
+// lsfont: lettersets from the fonts of today, and BDF fonts from lettersets.
 #include "font_tool.hpp"
 
-#include <string_view>
-#include <vector>
+#include "lscore/program.hpp"
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    return lsfont::run_lsfont(args);
+    return lscore::program_main("lsfont", argc, argv, lsfont::run_lsfont);
 }

@@ -1,14 +1,13 @@
 #include "conversion_tool.hpp"
 
-#include "lscore/batch_naming.hpp"
+#include "lscore/batch_run.hpp"
 #include "lscore/console.hpp"
 #include "lscore/glyph_codec.hpp"
 #include "lscore/messages.hpp"
 #include "lscore/old_style.hpp"
-#include "lscore/output_writer.hpp"
 
 #include <algorithm>
-#include <array>
+#include <memory>
 
 namespace lsoldstyle {
 
@@ -16,7 +15,7 @@ bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t record
     if (widest > MAX_OLD_STYLE_ROW_BYTES)
         return false;
     // N counts the spacing record too, so the test allows one cell more than is stored.
-    return std::uint32_t{8} * widest * bands * records <= MAX_OLD_STYLE_BITMAP;
+    return std::uint32_t{8} * widest * bands * records <= lscore::OLD_STYLE_MAX_WRITTEN_BITMAP;
 }
 
 namespace {
@@ -72,52 +71,40 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
                                                    : ConvertStatus::rows_too_long;
 }
 
-int run_lsoldstyle(std::span<const std::string_view> args) {
-    lscore::print_line("Change new style KARVELO lettersets to old style");
-    lscore::print_line(lscore::msg::maker_notice);
-    lscore::print_line(" ");
-    if (args.empty()) {
-        lscore::print_line("Enter names of input and output files on command line");
-        return 1;
-    }
-    lscore::FileBatch batch;
-    if (lscore::expand_input_pattern(args[0], batch) != lscore::BatchStatus::ok)
-        return 1;
-    std::vector<std::uint8_t> rows(ROW_BUFFER_SIZE, 0);
-    const lscore::OutputPattern pattern =
-        lscore::prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
+namespace {
 
-    for (std::size_t k = 0; k < batch.names.size(); ++k) {
-        lscore::LoadResult loaded = lscore::load_batch_letterset(batch, k);
-        if (loaded.status == lscore::LoadStatus::out_of_memory)
-            return 1;
-        if (loaded.status != lscore::LoadStatus::loaded)
-            continue;
-        Conversion converted;
-        if (convert_letterset(loaded.image, rows, converted) == ConvertStatus::rows_too_long) {
-            lscore::print_line(lscore::msg::incorrect_format);
-            continue;
+constexpr std::string_view USAGE[] = {"Enter names of input and output files on command line"};
+
+} // namespace
+
+int run_lsoldstyle(std::span<const std::string_view> args) {
+    std::vector<std::uint8_t> rows;
+    lscore::BatchProgram program{"Change new style KARVELO lettersets to old style", USAGE, {}};
+    program.work = [&rows](lscore::LettersetImage image) {
+        if (rows.empty())
+            rows.assign(ROW_BUFFER_SIZE, 0);
+        lscore::FileResult result;
+        auto converted = std::make_shared<Conversion>();
+        if (convert_letterset(image, rows, *converted) == ConvertStatus::rows_too_long) {
+            result.failure = lscore::Failure{lscore::Problem::rows_too_long, {}, {}, {}};
+            return result;
         }
-        loaded.image = {}; // the input's memory goes before the output is written
-        const std::string output = lscore::batch_output_path(pattern, batch.names[k]);
-        bool written = false;
-        if (converted.old_style) {
-            const OldStyleLetterset& old = converted.old;
-            written = lscore::write_letterset_file(output, [&old](lscore::ReplacementFile& file) {
+        image = {}; // the input's memory goes before the output is written
+        if (converted->old_style) {
+            result.writer = [converted](lscore::ReplacementFile& file) {
+                const OldStyleLetterset& old = converted->old;
                 return lscore::write_old_style(file, old.info, old.width_table, old.bitmap) == 0;
-            });
+            };
         } else {
             lscore::print_line(lscore::msg::cannot_use_v2);
-            lscore::print_text(converted.kwv.progress);
+            lscore::print_text(converted->kwv.progress);
             lscore::print_line(" ");
-            const std::array<lscore::OutputBlock, 2> blocks = {
-                lscore::OutputBlock(converted.kwv.header), lscore::OutputBlock(converted.kwv.body)};
-            written = lscore::write_letterset_file(output, blocks);
+            result.blocks.push_back(std::move(converted->kwv.header));
+            result.blocks.push_back(std::move(converted->kwv.body));
         }
-        if (!written)
-            return 1;
-    }
-    return 0;
+        return result;
+    };
+    return lscore::run_batch(program, args);
 }
 
 } // namespace lsoldstyle

@@ -1,15 +1,13 @@
 #include "resize_tool.hpp"
 
 #include "glyph_scaling.hpp"
-#include "lscore/batch_naming.hpp"
+#include "lscore/batch_run.hpp"
 #include "lscore/byte_access.hpp"
 #include "lscore/console.hpp"
 #include "lscore/glyph_codec.hpp"
-#include "lscore/messages.hpp"
-#include "lscore/output_writer.hpp"
 
 #include <algorithm>
-#include <array>
+#include <string>
 
 namespace lsresize {
 
@@ -86,45 +84,50 @@ Mode mode_from_arguments(std::span<const std::string_view> args) {
     return Mode::enlarge;
 }
 
-int run_lsresize(std::span<const std::string_view> args) {
-    lscore::print_line("Resize new style KARVELO fonts");
-    lscore::print_line(lscore::msg::maker_notice);
-    lscore::print_line(" ");
-    // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
-    if (args.empty() || args[0].empty()) {
-        lscore::print_line("Enter names of input and output files on command line");
-        lscore::print_line("Follow names by E to enlarge (default)");
-        lscore::print_line("Follow names by R to reduce");
-        return 1;
-    }
-    const Mode mode = mode_from_arguments(args);
-    lscore::FileBatch batch;
-    if (lscore::expand_input_pattern(args[0], batch) != lscore::BatchStatus::ok)
-        return 1;
-    RunBuffers buffers = make_run_buffers();
-    const lscore::OutputPattern pattern =
-        lscore::prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
+std::string too_big_reason(const LettersetImage& image, Mode mode) {
+    std::uint8_t tallest = 0, widest = 0;
+    for (std::size_t k = 1; k < lscore::record_count(image); ++k)
+        lscore::measure_glyph(image, k, tallest, widest);
+    if (widest * 8u > MAX_ROW_DOTS)
+        return "rows of " + std::to_string(widest * 8u) + " dots: at most " +
+               std::to_string(MAX_ROW_DOTS) + " can be resized";
+    return "glyphs of " + std::to_string(tallest) +
+           " rows: " + (mode == Mode::enlarge ? "doubled they would pass " : "more than ") +
+           std::to_string(lscore::MAX_DOT_HEIGHT) + " rows";
+}
 
-    for (std::size_t k = 0; k < batch.names.size(); ++k) {
-        lscore::LoadResult loaded = lscore::load_batch_letterset(batch, k);
-        if (loaded.status == lscore::LoadStatus::out_of_memory)
-            return 1;
-        if (loaded.status != lscore::LoadStatus::loaded)
-            continue;
+namespace {
+
+constexpr std::string_view USAGE[] = {
+    "Enter names of input and output files on command line",
+    "Follow names by E to enlarge (default)",
+    "Follow names by R to reduce",
+};
+
+} // namespace
+
+int run_lsresize(std::span<const std::string_view> args) {
+    const Mode mode = mode_from_arguments(args);
+    RunBuffers buffers;
+    lscore::BatchProgram program{"Resize new style KARVELO fonts", USAGE, {}};
+    program.work = [mode, &buffers](LettersetImage image) {
+        if (buffers.decode.empty())
+            buffers = make_run_buffers();
+        lscore::FileResult result;
         ResizedLetterset resized;
-        if (resize_letterset(loaded.image, mode, buffers, resized) == ResizeStatus::too_big) {
-            lscore::print_line(lscore::msg::too_big);
-            continue;
+        if (resize_letterset(image, mode, buffers, resized) == ResizeStatus::too_big) {
+            result.failure =
+                lscore::Failure{lscore::Problem::too_big, {}, {}, too_big_reason(image, mode)};
+            return result;
         }
-        loaded.image = {}; // the input's memory goes before the output is written
+        image = {}; // the input's memory goes before the output is written
         lscore::print_text(resized.progress);
         lscore::print_line(" ");
-        const std::array<lscore::OutputBlock, 2> blocks = {lscore::OutputBlock(resized.header),
-                                                           lscore::OutputBlock(resized.body)};
-        if (!lscore::write_letterset_file(lscore::batch_output_path(pattern, batch, k), blocks))
-            return 1;
-    }
-    return 0;
+        result.blocks.push_back(std::move(resized.header));
+        result.blocks.push_back(std::move(resized.body));
+        return result;
+    };
+    return lscore::run_batch(program, args);
 }
 
 } // namespace lsresize

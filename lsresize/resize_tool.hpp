@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace lsresize {
 
 enum class Mode : std::uint8_t { enlarge, reduce };
 
-inline constexpr std::size_t MAX_ROW_DOTS = 320; // 40 bytes a row, in either mode
+using lscore::MAX_ROW_DOTS; // in either mode
 
 [[nodiscard]] constexpr int vertical_factor(Mode mode) {
     return mode == Mode::enlarge ? 2 : 1;
@@ -42,6 +43,9 @@ enum class [[nodiscard]] ResizeStatus : std::uint8_t{resized, too_big};
 
 // Reduce when any argument from the third on starts with 'R' or 'r'.
 [[nodiscard]] Mode mode_from_arguments(std::span<const std::string_view> args);
+
+// Which of the limits the letterset passes, in words.
+[[nodiscard]] std::string too_big_reason(const lscore::LettersetImage& image, Mode mode);
 
 // The whole run after the arguments are known; returns the exit status.
 [[nodiscard]] int run_lsresize(std::span<const std::string_view> args);

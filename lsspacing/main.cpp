@@ -1,19 +1,7 @@
 #include "spacing_tool.hpp"
 
-#include "lscore/console.hpp"
-#include "lscore/messages.hpp"
-
-#include <new>
-#include <string_view>
-#include <vector>
+#include "lscore/program.hpp"
 
 int main(int argc, char** argv) {
-    try {
-        std::vector<std::string_view> args(argv + 1, argv + argc);
-        return lsspacing::run_lsspacing(args);
-    } catch (const std::bad_alloc&) {
-        // The buffers of a run are few and large; without them there is nothing to do.
-        lscore::print_line(lscore::msg::out_of_memory);
-        return 1;
-    }
+    return lscore::program_main("lsspacing", argc, argv, lsspacing::run_lsspacing);
 }

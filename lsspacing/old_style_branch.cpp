@@ -3,6 +3,7 @@
 #include "lscore/console.hpp"
 #include "lscore/host_file.hpp"
 #include "lscore/messages.hpp"
+#include "lscore/report.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,12 +38,11 @@ std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> fil
     for (std::size_t i = 0; i < info.char_count; ++i)
         deepest = std::max(deepest, glyph_bottom_reach(bitmap, info.cell_width, cell_size, i));
 
-    // Bands above the bottom one; from 33 bands on this wraps, as the 8-bit values always did.
-    auto upper_rows = static_cast<std::uint8_t>(8 * (info.band_count - 1));
     OldStyleValues values;
     values.spacing = info.char_spacing;
-    values.dot_height = static_cast<std::uint8_t>(upper_rows + info.dot_height_rest);
-    values.minimum_dot_height = static_cast<std::uint8_t>(upper_rows + deepest);
+    values.dot_height = lscore::old_style_dot_height(info);
+    values.minimum_dot_height =
+        static_cast<std::uint8_t>(lscore::old_style_upper_rows(info.band_count) + deepest);
     values.band_count = info.band_count;
     std::copy_n(file_bytes.begin(), values.raw_header.size(), values.raw_header.begin());
     return values;
@@ -51,7 +51,7 @@ std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> fil
 OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int spacing,
                                         std::uint8_t dot_height, std::uint8_t band_count) {
     // The dot height may reach below the bands of the cell, so the rest may exceed 8.
-    auto rest = static_cast<std::uint8_t>(dot_height - 8 * (band_count - 1));
+    std::uint8_t rest = lscore::old_style_dot_height_rest(dot_height, band_count);
     OldStyleHeader patched = raw_header;
     patched[lscore::OLD_STYLE_SPACING_POS] = static_cast<std::uint8_t>(
         static_cast<std::uint8_t>(spacing) ^ lscore::SCRAMBLE_KEY[lscore::OLD_STYLE_SPACING_POS]);
@@ -67,10 +67,10 @@ bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_h
     case lscore::PatchStatus::done:
         return true;
     case lscore::PatchStatus::cannot_open:
-        lscore::print_line(lscore::msg::cannot_open_output);
+        lscore::report({lscore::Problem::cannot_open_output, name, lscore::last_host_error(), {}});
         return false;
     case lscore::PatchStatus::short_write:
-        lscore::print_line(lscore::msg::write_error);
+        lscore::report({lscore::Problem::write_error, name, lscore::last_host_error(), {}});
         return false;
     }
     return false;
@@ -82,21 +82,28 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
     try {
         current = old_style_values(file_bytes);
     } catch (const std::bad_alloc&) {
-        lscore::print_line(lscore::msg::out_of_memory);
+        lscore::report({lscore::Problem::out_of_memory, name, {}, {}});
         return 1;
     }
     if (!current) {
-        lscore::print_line(lscore::msg::incorrect_format);
+        lscore::LoadResult unknown;
+        unknown.status = lscore::LoadStatus::incorrect_format;
+        unknown.fault = lscore::FormatFault::unknown_magic;
+        std::copy_n(file_bytes.begin(), std::min(file_bytes.size(), unknown.first_bytes.size()),
+                    unknown.first_bytes.begin());
+        lscore::report(lscore::load_failure(unknown, name));
         return 1;
     }
     NewValues values = decide_new_values(current->spacing, current->dot_height,
                                          current->minimum_dot_height, given);
     if (!values.changed)
         return 0;
-    return patch_old_style_header(name, current->raw_header, values.spacing, values.dot_height,
-                                  current->band_count)
-               ? 0
-               : 1;
+    if (!patch_old_style_header(name, current->raw_header, values.spacing, values.dot_height,
+                                current->band_count))
+        return 1;
+    lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +
+                                ", dot height " + std::to_string(values.dot_height) + " written");
+    return 0;
 }
 
 } // namespace lsspacing

@@ -6,6 +6,8 @@
 #include "lscore/letterset_name.hpp"
 #include "lscore/messages.hpp"
 #include "lscore/output_writer.hpp"
+#include "lscore/program.hpp"
+#include "lscore/report.hpp"
 #include "lscore/spacing_record.hpp"
 #include "old_style_branch.hpp"
 
@@ -18,26 +20,78 @@ namespace lsspacing {
 using lscore::LettersetForm;
 using lscore::LettersetImage;
 
-std::int16_t parse_number(std::string_view text) {
-    std::size_t i = 0;
-    auto is_blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::uint32_t value = 0; // wraps like the 32-bit accumulator it stands for
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::uint8_t low_byte(std::int16_t number) {
-    return static_cast<std::uint8_t>(static_cast<std::uint16_t>(number));
+constexpr int NUMBER_CAP = 9999;
+
+} // namespace
+
+std::optional<int> parse_number(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    int value = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+        value = std::min(value * 10 + (text[i] - '0'), NUMBER_CAP + 1);
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    if (digits == 0 || i != text.size())
+        return std::nullopt;
+    return value;
+}
+
+bool is_blank_answer(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), is_blank);
+}
+
+namespace {
+
+// The reason why text is no value from low to high; nullopt when it is one.
+std::optional<std::string> value_problem(std::string_view text, int low, int high) {
+    std::optional<int> number = parse_number(text);
+    if (!number)
+        return "'" + std::string(text) + "' is not a number";
+    if (*number < low || *number > high)
+        return std::to_string(*number) + " is not from " + std::to_string(low) + " to " +
+               std::to_string(high);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::string_view> args) {
+    SpacingArguments given;
+    const struct {
+        std::size_t index;
+        std::string_view what;
+        int high;
+        bool* is_given;
+        std::optional<std::uint8_t>* value;
+    } fields[] = {
+        {1, "character spacing", MAX_SPACING, &given.spacing_given, &given.spacing},
+        {2, "dot height", MAX_GIVEN_DOT_HEIGHT, &given.dot_height_given, &given.dot_height}};
+    for (const auto& field : fields) {
+        if (field.index >= args.size())
+            break;
+        *field.is_given = true;
+        std::string_view text = args[field.index];
+        if (text.empty())
+            continue; // keeps the letterset's own value, without asking
+        if (std::optional<std::string> problem = value_problem(text, 0, field.high)) {
+            lscore::note(std::string(field.what) + ": " + *problem + ": give a number from 0 to " +
+                         std::to_string(field.high) + ", or '' to keep it");
+            return std::nullopt;
+        }
+        *field.value = static_cast<std::uint8_t>(*parse_number(text));
+    }
+    return given;
 }
 
 std::string read_answer(std::string_view prompt) {
@@ -65,36 +119,56 @@ std::string format(const char* pattern, int a, int b = 0) {
 
 } // namespace
 
+namespace {
+
+// Asks until the answer is empty (nullopt: keep the value) or a number from low to high.
+std::optional<int> ask_value(const std::string& prompt, int low, int high) {
+    for (;;) {
+        std::string answer = read_answer(prompt);
+        if (is_blank_answer(answer))
+            return std::nullopt;
+        std::optional<std::string> problem = value_problem(answer, low, high);
+        if (!problem)
+            return parse_number(answer);
+        lscore::note(*problem + ": give a number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", or press Enter to keep the value");
+    }
+}
+
+} // namespace
+
 NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t minimum,
                             const SpacingArguments& args) {
     NewValues values{spacing, dot_height, false};
-    if (args.spacing) {
-        values.spacing = *args.spacing;
-        values.changed = true;
+    if (args.spacing_given) {
+        if (args.spacing) {
+            values.spacing = *args.spacing;
+            values.changed = true;
+        }
     } else {
         lscore::print_text(format("Character spacing is %d \n", spacing));
-        std::string answer = read_answer("  Enter new character spacing => ");
-        if (!answer.empty()) {
-            values.spacing = low_byte(parse_number(answer));
+        if (std::optional<int> v = ask_value("  Enter new character spacing => ", 0, MAX_SPACING)) {
+            values.spacing = *v;
             values.changed = true;
         }
     }
-    if (args.dot_height) {
-        values.dot_height = *args.dot_height;
-        values.changed = true;
+    if (args.dot_height_given) {
+        if (args.dot_height) {
+            values.dot_height = *args.dot_height;
+            values.changed = true;
+        }
     } else {
         lscore::print_text(format("Dot height is %d \n", dot_height));
-        std::string answer =
-            read_answer(format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT));
-        if (!answer.empty()) {
+        const std::string prompt =
+            format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT);
+        if (std::optional<int> v = ask_value(prompt, minimum, MAX_DOT_HEIGHT)) {
+            values.dot_height = static_cast<std::uint8_t>(*v);
             values.changed = true;
-            std::uint8_t v = low_byte(parse_number(answer));
-            // A height out of range is dropped without a word, as it always was.
-            if (v >= minimum && v <= MAX_DOT_HEIGHT)
-                values.dot_height = v;
         }
     }
     if (values.dot_height < minimum) {
+        lscore::note("dot height " + std::to_string(values.dot_height) + " raised to " +
+                     std::to_string(minimum) + ", the height of the tallest glyph");
         values.dot_height = minimum;
         values.changed = true;
     }
@@ -103,10 +177,10 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
 
 std::optional<std::string> unwritable_values(const NewValues& values) {
     if (values.spacing < 0 || values.spacing > lscore::MAX_CANONICAL_SPACING)
-        return format("Character spacing %d cannot be stored: give a spacing from 0 to 255",
+        return format("character spacing %d cannot be stored: give a spacing from 0 to 255",
                       values.spacing);
     if (values.dot_height == 0)
-        return std::string("Dot height 0 cannot be stored: give a dot height from 1 to 255");
+        return std::string("dot height 0 cannot be stored: give a dot height from 1 to 255");
     return std::nullopt;
 }
 
@@ -157,39 +231,44 @@ int run_lsspacing(std::span<const std::string_view> args) {
     lscore::print_line(lscore::msg::maker_notice);
     lscore::print_line(" ");
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
-    if (args.empty() || args[0].empty()) {
+    const bool help = lscore::asks_for_help(args);
+    if (args.empty() || args[0].empty() || help) {
         lscore::print_line("Enter name of letterset file on command line");
         lscore::print_line("Name may be followed by char spacing then dot height");
-        return 1;
+        return help ? 0 : 1;
     }
-    SpacingArguments given;
-    if (args.size() >= 2)
-        given.spacing = low_byte(parse_number(args[1]));
-    if (args.size() >= 3)
-        given.dot_height = low_byte(parse_number(args[2]));
+    std::optional<SpacingArguments> given = parse_spacing_arguments(args);
+    if (!given)
+        return 1;
     const std::string name = lscore::resolve_letterset_name(args[0]);
 
     lscore::LoadResult loaded = lscore::load_letterset(name, true);
     if (loaded.status == lscore::LoadStatus::not_new_style)
-        return run_old_style_branch(name, loaded.other_style_bytes, given);
-    if (loaded.status != lscore::LoadStatus::loaded)
+        return run_old_style_branch(name, loaded.other_style_bytes, *given);
+    if (loaded.status != lscore::LoadStatus::loaded) {
+        lscore::report(lscore::load_failure(loaded, name));
         return 1;
+    }
     LettersetImage& image = loaded.image;
 
     lscore::SpacingValues current = lscore::read_spacing_record(image);
     NewValues values =
-        decide_new_values(current.spacing, current.dot_height, tallest_glyph(image), given);
+        decide_new_values(current.spacing, current.dot_height, tallest_glyph(image), *given);
     if (!values.changed)
         return 0;
     if (std::optional<std::string> reason = unwritable_values(values)) {
-        lscore::print_line(*reason);
+        lscore::note_file(name, *reason);
         return 1;
     }
     RebuiltLetterset rebuilt = rebuild_letterset(image, values.spacing, values.dot_height);
     const std::array<lscore::OutputBlock, 3> blocks = {lscore::OutputBlock(rebuilt.header),
                                                        lscore::OutputBlock(rebuilt.spacing_record),
                                                        rebuilt.rest};
-    return lscore::write_letterset_file(name, blocks) ? 0 : 1;
+    if (!lscore::write_letterset_file(name, blocks))
+        return 1;
+    lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +
+                                ", dot height " + std::to_string(values.dot_height) + " written");
+    return 0;
 }
 
 } // namespace lsspacing

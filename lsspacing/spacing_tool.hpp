@@ -15,11 +15,18 @@ namespace lsspacing {
 
 using lscore::MAX_DOT_HEIGHT; // the largest offered at the prompt
 
-// What the command line gave besides the name, already taken modulo 256.
+// What the command line gave besides the name. A value given is not asked for; an empty
+// argument gives no value and keeps the letterset's own.
 struct SpacingArguments {
+    bool spacing_given = false;
     std::optional<std::uint8_t> spacing;
+    bool dot_height_given = false;
     std::optional<std::uint8_t> dot_height;
 };
+
+inline constexpr int MAX_SPACING = 255;
+// A dot height on the command line is not held to the offered range, only to its byte.
+inline constexpr int MAX_GIVEN_DOT_HEIGHT = 255;
 
 struct NewValues {
     int spacing = 0;
@@ -27,9 +34,17 @@ struct NewValues {
     bool changed = false;
 };
 
-// Decimal like C's atoi, low 16 bits kept: "300" is 300, "-1" is -1, "12abc" is 12.
-[[nodiscard]] std::int16_t parse_number(std::string_view text);
-[[nodiscard]] std::uint8_t low_byte(std::int16_t number);
+// A number: optional blanks, an optional '+', decimal digits, optional blanks. nullopt for
+// anything else ("abc", "12abc", "0x20", "-5"); numbers beyond 9999 come back as 9999+1,
+// out of every range, so that no value wraps.
+[[nodiscard]] std::optional<int> parse_number(std::string_view text);
+// Whether an answer holds nothing but blanks, which keeps the value as an empty one does.
+[[nodiscard]] bool is_blank_answer(std::string_view text);
+
+// The values after the name; nullopt, with the reason on standard error, when one of them is
+// not a number of its range.
+[[nodiscard]] std::optional<SpacingArguments>
+parse_spacing_arguments(std::span<const std::string_view> args);
 
 // Prints the prompt and reads one answer line; the end of input is an empty answer.
 [[nodiscard]] std::string read_answer(std::string_view prompt);
@@ -37,7 +52,8 @@ struct NewValues {
 // The row count of the tallest glyph: the lowest dot height the letterset allows.
 [[nodiscard]] std::uint8_t tallest_glyph(const lscore::LettersetImage& image);
 
-// Takes the command-line values and prompts for the others.
+// Takes the command-line values and prompts for the others; an answer that is not a number
+// of its range gets its reason and the same prompt again.
 [[nodiscard]] NewValues decide_new_values(int spacing, std::uint8_t dot_height,
                                           std::uint8_t minimum, const SpacingArguments& args);
 

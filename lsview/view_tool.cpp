@@ -6,6 +6,7 @@
 #include "lscore/host_file.hpp"
 #include "lscore/letterset_name.hpp"
 #include "lscore/messages.hpp"
+#include "lscore/report.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -48,15 +49,15 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
         lscore::print_line("Wrote " + path + " (" + size + " pixels)");
         return true;
     case SheetStatus::too_big:
-        lscore::print_line("Sheet too big: " + size + " pixels; try a smaller --scale");
+        lscore::note_file(path, "a sheet of " + size + " pixels is too big: try a smaller --scale");
         return false;
     case SheetStatus::cannot_create:
-        lscore::print_line(lscore::msg::cannot_open_output);
+        lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
         return false;
     case SheetStatus::write_failed:
         break;
     }
-    lscore::print_line(lscore::msg::write_error);
+    lscore::report({lscore::Problem::disk_full, path, lscore::last_host_error(), {}});
     return false;
 }
 
@@ -134,6 +135,9 @@ int run_compare(const ViewArguments& parsed, int scale) {
 } // namespace
 
 std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args) {
+    // An empty name, as from an unset shell variable, is no name.
+    if (!args.empty() && args[0].empty())
+        return std::nullopt;
     ViewArguments parsed;
     bool have_file = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -175,8 +179,8 @@ int run_lsview(std::span<const std::string_view> args) {
     if (parsed->scale) {
         std::optional<int> given = parse_scale(*parsed->scale);
         if (!given) {
-            lscore::print_line("The scale must be a number from " + std::to_string(MIN_SCALE) +
-                               " to " + std::to_string(MAX_SCALE));
+            lscore::note("--scale " + std::string(*parsed->scale) + ": give a number from " +
+                         std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE));
             return 1;
         }
         scale = *given;
@@ -184,14 +188,19 @@ int run_lsview(std::span<const std::string_view> args) {
     if (parsed->compare)
         return run_compare(*parsed, scale);
 
-    lscore::LoadResult loaded =
-        lscore::load_letterset(lscore::resolve_letterset_name(parsed->file), true);
+    const std::string path = lscore::resolve_letterset_name(parsed->file);
+    lscore::LoadResult loaded = lscore::load_letterset(path, true);
     if (loaded.status != lscore::LoadStatus::loaded &&
-        loaded.status != lscore::LoadStatus::not_new_style)
-        return 1; // the loader has said why
+        loaded.status != lscore::LoadStatus::not_new_style) {
+        lscore::report(lscore::load_failure(loaded, path));
+        return 1;
+    }
     std::optional<LettersetView> view = view_letterset(std::move(loaded));
     if (!view) {
-        lscore::print_line(lscore::msg::incorrect_format);
+        lscore::report({lscore::Problem::incorrect_format,
+                        path,
+                        {},
+                        "neither a new-style nor an old-style letterset"});
         return 1;
     }
 
@@ -199,17 +208,17 @@ int run_lsview(std::span<const std::string_view> args) {
     for (std::string_view argument : parsed->characters) {
         std::optional<int> code = parse_character(argument);
         if (!code) {
-            lscore::print_line("Not a character or a code: " + std::string(argument));
+            lscore::note("not a character or a code: " + std::string(argument));
             return 1;
         }
         const GlyphBitmap* glyph = find_glyph(*view, *code);
         if (!glyph) {
-            std::string line = "Character " + std::to_string(*code) + " (" + hex_code(*code) +
+            std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
                                ") is not in this letterset";
             if (!view->glyphs.empty())
                 line += ", which has codes " + std::to_string(view->glyphs.front().code) + " to " +
                         std::to_string(view->glyphs.back().code);
-            lscore::print_line(line);
+            lscore::note_file(path, line);
             return 1;
         }
         chosen.push_back(glyph);

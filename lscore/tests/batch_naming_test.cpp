@@ -329,13 +329,12 @@ TEST_F(BatchInFolder, PlainNameTakesExactFileElseItsOnlyCaseVariant) {
 
     touch("c/font.KV");
     Expansion e = expand("c/FONT.KV");
-    EXPECT_EQ(e.status, lscore::BatchStatus::no_files_found);
-    EXPECT_EQ(e.printed, "No files found\n");
+    EXPECT_EQ(e.status, lscore::BatchStatus::ambiguous_name);
     EXPECT_EQ(expand("c/f*.kv").batch.names, (Names{"Font.kv", "font.KV"}));
 
     touch("c/FONT.KV");
     EXPECT_EQ(expand("c/FONT.KV").batch.names, Names{"FONT.KV"});
-    EXPECT_EQ(expand("c/font.kv").status, lscore::BatchStatus::no_files_found);
+    EXPECT_EQ(expand("c/font.kv").status, lscore::BatchStatus::ambiguous_name);
 }
 
 TEST_F(BatchInFolder, DotInDirectoryNameDisablesDirectoryAndExtensionRules) {
@@ -346,7 +345,7 @@ TEST_F(BatchInFolder, DotInDirectoryNameDisablesDirectoryAndExtensionRules) {
     // Neither the folder's files nor "FONTS.kv": the pattern names a file "FONTS".
     Expansion e = expand("v1.0\\FONTS");
     EXPECT_EQ(e.status, lscore::BatchStatus::no_files_found);
-    EXPECT_EQ(e.printed, "No files found\n");
+    EXPECT_EQ(e.printed, "");
 
     e = expand("v1.0/NOTES");
     ASSERT_EQ(e.status, lscore::BatchStatus::ok);
@@ -356,7 +355,7 @@ TEST_F(BatchInFolder, DotInDirectoryNameDisablesDirectoryAndExtensionRules) {
     EXPECT_EQ(output_for("v1.0\\FONTS", "ABC.KV"), "v1.0/FONTS");
 }
 
-TEST_F(BatchInFolder, NothingFoundIsReportedOnce) {
+TEST_F(BatchInFolder, NothingFoundIsAStatusAndPrintsNothing) {
     make_mixed_folder();
     touch("a.kv");
     for (const char* argument :
@@ -366,7 +365,7 @@ TEST_F(BatchInFolder, NothingFoundIsReportedOnce) {
           "C:fonts\\*.kv"}) {
         Expansion e = expand(argument);
         EXPECT_EQ(e.status, lscore::BatchStatus::no_files_found) << argument;
-        EXPECT_EQ(e.printed, "No files found\n") << argument;
+        EXPECT_EQ(e.printed, "") << argument;
         EXPECT_TRUE(e.batch.names.empty()) << argument;
     }
 }

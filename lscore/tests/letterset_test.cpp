@@ -1,8 +1,10 @@
 #include "lscore/letterset.hpp"
+#include "lscore/old_style.hpp"
 
 #include "letterset_builder.hpp"
 #include "temp_dir.hpp"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,16 +74,20 @@ TEST(Letterset, ShortBodyStillLoads) {
     EXPECT_EQ(lscore::record_bytes(r.image, 2).size(), 3u);
 }
 
-TEST(Letterset, LoadFromDiskReportsEachFailure) {
+TEST(Letterset, LoadFromDiskSaysWhatWentWrongAndPrintsNothing) {
     lstest::TempDir dir;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(lscore::load_letterset(dir.file("missing.kv"), true).status, LoadStatus::cannot_open);
-    EXPECT_EQ(lscore::load_letterset(dir.path, true).status, LoadStatus::cannot_open);
+    lscore::LoadResult missing = lscore::load_letterset(dir.file("missing.kv"), true);
+    EXPECT_EQ(missing.status, LoadStatus::cannot_open);
+    EXPECT_EQ(missing.error.code, ENOENT);
+    lscore::LoadResult folder = lscore::load_letterset(dir.path, true);
+    EXPECT_EQ(folder.status, LoadStatus::cannot_open);
+    EXPECT_EQ(folder.error.code, EISDIR);
     lstest::write_file(dir.file("short.kv"), {'K', 'W', 'S'});
-    EXPECT_EQ(lscore::load_letterset(dir.file("short.kv"), true).status,
-              LoadStatus::incorrect_format);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Cannot open input file\nCannot open input file\nIncorrect letterset format\n");
+    lscore::LoadResult short_file = lscore::load_letterset(dir.file("short.kv"), true);
+    EXPECT_EQ(short_file.status, LoadStatus::incorrect_format);
+    EXPECT_EQ(short_file.fault, lscore::FormatFault::too_short);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // A body over 64 KiB is held whole and reached through 32-bit offsets.
     Bytes big(70000, 0x11);
@@ -101,7 +107,24 @@ TEST(Letterset, OtherStyleIsReadOnlyFarEnoughToJudgeIt) {
     lstest::write_file(dir.file("old.kv"), file);
     lscore::LoadResult r = lscore::load_letterset(dir.file("old.kv"), true);
     ASSERT_EQ(r.status, LoadStatus::not_new_style);
-    EXPECT_EQ(r.other_style_bytes.size(), lscore::OTHER_STYLE_READ_LIMIT + 1);
+    EXPECT_EQ(r.other_style_bytes.size(), lscore::OLD_STYLE_MAX_FILE + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Letterset, NoOffsetIsWrittenWrapped) {
+    const std::uint32_t last_short = 65535 - 204;
+    const std::vector<std::uint32_t> fits = {0, 4, last_short};
+    const std::vector<std::uint32_t> past = {0, 4, last_short + 1};
+    EXPECT_TRUE(lscore::offsets_fit(LettersetForm::kws_short, fits));
+    EXPECT_FALSE(lscore::offsets_fit(LettersetForm::kws_short, past));
+    EXPECT_TRUE(lscore::offsets_fit(LettersetForm::kws, past));
+    EXPECT_EQ(lscore::build_letterset_header(LettersetForm::kws_short, fits).size(), 204u);
+    EXPECT_TRUE(lscore::build_letterset_header(LettersetForm::kws_short, past).empty());
+    const std::vector<std::uint32_t> beyond_32_bits = {0, 0xFFFFFFFFu - 403};
+    EXPECT_TRUE(lscore::build_letterset_header(LettersetForm::kws, beyond_32_bits).empty());
 }
 
 } // namespace

@@ -181,11 +181,11 @@ TEST_F(OldStyleRun, PatchesOnlyBytesSixAndSeven) {
         int rest;
     };
     const Case cases[] = {
-        {{"300", "30"}, "", "", 44, 14},
-        {{}, "300\n30\n", shown(2, 21, 20), 44, 14},
+        {{"44", "30"}, "", "", 44, 14},
+        {{}, "44\n30\n", shown(2, 21, 20), 44, 14},
         {{"7"}, "\n", "Dot height is 21 \n  Enter new dot height (20-128)=> ", 7, 5},
         {{"1", "10"}, "", "", 1, 4}, // raised to the least allowed
-        {{}, "\n129\n", shown(2, 21, 20), 2, 5},
+        {{}, "\n129\n", shown(2, 21, 20) + "  Enter new dot height (20-128)=> ", 2, 5},
     };
     for (const Case& c : cases) {
         lstest::write_file(path, original);
@@ -210,7 +210,7 @@ TEST_F(OldStyleRun, MinimumAboveTheLargestOffered) {
     lstest::write_file(path, old_style_file({2, 17, 0, 3, 3}, {{1, 0x01}}));
     lstest::RunResult r = run({}, "\n130\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, banner + shown(0, 131, 136));
+    EXPECT_EQ(r.out, banner + shown(0, 131, 136) + "  Enter new dot height (136-128)=> ");
     EXPECT_EQ(read_info(lstest::read_file(path)).dot_height_rest, 8);
 }
 

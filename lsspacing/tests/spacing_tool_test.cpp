@@ -4,16 +4,24 @@
 
 namespace {
 
-TEST(ParseNumber, LikeTheApplication) {
+TEST(ParseNumber, OnlyPlainDecimalNumbers) {
     struct Case {
         const char* text;
-        int low_byte;
+        std::optional<int> value;
     };
-    const Case cases[] = {{"300", 44},  {"-1", 255}, {"12abc", 12},        {"abc", 0}, {"", 0},
-                          {" \t+7", 7}, {"  ", 0},   {"99999999999", 255}, {"256", 0}};
+    const Case cases[] = {
+        {"300", 300}, {" \t+7 ", 7},
+        {"0", 0},     {"0255", 255},
+        {"abc", {}},  {"12abc", {}},
+        {"0x20", {}}, {"1A", {}},
+        {"-5", {}},   {"", {}},
+        {"  ", {}},   {"+", {}},
+        {"1 2", {}},  {"99999999999", 10000},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(lsspacing::low_byte(lsspacing::parse_number(c.text)), c.low_byte) << c.text;
-    EXPECT_EQ(lsspacing::parse_number("-300"), -300);
+        EXPECT_EQ(lsspacing::parse_number(c.text), c.value) << c.text;
+    EXPECT_TRUE(lsspacing::is_blank_answer(" \t "));
+    EXPECT_FALSE(lsspacing::is_blank_answer(" 0 "));
 }
 
 } // namespace

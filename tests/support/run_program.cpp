@@ -39,7 +39,8 @@ struct Pipe {
 // to the child's input or close it (by returning false).
 RunResult drive(const std::string& name, const std::vector<std::string>& args,
                 const RunOptions& options,
-                const std::function<bool(pid_t, const std::string&, int in_fd)>& on_output) {
+                const std::function<bool(pid_t, const std::string&, int in_fd)>& on_output,
+                const std::string& stdout_path = {}) {
     Pipe in, out, err;
     std::string path = program_path(name);
     std::vector<std::string> argv_store{path};
@@ -55,6 +56,11 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
     if (pid == 0) {
         ::dup2(in.fd[0], 0);
         ::dup2(out.fd[1], 1);
+        if (!stdout_path.empty()) {
+            int fd = ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || ::dup2(fd, 1) < 0)
+                ::_exit(126);
+        }
         ::dup2(err.fd[1], 2);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
             ::_exit(126);
@@ -126,6 +132,12 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
 RunResult run_program(const std::string& name, const std::vector<std::string>& args,
                       const RunOptions& options) {
     return drive(name, args, options, [](pid_t, const std::string&, int) { return false; });
+}
+
+RunResult run_program_into(const std::string& name, const std::vector<std::string>& args,
+                           const RunOptions& options, const std::string& stdout_path) {
+    return drive(
+        name, args, options, [](pid_t, const std::string&, int) { return false; }, stdout_path);
 }
 
 RunResult run_dialogue(const std::string& name, const std::vector<std::string>& args,

@@ -1,0 +1,144 @@
+#include "batch_run.hpp"
+
+#include "batch_naming.hpp"
+#include "console.hpp"
+#include "host_file.hpp"
+#include "messages.hpp"
+#include "program.hpp"
+#include "report.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace lscore {
+
+namespace {
+
+void print_banner(std::string_view title) {
+    print_line(title);
+    print_line(msg::maker_notice);
+    print_line(" ");
+}
+
+Failure batch_failure(BatchStatus status, std::string_view argument) {
+    switch (status) {
+    case BatchStatus::out_of_memory:
+        return {Problem::out_of_memory, std::string(argument), {}, {}};
+    case BatchStatus::ambiguous_name:
+        return {Problem::ambiguous_name, std::string(argument), {}, {}};
+    default:
+        return {Problem::no_files_found, std::string(argument), {}, {}};
+    }
+}
+
+// Every output name, before anything is written: two inputs written to one name, or an
+// output that is another input of the batch, would destroy a letterset the user still has.
+std::optional<Failure> clashing_outputs(const FileBatch& batch,
+                                        std::span<const std::string> outputs) {
+    std::map<std::string, std::size_t> first_writer;
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        auto [at, fresh] = first_writer.emplace(outputs[k], k);
+        if (!fresh)
+            return Failure{Problem::refused,
+                           {},
+                           {},
+                           quoted_name(batch_input_path(batch, at->second)) + " and " +
+                               quoted_name(batch_input_path(batch, k)) +
+                               " would both be written to " + quoted_name(outputs[k]) +
+                               ": nothing written"};
+    }
+    for (std::size_t k = 0; k < batch.names.size(); ++k) {
+        auto writer = first_writer.find(batch_input_path(batch, k));
+        if (writer != first_writer.end() && writer->second != k)
+            return Failure{Problem::refused,
+                           {},
+                           {},
+                           quoted_name(batch_input_path(batch, writer->second)) +
+                               " would be written over " + quoted_name(writer->first) +
+                               ", another letterset of the batch: nothing written"};
+    }
+    return std::nullopt;
+}
+
+bool write_result(const std::string& output, const FileResult& result) {
+    if (result.writer)
+        return write_letterset_file(output, result.writer);
+    std::vector<OutputBlock> blocks(result.blocks.begin(), result.blocks.end());
+    return write_letterset_file(output, blocks);
+}
+
+} // namespace
+
+std::optional<std::string> expanded_pattern_reason(std::string_view argument) {
+    const std::string name(argument);
+    if (is_existing_directory(name))
+        return std::string("names an existing folder");
+    if (path_exists(name))
+        return std::string("names an existing file");
+    if (argument.find_first_of("*?") != argument.npos)
+        return std::string("holds a wildcard");
+    if (argument.find_first_of("./\\") != argument.npos)
+        return std::string("holds a '.' or a folder separator");
+    return std::nullopt;
+}
+
+int run_batch(const BatchProgram& program, std::span<const std::string_view> args) {
+    print_banner(program.title);
+    // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
+    const bool help = asks_for_help(args);
+    if (args.empty() || args[0].empty() || help) {
+        for (std::string_view line : program.usage)
+            print_line(line);
+        return help ? 0 : 1;
+    }
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (std::optional<std::string> reason = expanded_pattern_reason(args[i])) {
+            note(quoted_name(args[i]) + " after the two patterns " + *reason +
+                 ": the shell expanded a pattern, so quote patterns, as in " +
+                 std::string(program_name()) + " '*.kv' '*.big'");
+            return 1;
+        }
+    }
+
+    FileBatch batch;
+    if (BatchStatus status = expand_input_pattern(args[0], batch); status != BatchStatus::ok) {
+        report(batch_failure(status, args[0]));
+        return 1;
+    }
+    const OutputPattern pattern = prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
+    std::vector<std::string> outputs(batch.names.size());
+    for (std::size_t k = 0; k < batch.names.size(); ++k)
+        outputs[k] = batch_output_path(pattern, batch, k);
+    if (std::optional<Failure> clash = clashing_outputs(batch, outputs)) {
+        report(*clash);
+        return 1;
+    }
+
+    for (std::size_t k = 0; k < batch.names.size(); ++k) {
+        const std::string input = batch_input_path(batch, k);
+        print_line(input);
+        LoadResult loaded = load_letterset(input, false);
+        if (loaded.status != LoadStatus::loaded) {
+            report(load_failure(loaded, input));
+            if (loaded.status == LoadStatus::out_of_memory)
+                return 1;
+            continue;
+        }
+        FileResult result = program.work(std::move(loaded.image));
+        if (result.failure) {
+            if (result.failure->path.empty())
+                result.failure->path = input;
+            report(*result.failure);
+            if (result.failure->problem == Problem::out_of_memory)
+                return 1;
+            continue;
+        }
+        if (!write_result(outputs[k], result))
+            return 1;
+        note(quoted_name(input) + " -> " + quoted_name(outputs[k]));
+    }
+    return 0;
+}
+
+} // namespace lscore

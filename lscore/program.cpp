@@ -1,0 +1,41 @@
+#include "program.hpp"
+
+#include "console.hpp"
+#include "messages.hpp"
+#include "report.hpp"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace lscore {
+
+bool asks_for_help(std::span<const std::string_view> args) {
+    return !args.empty() && (args[0] == "--help" || args[0] == "-h");
+}
+
+int program_main(std::string_view name, int argc, char** argv, ProgramBody body) {
+    set_program_name(name);
+    int status = 1;
+    try {
+        std::vector<std::string_view> args(argv + 1, argv + argc);
+        if (!args.empty() && args[0] == "--version") {
+            print_line(std::string(name) + " " + std::string(VERSION));
+            status = 0;
+        } else {
+            status = body(args);
+        }
+    } catch (const std::bad_alloc&) {
+        // The buffers of a run are few and large; without them there is nothing to do.
+        report({Problem::out_of_memory, {}, {}, {}});
+        status = 1;
+    }
+    if (int lost = finish_output(); lost != 0) {
+        note(std::string("standard output: ") + std::strerror(lost));
+        status = 1;
+    }
+    return status;
+}
+
+} // namespace lscore

@@ -1,0 +1,24 @@
+// The frame every program runs in: its name for diagnostics, --version, the end of a run
+// whose standard output was lost, and the memory that ran out.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace lscore {
+
+// The project's version, one number for every program (set in CMake).
+inline constexpr std::string_view VERSION = LS_VERSION;
+
+using ProgramBody = int (*)(std::span<const std::string_view> args);
+
+// Runs body on the arguments after the program's name and returns the exit status: 0 when
+// the run is complete, 1 when it stopped early or refused. "--version" as the first
+// argument prints the name and version instead. A standard output that could not be
+// written makes any run a failure.
+[[nodiscard]] int program_main(std::string_view name, int argc, char** argv, ProgramBody body);
+
+// Whether the first argument asks for the usage: "--help" or "-h".
+[[nodiscard]] bool asks_for_help(std::span<const std::string_view> args);
+
+} // namespace lscore

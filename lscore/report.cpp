@@ -1,0 +1,65 @@
+#include "report.hpp"
+
+#include "console.hpp"
+
+#include <array>
+#include <cstdio>
+
+namespace lscore {
+
+namespace {
+
+std::string current_program = "lettersets";
+
+} // namespace
+
+void set_program_name(std::string_view name) {
+    current_program = name;
+}
+
+std::string_view program_name() {
+    return current_program;
+}
+
+std::string quoted_name(std::string_view name) {
+    bool plain = !name.empty();
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7F || c == '\'' || c == '"' || c == '\\')
+            plain = false;
+    }
+    if (plain)
+        return std::string(name);
+    std::string quoted = "'";
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < ' ' || u == 0x7F || c == '\'' || c == '\\') {
+            std::array<char, 5> hex{};
+            std::snprintf(hex.data(), hex.size(), "\\x%02X", u);
+            quoted += hex.data();
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+void note(std::string_view text) {
+    print_error_line(std::string(current_program) + ": " + std::string(text));
+}
+
+void note_file(std::string_view file, std::string_view text) {
+    note(quoted_name(file) + ": " + std::string(text));
+}
+
+void report(const Failure& failure) {
+    std::string_view line = dos_line(failure.problem);
+    if (!line.empty())
+        print_line(line);
+    if (failure.path.empty())
+        note(failure_reason(failure));
+    else
+        note_file(failure.path, failure_reason(failure));
+}
+
+} // namespace lscore

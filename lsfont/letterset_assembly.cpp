@@ -5,14 +5,6 @@
 
 namespace lsfont {
 
-namespace {
-
-bool fits_short_form(std::span<const std::uint32_t> positions) {
-    return positions.back() + lscore::SHORT_HEADER_SIZE <= lscore::SHORT_FORM_MAX_OFFSET;
-}
-
-} // namespace
-
 void shape_glyph(GlyphRows& glyph, int rows, int dot_width) {
     glyph.rows = rows;
     glyph.dot_width = dot_width;
@@ -45,7 +37,7 @@ AssemblyResult assemble_letterset(std::span<const GlyphRows> glyphs, const Lette
     }
 
     ImportedLetterset out;
-    if (form == lscore::LettersetForm::kws_short && !fits_short_form(positions)) {
+    if (form == lscore::LettersetForm::kws_short && !lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)) {
         if (plan.form_given)
             return {std::nullopt, "The letterset's records start past 65535, beyond the KWs form: "
                                   "give --form KWS"};
@@ -54,7 +46,7 @@ AssemblyResult assemble_letterset(std::span<const GlyphRows> glyphs, const Lette
         form = lscore::LettersetForm::kws;
     }
     if (!plan.form)
-        form = fits_short_form(positions) ? lscore::LettersetForm::kws_short
+        form = lscore::offsets_fit(lscore::LettersetForm::kws_short, positions) ? lscore::LettersetForm::kws_short
                                           : lscore::LettersetForm::kws;
     out.form = form;
     out.records = glyphs.size() + 1;

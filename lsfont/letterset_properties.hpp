@@ -30,7 +30,7 @@ inline constexpr std::string_view PROPERTY_SPACING_RECORD = "LETTERSET_SPACING_R
 // Longer records are not kept: a BDF line of the X11 tools holds at most 1024 characters.
 inline constexpr std::size_t MAX_KEPT_SPACING_RECORD = 400;
 
-inline constexpr int MAX_GLYPH_DOTS = 320; // 40 bytes a row, what lsresize works on
+inline constexpr int MAX_GLYPH_DOTS = static_cast<int>(lscore::MAX_ROW_DOTS);
 inline constexpr int MAX_GLYPH_ROWS = 255; // the row count is one byte
 
 [[nodiscard]] constexpr std::string_view form_name(lscore::LettersetForm form) {

@@ -34,7 +34,7 @@ bool same_info(const OldStyleInfo& a, const OldStyleInfo& b) {
 }
 
 std::uint8_t upper_rows(const OldStyleInfo& info) {
-    return static_cast<std::uint8_t>(8 * (info.band_count - 1));
+    return lscore::old_style_upper_rows(info.band_count);
 }
 
 } // namespace

@@ -40,9 +40,7 @@ struct FileBatch {
 };
 
 enum class [[nodiscard]] BatchStatus : std::uint8_t{
-    ok,
-    out_of_memory,
-    no_files_found,
+    ok, out_of_memory, no_files_found,
     ambiguous_name, // a plain name that two files have in different letter case
 };
 

@@ -40,16 +40,22 @@ std::optional<Failure> clashing_outputs(const FileBatch& batch,
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         auto [at, fresh] = first_writer.emplace(outputs[k], k);
         if (!fresh)
-            return Failure{Problem::refused, batch_input_path(batch, at->second), {},
-                           "and " + quoted_name(batch_input_path(batch, k)) +
+            return Failure{Problem::refused,
+                           {},
+                           {},
+                           quoted_name(batch_input_path(batch, at->second)) + " and " +
+                               quoted_name(batch_input_path(batch, k)) +
                                " would both be written to " + quoted_name(outputs[k]) +
                                ": nothing written"};
     }
     for (std::size_t k = 0; k < batch.names.size(); ++k) {
         auto writer = first_writer.find(batch_input_path(batch, k));
         if (writer != first_writer.end() && writer->second != k)
-            return Failure{Problem::refused, batch_input_path(batch, writer->second), {},
-                           "would be written over " + quoted_name(writer->first) +
+            return Failure{Problem::refused,
+                           {},
+                           {},
+                           quoted_name(batch_input_path(batch, writer->second)) +
+                               " would be written over " + quoted_name(writer->first) +
                                ", another letterset of the batch: nothing written"};
     }
     return std::nullopt;

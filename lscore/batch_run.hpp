@@ -30,8 +30,8 @@ struct FileResult {
 using FileWork = std::function<FileResult(LettersetImage image)>;
 
 struct BatchProgram {
-    std::string_view title;                   // the banner's first line
-    std::span<const std::string_view> usage;  // printed without arguments and for --help
+    std::string_view title;                  // the banner's first line
+    std::span<const std::string_view> usage; // printed without arguments and for --help
     FileWork work;
 };
 

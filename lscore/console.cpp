@@ -1,30 +1,45 @@
 #include "console.hpp"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace lscore {
 
+namespace {
+
+// The reason the first write to standard output failed; 0 while none has.
+int output_error = 0;
+
+void flush_output() {
+    if (std::fflush(stdout) != 0 && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
+}
+
+} // namespace
+
 void print_line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    print_text(text);
+    print_text("\n");
 }
 
 void print_text(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
 }
 
 void print_error_line(std::string_view text) {
-    std::fflush(stdout);
+    flush_output();
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
 }
 
-bool finish_output() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+int finish_output() {
+    flush_output();
+    return output_error;
 }
 
 std::optional<char> read_char() {
-    std::fflush(stdout);
+    flush_output();
     int c = std::fgetc(stdin);
     if (c == EOF)
         return std::nullopt;
@@ -32,7 +47,7 @@ std::optional<char> read_char() {
 }
 
 std::optional<std::string> read_line() {
-    std::fflush(stdout);
+    flush_output();
     std::string line;
     int c = std::fgetc(stdin);
     if (c == EOF)

@@ -14,9 +14,9 @@ void print_text(std::string_view text);
 // One line on standard error. Standard output is flushed first, so that the two appear in
 // the order they were written when both go to one terminal.
 void print_error_line(std::string_view text);
-// Flushes standard output; false when anything written to it has been lost, as on a full
-// device, so that the run can end with a failure instead of success.
-[[nodiscard]] bool finish_output();
+// Flushes standard output and returns the system's reason (an errno) when anything written
+// to it was lost, as on a full device, so that the run can end with a failure; else 0.
+[[nodiscard]] int finish_output();
 // The next character of standard input; nullopt at its end. Pending output is flushed
 // first, so a prompt is on the screen before the program waits.
 [[nodiscard]] std::optional<char> read_char();

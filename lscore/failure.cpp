@@ -1,5 +1,6 @@
 #include "failure.hpp"
 
+#include "letterset_name.hpp"
 #include "messages.hpp"
 #include "report.hpp"
 
@@ -60,11 +61,12 @@ std::string failure_reason(const Failure& failure) {
 Failure load_failure(const LoadResult& loaded, const std::string& path) {
     switch (loaded.status) {
     case LoadStatus::incorrect_format:
-        return {Problem::incorrect_format, path, {},
-                describe_format_fault(loaded, program_name())};
+        return {Problem::incorrect_format, path, {}, describe_format_fault(loaded, program_name())};
     case LoadStatus::out_of_memory:
         return {Problem::out_of_memory, path, {}, {}};
     default:
+        if (has_case_twins(path))
+            return {Problem::ambiguous_name, path, {}, {}};
         return {Problem::cannot_open_input, path, loaded.error, {}};
     }
 }

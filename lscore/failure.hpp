@@ -13,9 +13,9 @@
 namespace lscore {
 
 enum class Problem : std::uint8_t {
-    cannot_open_input,  // the system's reason in `error`
-    ambiguous_name,     // two files differ from the name only in letter case
-    incorrect_format,   // `detail` says what is wrong with the bytes
+    cannot_open_input, // the system's reason in `error`
+    ambiguous_name,    // two files differ from the name only in letter case
+    incorrect_format,  // `detail` says what is wrong with the bytes
     out_of_memory,
     no_files_found,
     cannot_open_output, // the system's reason in `error`

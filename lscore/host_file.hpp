@@ -24,6 +24,22 @@ struct HostError {
 
 enum class [[nodiscard]] ReadStatus : std::uint8_t{ok, failed, out_of_memory};
 
+// One state of one file: which file it is, its length and when its content last changed.
+// A program that reads a file, waits, then writes it compares two stamps to learn whether
+// another program replaced or rewrote the file meanwhile. Two stamps of a file are equal
+// only if it is the same file with the same length and modification time; a rewrite that
+// keeps the length within one tick of the file system's clock goes unseen.
+struct FileStamp {
+    std::uint64_t volume = 0;          // POSIX: st_dev; Windows: the volume serial number
+    std::uint64_t file_id = 0;         // POSIX: st_ino; Windows: the file index (low 64 bits)
+    std::uint64_t file_id_high = 0;    // POSIX: 0; Windows: the high 64 bits of a 128-bit id
+    std::uint64_t size = 0;            // bytes
+    std::int64_t modified_seconds = 0; // since 1970-01-01 00:00 UTC
+    std::uint32_t modified_nanoseconds = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // A file open for reading; closed when it goes out of scope.
 struct InputFile {
     int handle = -1;
@@ -40,9 +56,17 @@ struct InputFile {
     [[nodiscard]] std::size_t read(std::span<std::uint8_t> buffer);
     // Reads the file from its first byte, at most limit bytes, into bytes.
     [[nodiscard]] ReadStatus read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit);
+    // The stamp of the open file itself (not of whatever its name names now). Taken before
+    // reading, any change made while or after the bytes are read makes it differ from a
+    // later stamp. nullopt, with the host error recorded, when the host cannot tell.
+    [[nodiscard]] std::optional<FileStamp> stamp() const;
 };
 
 [[nodiscard]] std::optional<InputFile> open_input_file(const std::string& path);
+
+// The stamp of the file a path names now, links followed. nullopt, with the host error
+// recorded, when there is none or it cannot be examined.
+[[nodiscard]] std::optional<FileStamp> stamp_of_file(const std::string& path);
 
 enum class [[nodiscard]] CommitStatus : std::uint8_t{
     done,
@@ -51,6 +75,17 @@ enum class [[nodiscard]] CommitStatus : std::uint8_t{
 };
 
 // A new file that replaces its target only when committed; removed if never committed.
+// It lives as a hidden temporary file in the target's folder, named TEMP_FILE_PREFIX and
+// some unique characters, and is held locked for as long as it is open, so that a later
+// run can tell a left-over one from one that a running program still writes. While one
+// lives, an interrupt, termination or hang-up of the program (SIGINT, SIGTERM, SIGHUP on
+// POSIX; Ctrl+C, Ctrl+Break and a closed console on Windows) removes it before the program
+// ends as that signal ends it.
+inline constexpr std::string_view TEMP_FILE_PREFIX = ".lstmp.";
+// A temporary file nobody holds is left over only when it is at least this old: a program
+// may hold its file only a moment after creating it.
+inline constexpr int STALE_TEMP_FILE_SECONDS = 10;
+
 struct ReplacementFile {
     int handle = -1;
     std::string temp_path;
@@ -69,19 +104,42 @@ struct ReplacementFile {
 
     // True when every byte was written.
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
-    // Gives the file its final mode, syncs it when it replaces a file, closes it and
-    // renames it over the target. On failure the temporary file is removed.
+    // Gives the file the target's owner and mode (or, new, the mode a new file gets), as far
+    // as the file system allows: one that refuses them (FAT) still gets the file, with the
+    // mode it can hold. Syncs the file when it replaces one, puts it in the target's place
+    // in one step while still holding it locked, then closes it. On failure the temporary
+    // file is removed and the target is as it was.
     [[nodiscard]] CommitStatus commit();
     // Closes and removes the temporary file; the target stays as it was.
     void discard();
 };
 
-// Creates a temporary file in the target's directory.
+// Creates the temporary file for target in the target's folder. nullopt, with the host
+// error recorded, when the file cannot be created, or when target exists and is not a file
+// (EISDIR, ENODEV) or is one this user may not write (EACCES; see may_write_file).
+// The first call for a folder first removes the temporary files left there by runs that
+// were killed outright: those of this user that are at least STALE_TEMP_FILE_SECONDS old
+// and that no one holds locked (on Windows: that no one has open). Never any other file.
 [[nodiscard]] std::optional<ReplacementFile> create_replacement_file(const std::string& target);
 
-// Overwrites the start of an existing file in place, without truncating it.
-enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_write};
-[[nodiscard]] PatchStatus patch_file_start(const std::string& path,
+// Whether this user may write the existing file at path: the host grants it write access
+// (permission bits, ACLs, a read-only mount), and the file is not marked read-only for
+// everyone (POSIX: no write bit at all; Windows: the read-only attribute). The second test
+// keeps a user whom the system lets write anything, such as root, from replacing a file
+// made read-only, as DOS refused one. False, with EACCES or the host error recorded, when
+// not or when the file cannot be examined.
+[[nodiscard]] bool may_write_file(const std::string& path);
+
+// Overwrites bytes of an existing file in place at the given offset, without truncating
+// it, but only while the file is the one read earlier: through one open of the file it
+// checks that the file's stamp equals `read` and that its first expected_start.size()
+// bytes are expected_start, then writes. cannot_open when the file cannot be opened for
+// writing or may not be written (see may_write_file); changed, with nothing written, when
+// the stamp or those bytes differ; short_write when the write or the close failed.
+enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_write, changed};
+[[nodiscard]] PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
+                                           std::span<const std::uint8_t> expected_start,
+                                           std::uint64_t offset,
                                            std::span<const std::uint8_t> bytes);
 
 [[nodiscard]] bool is_existing_directory(const std::string& path);

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <set>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +53,140 @@ std::string last_component(const std::string& path) {
 bool is_regular_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileStamp stamp_from(const struct stat& st) {
+    FileStamp stamp;
+    stamp.volume = static_cast<std::uint64_t>(st.st_dev);
+    stamp.file_id = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified_seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    stamp.modified_nanoseconds = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+// Root may write any file; one without a single write bit was still made read-only on
+// purpose, so it is refused to root as well.
+bool may_write(int dirfd, const char* path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0 || ::faccessat(dirfd, path, W_OK, AT_EACCESS) != 0) {
+        recorded_error = (st.st_mode & 0222) == 0 || errno == 0 ? EACCES : errno;
+        return false;
+    }
+    return true;
+}
+
+// The temporary files alive in this process, for the signal handler. The list changes only
+// while the signals it handles are blocked, so the handler never sees it half changed.
+struct LiveTemp {
+    char* path;
+    LiveTemp* next;
+};
+LiveTemp* volatile live_temps = nullptr;
+
+constexpr int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_live_temps(int sig) {
+    int saved = errno;
+    for (LiveTemp* t = live_temps; t != nullptr; t = t->next)
+        ::unlink(t->path);
+    // The handler was reset on entry: the signal now ends the program as it would have.
+    ::raise(sig);
+    errno = saved;
+}
+
+// Blocks the cleanup signals for its lifetime.
+struct SignalGuard {
+    sigset_t old{};
+    SignalGuard() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : CLEANUP_SIGNALS)
+            sigaddset(&set, sig);
+        ::sigprocmask(SIG_BLOCK, &set, &old);
+    }
+    ~SignalGuard() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
+    SignalGuard(const SignalGuard&) = delete;
+    SignalGuard& operator=(const SignalGuard&) = delete;
+};
+
+void install_cleanup_handlers() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (int sig : CLEANUP_SIGNALS) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue; // ignored, as under nohup, it stays ignored
+        struct sigaction action {};
+        action.sa_handler = remove_live_temps;
+        sigemptyset(&action.sa_mask);
+        for (int other : CLEANUP_SIGNALS)
+            sigaddset(&action.sa_mask, other);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+// Called with the signals blocked.
+void add_live_temp(const std::string& path) {
+    auto* t = new LiveTemp{::strdup(path.c_str()), live_temps};
+    if (t->path == nullptr) {
+        delete t;
+        throw std::bad_alloc();
+    }
+    live_temps = t;
+}
+
+// Called with the signals blocked.
+void remove_live_temp(const std::string& path) {
+    for (LiveTemp* volatile* link = &live_temps; *link != nullptr; link = &(*link)->next) {
+        LiveTemp* t = *link;
+        if (path == t->path) {
+            *link = t->next;
+            std::free(t->path);
+            delete t;
+            return;
+        }
+    }
+}
+
+// Removes what killed runs left in the folder: temporary files of ours that no process
+// holds locked and that are old enough not to be one just being created. The lock is taken
+// before the removal and the name checked to be still the same file, and a writer keeps
+// its lock until its file has its final name, so a file being written is never removed.
+void remove_stale_temps(const std::string& directory) {
+    static std::set<std::string> cleaned; // once a folder a run: a batch writes many files
+    if (!cleaned.insert(directory).second)
+        return;
+    int dfd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return;
+    DIR* d = ::fdopendir(dfd);
+    if (d == nullptr) {
+        ::close(dfd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(d))
+        if (std::string_view(entry->d_name).starts_with(TEMP_FILE_PREFIX))
+            names.emplace_back(entry->d_name);
+    std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat now_named {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime >= STALE_TEMP_FILE_SECONDS && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dfd, name.c_str(), &now_named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now_named.st_dev == st.st_dev && now_named.st_ino == st.st_ino)
+            ::unlinkat(dfd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(d);
 }
 
 } // namespace
@@ -125,6 +263,31 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
     return ReadStatus::ok;
 }
 
+std::optional<FileStamp> InputFile::stamp() const {
+    struct stat st {};
+    if (::fstat(handle, &st) != 0)
+        return fail();
+    return stamp_from(st);
+}
+
+std::optional<FileStamp> stamp_of_file(const std::string& path) {
+    struct stat st {};
+    if (names_dos_drive(path))
+        return fail(ENOENT);
+    if (::stat(path.c_str(), &st) != 0)
+        return fail();
+    return stamp_from(st);
+}
+
+bool may_write_file(const std::string& path) {
+    struct stat st {};
+    if (names_dos_drive(path) || ::stat(path.c_str(), &st) != 0) {
+        recorded_error = names_dos_drive(path) ? ENOENT : errno;
+        return false;
+    }
+    return may_write(AT_FDCWD, path.c_str(), st);
+}
+
 std::optional<InputFile> open_input_file(const std::string& path) {
     if (names_dos_drive(path))
         return fail(ENOENT);
@@ -170,31 +333,39 @@ CommitStatus ReplacementFile::commit() {
     if (handle < 0)
         return CommitStatus::write_failed;
     // The owner can be kept only by one allowed to give files away; others make the file
-    // their own, as any editor does.
+    // their own, as any editor does. A file system that holds no owners or modes (FAT)
+    // refuses both: the letterset is written all the same, with the mode it can hold.
     if (replaces_existing)
         (void)::fchown(handle, static_cast<uid_t>(target_owner), static_cast<gid_t>(target_group));
-    bool ok = ::fchmod(handle, static_cast<mode_t>(target_mode)) == 0;
+    (void)::fchmod(handle, static_cast<mode_t>(target_mode));
     // Without the sync a crash after the rename could leave an empty file where the
     // user's letterset was.
-    if (ok && replaces_existing)
-        ok = ::fsync(handle) == 0;
-    if (!ok)
+    if (replaces_existing && ::fsync(handle) != 0) {
         recorded_error = errno;
-    if (::close(handle) != 0 && ok) {
-        recorded_error = errno;
-        ok = false;
-    }
-    handle = -1;
-    if (!ok) {
         discard();
         return CommitStatus::write_failed;
     }
-    if (::rename(temp_path.c_str(), target_path.c_str()) != 0) {
-        recorded_error = errno;
-        discard();
-        return CommitStatus::cannot_replace;
+    {
+        // Renamed while still locked, so that no cleaning run takes the finished file for a
+        // left-over one; no signal comes between the rename and forgetting the temporary name.
+        SignalGuard guard;
+        if (::rename(temp_path.c_str(), target_path.c_str()) != 0) {
+            recorded_error = errno;
+            discard();
+            return CommitStatus::cannot_replace;
+        }
+        remove_live_temp(temp_path);
+        temp_path.clear();
     }
-    temp_path.clear();
+    bool closed = ::close(handle) == 0;
+    handle = -1;
+    if (!closed && !replaces_existing) {
+        // Unsynced, the close was the last chance to report a lost write: the new file may
+        // be incomplete, and nothing was there before it.
+        recorded_error = errno;
+        ::unlink(target_path.c_str());
+        return CommitStatus::write_failed;
+    }
     if (replaces_existing) {
         std::string dir = directory_of(target_path);
         int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -212,7 +383,9 @@ void ReplacementFile::discard() {
         handle = -1;
     }
     if (!temp_path.empty()) {
+        SignalGuard guard;
         ::unlink(temp_path.c_str());
+        remove_live_temp(temp_path);
         temp_path.clear();
     }
 }
@@ -227,6 +400,9 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
         // Only a file can be replaced; a directory of that name stays.
         if (!S_ISREG(st.st_mode))
             return fail(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+        // A rename needs only the folder's permission; DOS refused a read-only file.
+        if (!may_write(AT_FDCWD, target.c_str(), st))
+            return std::nullopt;
         // Through a link the file it names is replaced, and the link stays.
         if (char* real = ::realpath(target.c_str(), nullptr)) {
             file.target_path = real;
@@ -241,19 +417,28 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
         ::umask(mask);
         file.target_mode = 0666 & ~mask;
     }
+    const std::string directory = directory_of(file.target_path);
+    remove_stale_temps(directory);
+    install_cleanup_handlers();
     // A short name of its own, so that a target name as long as the host allows still works.
-    std::string name = directory_of(file.target_path) + ".lstmp.XXXXXX";
+    std::string name = directory + std::string(TEMP_FILE_PREFIX) + "XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
+    SignalGuard guard;
     int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0)
         return fail();
+    // Not locking is no reason to fail: the file's age still guards it for a while.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     file.handle = fd;
     file.temp_path = buffer.data();
+    add_live_temp(file.temp_path);
     return file;
 }
 
-PatchStatus patch_file_start(const std::string& path, std::span<const std::uint8_t> bytes) {
+PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
+                             std::span<const std::uint8_t> expected_start, std::uint64_t offset,
+                             std::span<const std::uint8_t> bytes) {
     if (names_dos_drive(path)) {
         recorded_error = ENOENT;
         return PatchStatus::cannot_open;
@@ -263,7 +448,29 @@ PatchStatus patch_file_start(const std::string& path, std::span<const std::uint8
         recorded_error = errno;
         return PatchStatus::cannot_open;
     }
-    bool ok = write_fully(fd, bytes);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !may_write(AT_FDCWD, path.c_str(), st)) {
+        if (!S_ISREG(st.st_mode))
+            recorded_error = ENODEV;
+        ::close(fd);
+        return PatchStatus::cannot_open;
+    }
+    std::vector<std::uint8_t> start(expected_start.size());
+    std::size_t got = 0;
+    while (got < start.size()) {
+        ssize_t n = ::pread(fd, start.data() + got, start.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (stamp_from(st) != read || got != start.size() ||
+        !std::equal(start.begin(), start.end(), expected_start.begin())) {
+        ::close(fd);
+        return PatchStatus::changed;
+    }
+    bool ok = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 && write_fully(fd, bytes);
     if (!ok)
         recorded_error = errno;
     if (::close(fd) != 0 && ok) {

@@ -90,8 +90,8 @@ LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes, bool accepts_kw
             result.other_style_bytes = std::move(file_bytes);
         } else {
             result.status = LoadStatus::incorrect_format;
-            result.fault =
-                has_magic(file_bytes, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
+            result.fault = has_magic(file_bytes, MAGIC_KWV) ? FormatFault::kwv_form
+                                                            : FormatFault::unknown_magic;
         }
         return result;
     }
@@ -124,6 +124,8 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
         result.error = last_host_error();
         return result;
     }
+    // Taken before the bytes are read, so a change made while they are read shows as well.
+    std::optional<FileStamp> stamp = file->stamp();
     std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
     std::size_t probed = file->read(probe);
     std::copy_n(probe.begin(), result.first_bytes.size(), result.first_bytes.begin());
@@ -138,13 +140,13 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     if (!form_of(probe, accepts_kwv_and_old_style)) {
         if (!accepts_kwv_and_old_style) {
             result.status = LoadStatus::incorrect_format;
-            result.fault = has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form
-                                                       : FormatFault::unknown_magic;
+            result.fault =
+                has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
             if (result.fault == FormatFault::unknown_magic && looks_old_style(*file))
                 result.fault = FormatFault::old_style;
             return result;
         }
-        limit = OTHER_STYLE_READ_LIMIT + 1;
+        limit = OLD_STYLE_MAX_FILE + 1;
     }
     std::vector<std::uint8_t> bytes;
     ReadStatus status = file->read_all(bytes, limit);
@@ -165,6 +167,7 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     std::array<std::uint8_t, 4> first = result.first_bytes;
     result = parse_letterset(std::move(bytes), accepts_kwv_and_old_style);
     result.first_bytes = first;
+    result.stamp = stamp;
     return result;
 }
 
@@ -226,8 +229,19 @@ std::span<const std::uint8_t> record_bytes(const LettersetImage& image, std::siz
     return body.subspan(pos);
 }
 
+bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions) {
+    const std::uint64_t reach = form == LettersetForm::kws_short
+                                    ? SHORT_FORM_MAX_OFFSET
+                                    : std::numeric_limits<std::uint32_t>::max();
+    return std::all_of(body_positions.begin(), body_positions.end(), [&](std::uint32_t position) {
+        return std::uint64_t{position} + header_size(form) <= reach;
+    });
+}
+
 std::vector<std::uint8_t> build_letterset_header(LettersetForm form,
                                                  std::span<const std::uint32_t> body_positions) {
+    if (!offsets_fit(form, body_positions))
+        return {};
     LettersetImage image;
     image.form = form;
     image.header.assign(header_size(form), 0);

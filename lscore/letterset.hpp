@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ inline constexpr std::uint32_t SHORT_FORM_MAX_OFFSET = 65535;
 // The tallest dot height the tools offer, and the cap of a resized one; glyphs too stay
 // within it.
 inline constexpr std::uint8_t MAX_DOT_HEIGHT = 128;
+// The widest glyph row the tools make or resize: 40 bytes.
+inline constexpr std::size_t MAX_ROW_DOTS = 320;
 
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 4 == LONG_HEADER_SIZE);
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 2 == SHORT_HEADER_SIZE);
@@ -56,28 +59,29 @@ enum class [[nodiscard]] LoadStatus : std::uint8_t{
 // What is wrong with a file that does not load as a letterset.
 enum class FormatFault : std::uint8_t {
     none,
-    too_short,      // fewer than 8 bytes
-    unknown_magic,  // neither style
-    kwv_form,       // "KWV", where only "KWS" and "KWs" are read
-    old_style,      // an old-style letterset, where only the new style is read
-    short_header,   // shorter than its form's header
-    damaged_table,  // a record count or offsets that no letterset has
-    too_large,      // longer than any letterset can be
+    too_short,     // fewer than 8 bytes
+    unknown_magic, // neither style
+    kwv_form,      // "KWV", where only "KWS" and "KWs" are read
+    old_style,     // an old-style letterset, where only the new style is read
+    short_header,  // shorter than its form's header
+    damaged_table, // a record count or offsets that no letterset has
+    too_large,     // longer than any letterset can be
 };
 
 struct LoadResult {
     LoadStatus status = LoadStatus::cannot_open;
-    HostError error{};                   // when cannot_open: the system's reason
-    FormatFault fault = FormatFault::none; // when incorrect_format
+    HostError error{};                         // when cannot_open: the system's reason
+    FormatFault fault = FormatFault::none;     // when incorrect_format
     std::array<std::uint8_t, 4> first_bytes{}; // the file's first bytes, for the message
-    LettersetImage image; // when loaded
+    LettersetImage image;                      // when loaded
     // When not_new_style: the file's bytes from its start, for the old-style reader. A file
-    // longer than OTHER_STYLE_READ_LIMIT is cut to that many bytes plus one, so the reader
-    // can still tell that it is too long without holding all of it.
+    // longer than the old-style reader reads (OLD_STYLE_MAX_FILE) is cut to that many bytes
+    // plus one, so the reader can still tell that it is too long without holding all of it.
     std::vector<std::uint8_t> other_style_bytes;
+    // The file as it was when opened for loading, for a later writer to tell whether it
+    // changed since; nullopt when not loaded from a file.
+    std::optional<FileStamp> stamp;
 };
-
-inline constexpr std::size_t OTHER_STYLE_READ_LIMIT = 32767;
 
 // The longest a letterset can be: its header and 100 records of 255 rows, each row its code
 // and 254 bytes, every byte in the 3-byte run item (the longest that decoding reads for a
@@ -95,8 +99,7 @@ inline constexpr std::uint64_t MAX_LETTERSET_FILE =
                                          bool accepts_kwv_and_old_style);
 
 // The one-line reason for a load that failed with incorrect_format, naming the program.
-[[nodiscard]] std::string describe_format_fault(const LoadResult& result,
-                                                std::string_view program);
+[[nodiscard]] std::string describe_format_fault(const LoadResult& result, std::string_view program);
 
 [[nodiscard]] std::uint8_t record_count(const LettersetImage& image);
 // Absolute file offset of record k (k < MAX_RECORDS).
@@ -108,8 +111,13 @@ void set_record_offset(LettersetImage& image, std::size_t k, std::uint32_t offse
 [[nodiscard]] std::span<const std::uint8_t> record_bytes(const LettersetImage& image,
                                                          std::size_t k);
 
+// Whether every record can start where the form's offsets reach: 16 bits in the "KWs" form,
+// 32 bits in the others. Only the starts count: the last record may run past.
+[[nodiscard]] bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions);
+
 // A header of the form for records that start at the given body positions (at most
-// MAX_RECORDS); the spare entries are zero.
+// MAX_RECORDS); the spare entries are zero. Empty when the offsets do not fit the form, so
+// that no offset is ever written wrapped.
 [[nodiscard]] std::vector<std::uint8_t>
 build_letterset_header(LettersetForm form, std::span<const std::uint32_t> body_positions);
 

@@ -1,5 +1,6 @@
 #include "letterset_name.hpp"
 
+#include "dos_text.hpp"
 #include "host_file.hpp"
 
 #include <algorithm>
@@ -12,6 +13,19 @@ std::string resolve_letterset_name(std::string_view argument) {
     if (name.find('.') == std::string::npos)
         name += ".kv";
     return find_file_ignoring_case(name).value_or(name);
+}
+
+bool has_case_twins(const std::string& path) {
+    if (path_exists(path))
+        return false;
+    const std::string directory = directory_of(path);
+    const std::string wanted = path.substr(directory.size());
+    std::optional<std::vector<std::string>> names = list_directory_files(directory);
+    if (!names)
+        return false;
+    return std::count_if(names->begin(), names->end(), [&](const std::string& name) {
+               return equal_ignoring_case(name, wanted);
+           }) > 1;
 }
 
 } // namespace lscore

@@ -11,4 +11,8 @@ namespace lscore {
 // one file whose name differs from it only in letter case is meant.
 [[nodiscard]] std::string resolve_letterset_name(std::string_view argument);
 
+// Whether the path names no file but two or more files differ from it only in letter case,
+// so that none of them is meant more than another.
+[[nodiscard]] bool has_case_twins(const std::string& path);
+
 } // namespace lscore

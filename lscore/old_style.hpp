@@ -24,6 +24,8 @@ struct OldStyleInfo {
 inline constexpr std::size_t OLD_STYLE_HEADER_SIZE = 8;
 inline constexpr std::size_t OLD_STYLE_MAX_FILE = 32767;   // the reader reads no further
 inline constexpr std::size_t OLD_STYLE_MAX_BITMAP = 40000; // the bitmap buffer of the reader
+// The bitmap length is formed in 16 bits, so a writer keeps it at most this long.
+inline constexpr std::uint32_t OLD_STYLE_MAX_WRITTEN_BITMAP = 32767;
 
 // Header positions in the file.
 inline constexpr std::size_t OLD_STYLE_CELL_BYTES_POS = 0; // 16 bits
@@ -39,6 +41,20 @@ inline constexpr std::uint8_t OLD_STYLE_ESCAPE = 0x55; // starts a run: 0x55, co
 // Files written with this key must stay readable: it never changes.
 inline constexpr std::array<std::uint8_t, 14> SCRAMBLE_KEY = {
     0x4B, 0x9E, 0x27, 0xD3, 0x61, 0xB8, 0x3C, 0xF5, 0x82, 0x19, 0xA6, 0x5D, 0xE4, 0x70};
+
+// The dot rows of the bands above the bottom one. Formed in 8 bits as the application does,
+// so from 33 bands on it wraps.
+[[nodiscard]] constexpr std::uint8_t old_style_upper_rows(std::uint8_t band_count) {
+    return static_cast<std::uint8_t>(8 * (band_count - 1));
+}
+// The dot height the header's two fields stand for, and the rest that stores a dot height.
+[[nodiscard]] constexpr std::uint8_t old_style_dot_height(const OldStyleInfo& info) {
+    return static_cast<std::uint8_t>(old_style_upper_rows(info.band_count) + info.dot_height_rest);
+}
+[[nodiscard]] constexpr std::uint8_t old_style_dot_height_rest(std::uint8_t dot_height,
+                                                               std::uint8_t band_count) {
+    return static_cast<std::uint8_t>(dot_height - old_style_upper_rows(band_count));
+}
 
 // XORs file byte p with key byte p % 14; bytes must start at file byte 0. Scrambles and
 // unscrambles alike.

@@ -4,7 +4,6 @@
 #include "messages.hpp"
 #include "report.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -32,8 +31,8 @@ int program_main(std::string_view name, int argc, char** argv, ProgramBody body)
         report({Problem::out_of_memory, {}, {}, {}});
         status = 1;
     }
-    if (!finish_output()) {
-        note(std::string("standard output: ") + std::strerror(errno ? errno : EIO));
+    if (int lost = finish_output(); lost != 0) {
+        note(std::string("standard output: ") + std::strerror(lost));
         status = 1;
     }
     return status;

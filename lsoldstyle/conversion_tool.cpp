@@ -15,7 +15,7 @@ bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t record
     if (widest > MAX_OLD_STYLE_ROW_BYTES)
         return false;
     // N counts the spacing record too, so the test allows one cell more than is stored.
-    return std::uint32_t{8} * widest * bands * records <= MAX_OLD_STYLE_BITMAP;
+    return std::uint32_t{8} * widest * bands * records <= lscore::OLD_STYLE_MAX_WRITTEN_BITMAP;
 }
 
 namespace {

@@ -14,7 +14,6 @@
 
 namespace lsoldstyle {
 
-inline constexpr std::uint32_t MAX_OLD_STYLE_BITMAP = 32767;
 // The cell width and the width table are single bytes: 31 bytes of row are 248 dots.
 inline constexpr std::uint8_t MAX_OLD_STYLE_ROW_BYTES = 31;
 // The run's row buffer; it grows for the rare letterset whose glyphs need more.

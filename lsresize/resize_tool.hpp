@@ -13,7 +13,7 @@ namespace lsresize {
 
 enum class Mode : std::uint8_t { enlarge, reduce };
 
-inline constexpr std::size_t MAX_ROW_DOTS = 320; // 40 bytes a row, in either mode
+using lscore::MAX_ROW_DOTS; // in either mode
 
 [[nodiscard]] constexpr int vertical_factor(Mode mode) {
     return mode == Mode::enlarge ? 2 : 1;

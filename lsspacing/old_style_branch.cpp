@@ -38,12 +38,11 @@ std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> fil
     for (std::size_t i = 0; i < info.char_count; ++i)
         deepest = std::max(deepest, glyph_bottom_reach(bitmap, info.cell_width, cell_size, i));
 
-    // Bands above the bottom one; from 33 bands on this wraps, as the 8-bit values always did.
-    auto upper_rows = static_cast<std::uint8_t>(8 * (info.band_count - 1));
     OldStyleValues values;
     values.spacing = info.char_spacing;
-    values.dot_height = static_cast<std::uint8_t>(upper_rows + info.dot_height_rest);
-    values.minimum_dot_height = static_cast<std::uint8_t>(upper_rows + deepest);
+    values.dot_height = lscore::old_style_dot_height(info);
+    values.minimum_dot_height =
+        static_cast<std::uint8_t>(lscore::old_style_upper_rows(info.band_count) + deepest);
     values.band_count = info.band_count;
     std::copy_n(file_bytes.begin(), values.raw_header.size(), values.raw_header.begin());
     return values;
@@ -52,7 +51,7 @@ std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> fil
 OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int spacing,
                                         std::uint8_t dot_height, std::uint8_t band_count) {
     // The dot height may reach below the bands of the cell, so the rest may exceed 8.
-    auto rest = static_cast<std::uint8_t>(dot_height - 8 * (band_count - 1));
+    std::uint8_t rest = lscore::old_style_dot_height_rest(dot_height, band_count);
     OldStyleHeader patched = raw_header;
     patched[lscore::OLD_STYLE_SPACING_POS] = static_cast<std::uint8_t>(
         static_cast<std::uint8_t>(spacing) ^ lscore::SCRAMBLE_KEY[lscore::OLD_STYLE_SPACING_POS]);
@@ -61,12 +60,24 @@ OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int sp
     return patched;
 }
 
-bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_header, int spacing,
-                            std::uint8_t dot_height, std::uint8_t band_count) {
+bool patch_old_style_header(const std::string& name, const std::optional<lscore::FileStamp>& read,
+                            const OldStyleHeader& raw_header, int spacing, std::uint8_t dot_height,
+                            std::uint8_t band_count) {
+    if (!read) {
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
+        return false;
+    }
     OldStyleHeader patched = patched_old_style_header(raw_header, spacing, dot_height, band_count);
-    switch (lscore::patch_file_start(name, patched)) {
+    static_assert(lscore::OLD_STYLE_REST_POS == lscore::OLD_STYLE_SPACING_POS + 1);
+    // Only the two bytes that change: the others may no longer be what was read.
+    const auto values = std::span(patched).subspan(lscore::OLD_STYLE_SPACING_POS, 2);
+    switch (
+        lscore::patch_file_bytes(name, *read, raw_header, lscore::OLD_STYLE_SPACING_POS, values)) {
     case lscore::PatchStatus::done:
         return true;
+    case lscore::PatchStatus::changed:
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
+        return false;
     case lscore::PatchStatus::cannot_open:
         lscore::report({lscore::Problem::cannot_open_output, name, lscore::last_host_error(), {}});
         return false;
@@ -78,6 +89,7 @@ bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_h
 }
 
 int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> file_bytes,
+                         const std::optional<lscore::FileStamp>& read,
                          const SpacingArguments& given) {
     std::optional<OldStyleValues> current;
     try {
@@ -99,7 +111,7 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
                                          current->minimum_dot_height, given);
     if (!values.changed)
         return 0;
-    if (!patch_old_style_header(name, current->raw_header, values.spacing, values.dot_height,
+    if (!patch_old_style_header(name, read, current->raw_header, values.spacing, values.dot_height,
                                 current->band_count))
         return 1;
     lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +

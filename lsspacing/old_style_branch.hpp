@@ -43,15 +43,18 @@ old_style_values(std::span<const std::uint8_t> file_bytes);
                                                       std::uint8_t dot_height,
                                                       std::uint8_t band_count);
 
-// Rewrites the first 8 bytes of the file in place. Prints its message and returns false
-// when the file cannot be opened or takes fewer than 8 bytes.
-[[nodiscard]] bool patch_old_style_header(const std::string& name, const OldStyleHeader& raw_header,
-                                          int spacing, std::uint8_t dot_height,
-                                          std::uint8_t band_count);
+// Rewrites header bytes 6 and 7 of the file in place, only while the file is still the one
+// read (the stamp) and starts with raw_header. Prints its message and returns false when
+// the file cannot be opened, changed, or took fewer bytes.
+[[nodiscard]] bool patch_old_style_header(const std::string& name,
+                                          const std::optional<lscore::FileStamp>& read,
+                                          const OldStyleHeader& raw_header, int spacing,
+                                          std::uint8_t dot_height, std::uint8_t band_count);
 
 // Returns the exit status.
 [[nodiscard]] int run_old_style_branch(const std::string& name,
                                        std::span<const std::uint8_t> file_bytes,
+                                       const std::optional<lscore::FileStamp>& read,
                                        const SpacingArguments& given);
 
 } // namespace lsspacing

@@ -74,9 +74,9 @@ std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::str
         int high;
         bool* is_given;
         std::optional<std::uint8_t>* value;
-    } fields[] = {{1, "character spacing", MAX_SPACING, &given.spacing_given, &given.spacing},
-                  {2, "dot height", MAX_GIVEN_DOT_HEIGHT, &given.dot_height_given,
-                   &given.dot_height}};
+    } fields[] = {
+        {1, "character spacing", MAX_SPACING, &given.spacing_given, &given.spacing},
+        {2, "dot height", MAX_GIVEN_DOT_HEIGHT, &given.dot_height_given, &given.dot_height}};
     for (const auto& field : fields) {
         if (field.index >= args.size())
             break;
@@ -159,7 +159,8 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
         }
     } else {
         lscore::print_text(format("Dot height is %d \n", dot_height));
-        const std::string prompt = format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT);
+        const std::string prompt =
+            format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT);
         if (std::optional<int> v = ask_value(prompt, minimum, MAX_DOT_HEIGHT)) {
             values.dot_height = static_cast<std::uint8_t>(*v);
             values.changed = true;
@@ -243,7 +244,7 @@ int run_lsspacing(std::span<const std::string_view> args) {
 
     lscore::LoadResult loaded = lscore::load_letterset(name, true);
     if (loaded.status == lscore::LoadStatus::not_new_style)
-        return run_old_style_branch(name, loaded.other_style_bytes, *given);
+        return run_old_style_branch(name, loaded.other_style_bytes, loaded.stamp, *given);
     if (loaded.status != lscore::LoadStatus::loaded) {
         lscore::report(lscore::load_failure(loaded, name));
         return 1;
@@ -257,6 +258,10 @@ int run_lsspacing(std::span<const std::string_view> args) {
         return 0;
     if (std::optional<std::string> reason = unwritable_values(values)) {
         lscore::note_file(name, *reason);
+        return 1;
+    }
+    if (!loaded.stamp || lscore::stamp_of_file(name) != loaded.stamp) {
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
         return 1;
     }
     RebuiltLetterset rebuilt = rebuild_letterset(image, values.spacing, values.dot_height);

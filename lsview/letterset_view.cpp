@@ -88,7 +88,7 @@ std::optional<LettersetView> old_style_view(std::span<const std::uint8_t> file_b
     view.form = lscore::LettersetForm::old_style;
     view.record_count = info.char_count;
     // Formed in 8 bits, as lsspacing shows and edits it.
-    view.dot_height = static_cast<std::uint8_t>(8 * (info.band_count - 1) + info.dot_height_rest);
+    view.dot_height = lscore::old_style_dot_height(info);
     view.spacing = info.char_spacing;
     view.cell_width = info.cell_width;
     view.band_count = info.band_count;

@@ -12,9 +12,15 @@ for program in "$@"; do
   if [ ! -x "$prefix/bin/$program" ]; then
     echo "missing program: $program"; status=1
   fi
+  if [ ! -f "$prefix/share/bash-completion/completions/$program" ]; then
+    echo "missing bash completion: $program"; status=1
+  fi
   page="$prefix/share/man/man1/$program.1"
   if [ ! -f "$page" ]; then
     echo "missing manual page: $program.1"; status=1; continue
+  fi
+  if ! grep -q "lettersets tools [0-9]" "$page"; then
+    echo "$program.1: no version on its title line"; status=1
   fi
   warnings=$(groff -ww -man -z "$page" 2>&1)
   if [ -n "$warnings" ]; then

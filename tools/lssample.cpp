@@ -67,7 +67,8 @@ int run_lssample(std::span<const std::string_view> args) {
                 ok = false;
             }
         } else if (parse_int(value, number)) {
-            if (option == "--width" && number >= 1 && number <= 320)
+            if (option == "--width" && number >= 1 &&
+                number <= static_cast<int>(lscore::MAX_ROW_DOTS))
                 style.width = number;
             else if (option == "--height" && number >= 1 && number <= 255)
                 style.height = number;
@@ -85,9 +86,12 @@ int run_lssample(std::span<const std::string_view> args) {
             ok = false;
         }
         if (!ok)
-            return refuse(std::string(option) + " " + std::string(value) + ": not an option with a value it takes");
+            return refuse(std::string(option) + " " + std::string(value) +
+                          ": not an option with a value it takes");
     }
     std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
+    if (file.empty())
+        return refuse("the records start past 65535, beyond the KWs form: give --form KWS");
     const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};
     if (!lscore::write_letterset_file(std::string(args[0]), blocks))
         return 1;

@@ -279,11 +279,13 @@ std::vector<std::uint8_t> make_sample_letterset(const SampleStyle& style) {
         else
             (void)lscore::encode_glyph(rows, h, stride, body);
     }
-    lscore::LettersetForm form = style.form.value_or(positions.back() + lscore::SHORT_HEADER_SIZE <=
-                                                             lscore::SHORT_FORM_MAX_OFFSET
-                                                         ? lscore::LettersetForm::kws_short
-                                                         : lscore::LettersetForm::kws);
+    lscore::LettersetForm form =
+        style.form.value_or(lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)
+                                ? lscore::LettersetForm::kws_short
+                                : lscore::LettersetForm::kws);
     std::vector<std::uint8_t> file = lscore::build_letterset_header(form, positions);
+    if (file.empty())
+        return {};
     file.insert(file.end(), body.begin(), body.end());
     return file;
 }

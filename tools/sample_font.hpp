@@ -27,7 +27,7 @@ struct SampleStyle {
 [[nodiscard]] std::vector<std::uint8_t> draw_sample_glyph(int code, const SampleStyle& style,
                                                           std::size_t stride);
 
-// A complete letterset file.
+// A complete letterset file; empty when its records do not fit the form asked for.
 [[nodiscard]] std::vector<std::uint8_t> make_sample_letterset(const SampleStyle& style);
 
 } // namespace lssample

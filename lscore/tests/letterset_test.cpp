@@ -1,4 +1,5 @@
 #include "lscore/letterset.hpp"
+#include "lscore/old_style.hpp"
 
 #include "letterset_builder.hpp"
 #include "temp_dir.hpp"
@@ -106,7 +107,24 @@ TEST(Letterset, OtherStyleIsReadOnlyFarEnoughToJudgeIt) {
     lstest::write_file(dir.file("old.kv"), file);
     lscore::LoadResult r = lscore::load_letterset(dir.file("old.kv"), true);
     ASSERT_EQ(r.status, LoadStatus::not_new_style);
-    EXPECT_EQ(r.other_style_bytes.size(), lscore::OTHER_STYLE_READ_LIMIT + 1);
+    EXPECT_EQ(r.other_style_bytes.size(), lscore::OLD_STYLE_MAX_FILE + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Letterset, NoOffsetIsWrittenWrapped) {
+    const std::uint32_t last_short = 65535 - 204;
+    const std::vector<std::uint32_t> fits = {0, 4, last_short};
+    const std::vector<std::uint32_t> past = {0, 4, last_short + 1};
+    EXPECT_TRUE(lscore::offsets_fit(LettersetForm::kws_short, fits));
+    EXPECT_FALSE(lscore::offsets_fit(LettersetForm::kws_short, past));
+    EXPECT_TRUE(lscore::offsets_fit(LettersetForm::kws, past));
+    EXPECT_EQ(lscore::build_letterset_header(LettersetForm::kws_short, fits).size(), 204u);
+    EXPECT_TRUE(lscore::build_letterset_header(LettersetForm::kws_short, past).empty());
+    const std::vector<std::uint32_t> beyond_32_bits = {0, 0xFFFFFFFFu - 403};
+    EXPECT_TRUE(lscore::build_letterset_header(LettersetForm::kws, beyond_32_bits).empty());
 }
 
 } // namespace

@@ -258,8 +258,6 @@ TEST_F(OldStyleRun, FileGoneWhileAskingCannotBeUpdated) {
 }
 
 TEST_F(OldStyleRun, ReadOnlyFileCannotBeUpdated) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes read-only files";
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     lstest::RunResult r = run({"5", "30"});
     EXPECT_EQ(r.status, 1);
@@ -269,7 +267,7 @@ TEST_F(OldStyleRun, ReadOnlyFileCannotBeUpdated) {
 
 TEST_F(OldStyleRun, ShortWriteIsAWriteError) {
     lstest::RunOptions options = in_dir();
-    options.file_size_limit = 4; // the patch gets half of its bytes written
+    options.file_size_limit = 4; // the patched bytes lie past the limit
     lstest::RunResult r = lstest::run_program("lsspacing", {"old", "5", "30"}, options);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner + "Write error\n");

@@ -120,6 +120,7 @@ struct FailureCase {
     std::vector<std::string> args;
     std::string out;
     int status;
+    std::string err = {};
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -138,17 +139,20 @@ TEST_P(Failures, SayWhyInOneLineOrShowTheUsage) {
     lstest::write_file(dir.file("CUT.kv"), cut);
     lstest::RunResult r = lstest::run_program("lsview", c.args, {"", dir.path, {}});
     EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(lstest::list_names(dir.path),
               (std::vector<std::string>{"CUT.kv", "FONT.kv", "OTHER.bin"}));
 }
 
-const std::string usage =
-    lines({"Usage: lsview FILE [CHARACTER...] [--ascii]",
-           "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
-           "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
-           "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
-           "all glyphs on one picture, N pixels a dot (1 to 16, default 4)."});
+const std::string usage = lines(
+    {"Usage: lsview FILE [CHARACTER...] [--ascii]",
+     "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+     "       lsview FILE --compare OTHER [--png SHEET.png [--scale N]] [CHARACTER...] [--ascii]",
+     "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
+     "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
+     "all glyphs on one picture, N pixels a dot (1 to 16, default 4). --compare sets OTHER's",
+     "glyphs beside FILE's, each in a frame of its own width."});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
@@ -157,18 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unknown_option", {"FONT.kv", "--big"}, usage, 1},
         FailureCase{"png_without_name", {"FONT.kv", "--png"}, usage, 1},
         FailureCase{"scale_without_png", {"FONT.kv", "--scale", "2"}, usage, 1},
-        FailureCase{"missing_file", {"NOPE.kv"}, "Cannot open input file\n", 1},
-        FailureCase{"foreign_file", {"OTHER.bin"}, "Incorrect letterset format\n", 1},
-        FailureCase{"cut_file", {"CUT.kv"}, "Incorrect letterset format\n", 1},
+        FailureCase{"missing_file",
+                    {"NOPE.kv"},
+                    "Cannot open input file\n",
+                    1,
+                    "lsview: NOPE.kv: No such file or directory\n"},
+        FailureCase{"foreign_file",
+                    {"OTHER.bin"},
+                    "Incorrect letterset format\n",
+                    1,
+                    "lsview: OTHER.bin: neither a new-style nor an old-style letterset\n"},
+        FailureCase{"cut_file",
+                    {"CUT.kv"},
+                    "Incorrect letterset format\n",
+                    1,
+                    "lsview: CUT.kv: a letterset cut short in its header\n"},
         FailureCase{"code_outside",
                     {"FONT.kv", "!", "65"},
-                    "Character 65 (0x41) is not in this letterset, which has codes 33 to 35\n",
-                    1},
-        FailureCase{"not_a_character", {"FONT.kv", "AB"}, "Not a character or a code: AB\n", 1},
+                    "",
+                    1,
+                    "lsview: FONT.kv: character 65 (0x41) is not in this letterset, which has "
+                    "codes 33 to 35\n"},
+        FailureCase{
+            "not_a_character", {"FONT.kv", "AB"}, "", 1, "lsview: not a character or a code: AB\n"},
         FailureCase{"scale_too_big",
                     {"FONT.kv", "--png", "s.png", "--scale", "17"},
-                    "The scale must be a number from 1 to 16\n",
-                    1}),
+                    "",
+                    1,
+                    "lsview: --scale 17: give a number from 1 to 16\n"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 struct SheetCase {
@@ -238,7 +258,8 @@ TEST(Lsview, ASheetThatCannotBeWrittenWholeLeavesTheOldOne) {
     // Writes past 100 bytes fail as on a full disk.
     lstest::RunResult r =
         lstest::run_program("lsview", {"FONT.kv", "--png", "sheet.png"}, {"", dir.path, 100});
-    EXPECT_EQ(r.out, new_style_summary("KWS") + "Write error\n");
+    EXPECT_EQ(r.out, new_style_summary("KWS") + "Disk Full!\n");
+    EXPECT_EQ(r.err, "lsview: sheet.png: File too large\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lstest::read_file(dir.file("sheet.png")), old_sheet);
     EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"FONT.kv", "sheet.png"}));

@@ -4,8 +4,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,41 @@ namespace lstest {
 
 std::string program_path(const std::string& name) {
     return std::string(LS_BIN_DIR) + "/" + name;
+}
+
+std::optional<OtherUser> other_user() {
+    if (::geteuid() != 0)
+        return std::nullopt;
+    const passwd* entry = ::getpwnam("nobody");
+    if (entry == nullptr || entry->pw_uid == 0)
+        return std::nullopt;
+    const OtherUser user{entry->pw_uid, entry->pw_gid};
+    // A build under a folder closed to others, such as /root, cannot be run by that user.
+    const std::string program = program_path("lsresize");
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 &&
+                  ::setuid(user.uid) == 0 && ::access(program.c_str(), X_OK) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0)
+        return std::nullopt;
+    return user;
+}
+
+bool can_drop_capability(int capability) {
+    if (::geteuid() != 0)
+        return false;
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0)
+        ::_exit(::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) == 0 ? 0 : 1);
+    int wstatus = 0;
+    return ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
 }
 
 namespace {
@@ -39,7 +77,8 @@ struct Pipe {
 // to the child's input or close it (by returning false).
 RunResult drive(const std::string& name, const std::vector<std::string>& args,
                 const RunOptions& options,
-                const std::function<bool(pid_t, const std::string&, int in_fd)>& on_output) {
+                const std::function<bool(pid_t, const std::string&, int in_fd)>& on_output,
+                const std::string& stdout_path = {}) {
     Pipe in, out, err;
     std::string path = program_path(name);
     std::vector<std::string> argv_store{path};
@@ -55,6 +94,11 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
     if (pid == 0) {
         ::dup2(in.fd[0], 0);
         ::dup2(out.fd[1], 1);
+        if (!stdout_path.empty()) {
+            int fd = ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || ::dup2(fd, 1) < 0)
+                ::_exit(126);
+        }
         ::dup2(err.fd[1], 2);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
             ::_exit(126);
@@ -66,6 +110,14 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
             lim.rlim_cur = static_cast<rlim_t>(*options.file_size_limit);
             ::setrlimit(RLIMIT_FSIZE, &lim);
         }
+        // Dropped from the bounding set, a capability is not among root's after the exec.
+        if (options.without_capability &&
+            ::prctl(PR_CAPBSET_DROP, *options.without_capability, 0, 0, 0) != 0)
+            ::_exit(125);
+        if (options.as_user &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(options.as_user->gid) != 0 ||
+             ::setuid(options.as_user->uid) != 0))
+            ::_exit(125);
         ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }
@@ -126,6 +178,12 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
 RunResult run_program(const std::string& name, const std::vector<std::string>& args,
                       const RunOptions& options) {
     return drive(name, args, options, [](pid_t, const std::string&, int) { return false; });
+}
+
+RunResult run_program_into(const std::string& name, const std::vector<std::string>& args,
+                           const RunOptions& options, const std::string& stdout_path) {
+    return drive(
+        name, args, options, [](pid_t, const std::string&, int) { return false; }, stdout_path);
 }
 
 RunResult run_dialogue(const std::string& name, const std::vector<std::string>& args,

@@ -16,16 +16,37 @@ struct RunResult {
     int status = -1; // exit status, or -1 when the program did not exit normally
 };
 
+// A user the program can run as, other than the one running the tests.
+struct OtherUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// 'nobody' when the tests run as root, who alone can start a program as another user, and
+// that user can run the built programs; nullopt otherwise, and a test that needs one skips.
+[[nodiscard]] std::optional<OtherUser> other_user();
+
+// Whether a program can be started without the given capability of root's
+// (<linux/capability.h>): true only for root allowed to drop it.
+[[nodiscard]] bool can_drop_capability(int capability);
+
 struct RunOptions {
-    std::string input;                   // standard input, closed afterwards
-    std::string cwd;                     // working folder; empty: the test's own
-    std::optional<long> file_size_limit; // bytes; SIGXFSZ is ignored in the child
+    std::string input;                          // standard input, closed afterwards
+    std::string cwd;                            // working folder; empty: the test's own
+    std::optional<long> file_size_limit;        // bytes; SIGXFSZ is ignored in the child
+    std::optional<OtherUser> as_user = {};      // the program runs as this user
+    std::optional<int> without_capability = {}; // the program runs without it
 };
 
 [[nodiscard]] std::string program_path(const std::string& name);
 
 [[nodiscard]] RunResult run_program(const std::string& name, const std::vector<std::string>& args,
                                     const RunOptions& options = {});
+
+// The same with standard output going into a file, such as /dev/full.
+[[nodiscard]] RunResult run_program_into(const std::string& name,
+                                         const std::vector<std::string>& args,
+                                         const RunOptions& options, const std::string& stdout_path);
 
 // Runs the program and, each time its output so far ends with `prompt`, calls `answer`
 // with the child's pid and writes what it returns to the child's standard input. Answering

@@ -1,0 +1,77 @@
+# Bash completion for the lettersets tools. Installed once per program name in the folder
+# where bash-completion looks for a command's completion; it can also be sourced directly.
+
+# Lettersets (any name ending in .kv, in any letter case) and folders; every file when no
+# letterset matches, since a letterset may have any name.
+_lettersets_files() {
+    local cur=$1 IFS=$'\n'
+    local -a found=()
+    local f
+    for f in $(compgen -f -- "$cur"); do
+        if [[ -d $f ]]; then
+            found+=("$f/")
+        elif [[ ${f,,} == *.kv ]]; then
+            found+=("$f")
+        fi
+    done
+    if ((${#found[@]} == 0)); then
+        for f in $(compgen -f -- "$cur"); do
+            [[ -d $f ]] && found+=("$f/") || found+=("$f")
+        done
+    fi
+    COMPREPLY=("${found[@]}")
+    compopt -o nospace -o filenames 2>/dev/null || true
+}
+
+_lettersets_any_files() {
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -f -- "$1"))
+    compopt -o filenames 2>/dev/null || true
+}
+
+_lettersets_complete() {
+    local program=${COMP_WORDS[0]##*/} cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD-1]} position=$COMP_CWORD
+    COMPREPLY=()
+    if [[ $cur == -* ]]; then
+        local options="--help -h --version"
+        case $program in
+        lsview) options+=" --ascii --png --scale --compare" ;;
+        lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records" ;;
+        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form" ;;
+        esac
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+    case $prev in
+    --form) COMPREPLY=($(compgen -W "KWS KWs KWV" -- "$cur")); return ;;
+    --codepage) COMPREPLY=($(compgen -W "437 850 latin1" -- "$cur")); return ;;
+    --png) _lettersets_any_files "$cur"; return ;;
+    --compare) _lettersets_files "$cur"; return ;;
+    --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records)
+        return ;;
+    esac
+    case $program in
+    lsresize)
+        if ((position <= 2)); then _lettersets_files "$cur"
+        else COMPREPLY=($(compgen -W "E R" -- "$cur")); fi ;;
+    lsoldstyle)
+        if ((position <= 2)); then _lettersets_files "$cur"; fi ;;
+    lsspacing)
+        if ((position == 1)); then _lettersets_files "$cur"; fi ;;
+    lsview | lssample)
+        if ((position == 1)); then _lettersets_files "$cur"; fi ;;
+    lsfont)
+        if ((position == 1)); then
+            COMPREPLY=($(compgen -W "import export" -- "$cur"))
+        elif [[ ${COMP_WORDS[1]} == import && position -eq 2 ]]; then
+            _lettersets_any_files "$cur"
+        elif [[ ${COMP_WORDS[1]} == export && position -eq 2 ]]; then
+            _lettersets_files "$cur"
+        elif ((position == 3)); then
+            _lettersets_any_files "$cur"
+        fi ;;
+    esac
+}
+
+complete -F _lettersets_complete lsresize lsoldstyle lsspacing lsview lssample lsfont

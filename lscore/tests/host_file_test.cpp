@@ -1,0 +1,87 @@
+// The host layer's replacement files under real signals, sent to a real process.
+#include "lscore/host_file.hpp"
+
+#include "temp_dir.hpp"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Forks a process that starts replacing target, tells where its temporary file is, and
+// waits for a signal; returns that path and the process's wait status.
+std::pair<std::string, int> interrupted_replacement(const std::string& target, int sig) {
+    int up[2];
+    if (::pipe(up) != 0)
+        return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(up[0]);
+        std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(target);
+        if (!file || !file->write(Bytes(5000, 7)))
+            ::_exit(2);
+        const std::string line = file->temp_path + "\n";
+        if (::write(up[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            ::_exit(3);
+        for (;;)
+            ::pause();
+    }
+    ::close(up[1]);
+    std::string temp;
+    char c = 0;
+    while (::read(up[0], &c, 1) == 1 && c != '\n')
+        temp.push_back(c);
+    ::close(up[0]);
+    const bool temp_was_there = !temp.empty() && lstest::file_exists(temp);
+    ::kill(pid, sig);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    return {temp_was_there ? temp : std::string(), wstatus};
+}
+
+TEST(ReplacementFile, SignalsRemoveTheTemporaryFileAndStillEndTheProgram) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        lstest::TempDir dir;
+        lstest::write_file(dir.file("out.kv"), Bytes{1, 2, 3});
+        auto [temp, wstatus] = interrupted_replacement(dir.file("out.kv"), sig);
+        ASSERT_FALSE(temp.empty()) << "signal " << sig;
+        ASSERT_TRUE(WIFSIGNALED(wstatus)) << "signal " << sig;
+        EXPECT_EQ(WTERMSIG(wstatus), sig);
+        EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"});
+        EXPECT_EQ(lstest::read_file(dir.file("out.kv")), (Bytes{1, 2, 3}));
+    }
+}
+
+TEST(ReplacementFile, KillLeavesTheTemporaryFileForALaterRun) {
+    // What no handler can catch stays: the later cleaning is tested with the programs.
+    lstest::TempDir dir;
+    auto [temp, wstatus] = interrupted_replacement(dir.file("out.kv"), SIGKILL);
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(WTERMSIG(wstatus), SIGKILL);
+    EXPECT_TRUE(lstest::file_exists(temp));
+}
+
+TEST(ReplacementFile, IgnoredSignalStaysIgnored) {
+    // Under nohup a hang-up must not end the run, with or without a file being written.
+    lstest::TempDir dir;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGHUP, SIG_IGN);
+        std::optional<lscore::ReplacementFile> file =
+            lscore::create_replacement_file(dir.file("out.kv"));
+        ::raise(SIGHUP);
+        ::_exit(file && file->commit() == lscore::CommitStatus::done ? 0 : 1);
+    }
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"});
+}
+
+} // namespace

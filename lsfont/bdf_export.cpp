@@ -1,0 +1,188 @@
+#include "bdf_export.hpp"
+
+#include "code_page.hpp"
+#include "letterset_properties.hpp"
+#include "lscore/glyph_codec.hpp"
+#include "lscore/spacing_record.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+namespace lsfont {
+
+namespace {
+
+// Wide enough for any row a record can code (codes up to 254 bytes).
+constexpr std::size_t DECODE_STRIDE = 255;
+constexpr int RESOLUTION = 72; // dots per inch, so that a point is a dot
+
+struct Glyph {
+    int code = 0;
+    int rows = 0;
+    int width = 0;                    // dots, up to the rightmost one
+    std::vector<std::uint8_t> bitmap; // rows of (width + 7) / 8 bytes
+};
+
+// The dots of record k, trimmed to the rightmost dot of any row.
+Glyph decode(const lscore::LettersetImage& image, std::size_t k, std::vector<std::uint8_t>& rows) {
+    Glyph glyph;
+    glyph.code = static_cast<int>(k) + lscore::FIRST_CHAR_CODE;
+    std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+    glyph.rows = image.form == lscore::LettersetForm::kwv
+                     ? lscore::decode_glyph_kwv_record(record, rows, DECODE_STRIDE)
+                     : lscore::decode_glyph(image, k, rows, DECODE_STRIDE);
+    for (int r = 0; r < glyph.rows; ++r) {
+        const std::uint8_t* row = rows.data() + r * DECODE_STRIDE;
+        for (int b = DECODE_STRIDE - 1; b >= 0; --b) {
+            if (row[b] != 0) {
+                glyph.width = std::max(glyph.width, 8 * b + 8 - std::countr_zero(row[b]));
+                break;
+            }
+        }
+    }
+    // A row needs at least one hex byte, and a glyph with rows keeps them all.
+    const std::size_t bytes = glyph.rows == 0 ? 0 : std::max((glyph.width + 7) / 8, 1);
+    for (int r = 0; r < glyph.rows; ++r) {
+        const auto* row = rows.data() + r * DECODE_STRIDE;
+        glyph.bitmap.insert(glyph.bitmap.end(), row, row + bytes);
+    }
+    if (glyph.rows != 0)
+        glyph.width = std::max(glyph.width, 1);
+    return glyph;
+}
+
+void add_hex(std::string& out, std::uint8_t byte) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out.push_back(digits[byte >> 4]);
+    out.push_back(digits[byte & 15]);
+}
+
+void add_line(std::string& out, std::string_view keyword, std::initializer_list<long long> values) {
+    out += keyword;
+    for (long long v : values) {
+        out.push_back(' ');
+        out += std::to_string(v);
+    }
+    out.push_back('\n');
+}
+
+// The spacing record as stored, when build_spacing_record would not write it so.
+std::optional<std::span<const std::uint8_t>>
+unusual_spacing_record(const lscore::LettersetImage& image, lscore::SpacingValues values) {
+    std::span<const std::uint8_t> stored = image.body;
+    stored = stored.first(std::min<std::size_t>(lscore::record_data(image, 1), stored.size()));
+    if (values.spacing >= 0 && values.spacing <= lscore::MAX_CANONICAL_SPACING &&
+        values.dot_height >= 1) {
+        std::vector<std::uint8_t> canonical =
+            lscore::build_spacing_record(image.form, values.spacing, values.dot_height);
+        if (std::ranges::equal(canonical, stored))
+            return std::nullopt;
+    }
+    return stored;
+}
+
+} // namespace
+
+std::string family_from_path(std::string_view path) {
+    std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
+    if (std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > 0)
+        path = path.substr(0, dot);
+    std::string family;
+    for (char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        family.push_back(plain ? c : '_');
+    }
+    return family.empty() ? "letterset" : family;
+}
+
+std::string export_bdf(const lscore::LettersetImage& image, std::string_view family,
+                       CodePage page) {
+    const lscore::SpacingValues values = lscore::read_spacing_record(image);
+    const int dot_height = values.dot_height;
+    const int advance = std::max(values.spacing + 1, 0);
+    const int size = std::max(dot_height, 1); // XLFD reads a pixel size of 0 as "scalable"
+
+    std::vector<std::uint8_t> rows((MAX_GLYPH_ROWS + 2) * DECODE_STRIDE, 0);
+    std::vector<Glyph> glyphs;
+    int tallest = 0, widest = 0;
+    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
+        Glyph glyph = decode(image, k, rows);
+        tallest = std::max(tallest, glyph.rows);
+        widest = std::max(widest, glyph.width);
+        // A record without rows is a character the letterset lacks.
+        if (glyph.rows != 0)
+            glyphs.push_back(std::move(glyph));
+    }
+    // Character cell: every glyph inside the one advance; monospaced otherwise.
+    const bool cell = widest <= advance;
+    const std::string spacing_name = cell ? "C" : "M";
+    const int descent = std::max(tallest - dot_height, 0);
+
+    std::string out;
+    out += "STARTFONT 2.1\n";
+    out += "FONT -lettersets-" + std::string(family) + "-medium-r-normal--" + std::to_string(size) +
+           "-" + std::to_string(size * 10) + "-72-72-" + (cell ? "c" : "m") + "-" +
+           std::to_string(advance * 10) + "-iso10646-1\n";
+    add_line(out, "SIZE", {size, RESOLUTION, RESOLUTION});
+    // The cell's top is the dot height; glyphs taller than it reach below the baseline.
+    add_line(out, "FONTBOUNDINGBOX", {widest, tallest, 0, dot_height - tallest});
+    const auto unusual = unusual_spacing_record(image, values);
+    const bool keep_record = unusual && unusual->size() <= MAX_KEPT_SPACING_RECORD;
+    auto add_string = [&out](std::string_view name, std::string_view value) {
+        out += std::string(name) + " \"" + std::string(value) + "\"\n";
+    };
+    add_line(out, "STARTPROPERTIES", {keep_record ? 16 : 15});
+    add_line(out, "FONT_ASCENT", {dot_height});
+    add_line(out, "FONT_DESCENT", {descent});
+    add_line(out, "PIXEL_SIZE", {size});
+    add_line(out, "POINT_SIZE", {size * 10});
+    add_line(out, "RESOLUTION_X", {RESOLUTION});
+    add_line(out, "RESOLUTION_Y", {RESOLUTION});
+    add_string("SPACING", spacing_name);
+    add_line(out, "AVERAGE_WIDTH", {advance * 10});
+    add_string("CHARSET_REGISTRY", "ISO10646");
+    add_string("CHARSET_ENCODING", "1");
+    add_string(PROPERTY_FORM, form_name(image.form));
+    add_line(out, PROPERTY_DOT_HEIGHT, {dot_height});
+    add_line(out, PROPERTY_SPACING, {values.spacing});
+    add_string(PROPERTY_CODE_PAGE, code_page_name(page));
+    add_line(out, PROPERTY_RECORDS, {lscore::record_count(image)});
+    if (keep_record) {
+        out += std::string(PROPERTY_SPACING_RECORD) + " \"";
+        for (std::uint8_t b : *unusual)
+            add_hex(out, b);
+        out += "\"\n";
+    }
+    out += "ENDPROPERTIES\n";
+    add_line(out, "CHARS", {static_cast<long long>(glyphs.size()) + 1});
+
+    const long long swidth = (advance * 1000LL + size / 2) / size;
+    auto start_glyph = [&](int code) {
+        const char32_t unicode = unicode_of(page, code).value_or(0);
+        out += "STARTCHAR " + glyph_name(unicode) + "\n";
+        add_line(out, "ENCODING", {static_cast<long long>(unicode)});
+        add_line(out, "SWIDTH", {swidth, 0});
+        add_line(out, "DWIDTH", {advance, 0});
+    };
+    start_glyph(lscore::FIRST_CHAR_CODE);
+    out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+    for (const Glyph& glyph : glyphs) {
+        start_glyph(glyph.code);
+        add_line(out, "BBX", {glyph.width, glyph.rows, 0, dot_height - glyph.rows});
+        out += "BITMAP\n";
+        const std::size_t bytes = (glyph.width + 7) / 8;
+        for (std::size_t i = 0; i < glyph.bitmap.size(); ++i) {
+            add_hex(out, glyph.bitmap[i]);
+            if ((i + 1) % bytes == 0)
+                out.push_back('\n');
+        }
+        out += "ENDCHAR\n";
+    }
+    out += "ENDFONT\n";
+    return out;
+}
+
+} // namespace lsfont

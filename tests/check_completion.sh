@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Completes command lines as bash would, in a folder of lettersets, and compares the
+# candidates with what a user should be offered.
+set -euo pipefail
+source "$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+touch FONT.kv other.KV notes.txt
+mkdir fonts
+status=0
+expect() {
+    local line=$1 wanted=$2
+    read -ra COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _lettersets_complete
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+    if [[ $got != "$wanted" ]]; then
+        echo "'$line': got '$got', wanted '$wanted'"
+        status=1
+    fi
+}
+expect "lsresize " "FONT.kv fonts/ other.KV "
+expect "lsresize F" "FONT.kv "
+expect "lsoldstyle FONT.kv " "FONT.kv fonts/ other.KV "
+expect "lsresize a b " "E R "
+expect "lsspacing n" "notes.txt "
+expect "lsview FONT.kv --a" "--ascii "
+expect "lsview FONT.kv --png " "FONT.kv fonts notes.txt other.KV "
+expect "lssample x --form " "KWS KWV KWs "
+expect "lsfont " "export import "
+expect "lsfont import FONT.kv x --codepage " "437 850 latin1 "
+expect "lsresize --v" "--version "
+[ "$status" -eq 0 ] && echo "completion offers what it should"
+exit "$status"

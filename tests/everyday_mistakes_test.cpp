@@ -1,0 +1,167 @@
+// The mistakes that users make every day, tried on every program they apply to: each is
+// refused with a clear line and an exit status of 1, and no letterset changes.
+#include "run_program.hpp"
+#include "sample_font.hpp"
+#include "temp_dir.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes sample(int width) {
+    lssample::SampleStyle style;
+    style.width = width;
+    style.height = 8;
+    style.record_count = 8;
+    return lssample::make_sample_letterset(style);
+}
+
+// Every file of a folder and its bytes, folders included, so that any change shows.
+std::map<std::string, Bytes> snapshot(const std::string& dir) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        std::string name = fs::relative(entry.path(), dir).string();
+        files[name] = entry.is_regular_file() ? lstest::read_file(entry.path().string()) : Bytes{};
+    }
+    return files;
+}
+
+struct Mistake {
+    const char* what;
+    std::vector<std::string> programs;
+    std::vector<std::string> args;
+    std::string out_line; // a line standard output must hold; empty: none asked for
+    std::string err_part; // a part of standard error
+};
+
+void PrintTo(const Mistake& m, std::ostream* os) {
+    *os << m.what;
+}
+
+class EverydayMistake : public testing::TestWithParam<Mistake> {};
+
+// The folder every mistake is made in: two lettersets, one whose name differs from another
+// file only in case, a folder of lettersets and another folder spelt like it in capitals.
+void make_folder(const lstest::TempDir& dir) {
+    lstest::write_file(dir.file("a.kv"), sample(8));
+    lstest::write_file(dir.file("b.kv"), sample(9));
+    lstest::write_file(dir.file("twice.kv"), sample(10));
+    lstest::write_file(dir.file("Twice.kv"), sample(11));
+    fs::create_directory(dir.file("in"));
+    lstest::write_file(dir.file("in/c.kv"), sample(12));
+    lstest::write_file(dir.file("in/d.kv"), sample(13));
+}
+
+TEST_P(EverydayMistake, IsRefusedAndLosesNothing) {
+    const Mistake& m = GetParam();
+    for (const std::string& program : m.programs) {
+        lstest::TempDir dir;
+        make_folder(dir);
+        const auto before = snapshot(dir.path);
+        lstest::RunResult r = lstest::run_program(program, m.args, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << program << "\n" << r.out << r.err;
+        EXPECT_EQ(snapshot(dir.path), before) << program;
+        if (!m.out_line.empty()) {
+            EXPECT_NE(r.out.find(m.out_line + "\n"), std::string::npos) << program << "\n" << r.out;
+        }
+        EXPECT_NE(r.err.find(m.err_part), std::string::npos) << program << "\n" << r.err;
+        if (!m.err_part.empty()) {
+            EXPECT_EQ(r.err.rfind(program + ": ", 0), 0u) << program << "\n" << r.err;
+        }
+    }
+}
+
+const std::vector<std::string> batch = {"lsresize", "lsoldstyle"};
+const std::vector<std::string> every_letterset_reader = {"lsresize", "lsoldstyle", "lsspacing",
+                                                         "lsview"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EverydayMistake,
+    testing::Values(Mistake{"an empty first argument is no argument",
+                            {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"},
+                            {""},
+                            "",
+                            ""},
+                    Mistake{"patterns the shell expanded",
+                            batch,
+                            {"a.kv", "b.kv", "*.big"},
+                            "",
+                            "*.big after the two patterns holds a wildcard"},
+                    Mistake{"an expanded name after the patterns",
+                            batch,
+                            {"a.kv", "b.big", "twice.kv"},
+                            "",
+                            "twice.kv after the two patterns names an existing file"},
+                    Mistake{"an expanded folder after the patterns",
+                            batch,
+                            {"a.kv", "b.big", "in"},
+                            "",
+                            "in after the two patterns names an existing folder"},
+                    Mistake{"several inputs written to one name",
+                            batch,
+                            {"in/*.kv", "R"},
+                            "",
+                            "in/c.kv and in/d.kv would both be written to R.kv: nothing written"},
+                    Mistake{"two inputs written over one of them",
+                            batch,
+                            {"?.kv", "b.kv"},
+                            "",
+                            "a.kv and b.kv would both be written to b.kv"},
+                    Mistake{"a plain name two files have in other case",
+                            every_letterset_reader,
+                            {"TWICE"},
+                            "Cannot open input file",
+                            "two files have this name in different letter case"}),
+    [](const auto& info) {
+        std::string name;
+        for (char ch : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+// A standard output that cannot be written is a failed run, whatever else went well.
+TEST(EverydayMistakes, LostStandardOutputFailsTheRun) {
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+    } runs[] = {{"lsresize", {"a.kv", "*.big"}},
+                {"lsoldstyle", {"a.kv", "*.v2"}},
+                {"lsspacing", {"a.kv", "9", "20"}},
+                {"lsview", {"a.kv"}},
+                {"lssample", {"new.kv"}}};
+    for (const auto& run : runs) {
+        lstest::TempDir dir;
+        make_folder(dir);
+        lstest::RunResult r =
+            lstest::run_program_into(run.program, run.args, {"", dir.path, {}}, "/dev/full");
+        EXPECT_EQ(r.status, 1) << run.program;
+        EXPECT_NE(r.err.find("standard output: No space left on device"), std::string::npos)
+            << run.program << ": " << r.err;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a user of today's shells tries first: every program shows its usage and its version.
+TEST(CommandLine, EveryProgramAnswersHelpAndVersion) {
+    for (const char* program : {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"}) {
+        for (const char* option : {"--help", "-h"}) {
+            lstest::RunResult r = lstest::run_program(program, {option});
+            EXPECT_EQ(r.status, 0) << program << " " << option;
+            EXPECT_NE(r.out.find("\n"), std::string::npos) << program << " " << option;
+            EXPECT_EQ(r.err, "") << program << " " << option;
+        }
+        lstest::RunResult r = lstest::run_program(program, {"--version"});
+        EXPECT_EQ(r.status, 0) << program;
+        EXPECT_EQ(r.out, std::string(program) + " " LS_VERSION "\n");
+    }
+}
+
+} // namespace

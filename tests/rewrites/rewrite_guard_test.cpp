@@ -1,0 +1,310 @@
+// Rewrites that leave alone what they must, for every program that rewrites a letterset: a
+// file the user may not write, a file another program changed while lsspacing waited, a
+// file system that refuses modes, and the temporary files of runs that were killed.
+#include "letterset_builder.hpp"
+#include "run_program.hpp"
+#include "temp_dir.hpp"
+
+#include "lscore/host_file.hpp"
+#include "lscore/old_style.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using lscore::LettersetForm;
+using lstest::Bytes;
+
+const std::vector<Bytes> small = {{10, 9, 1, 0x01}, {1, 0, 1, 0x80}, {3, 3}};
+const Bytes new_style = lstest::make_letterset(LettersetForm::kws, small);
+// The same letterset in the old style: spacing 7, dot height 10.
+const Bytes old_style =
+    lscore::build_old_style_image({1, 1, 7, 10, 2}, Bytes{1, 0}, Bytes{0x80, 0x00});
+
+const std::string changed_line =
+    "lsspacing: FONT.kv: changed by another program since it was read: nothing written\n";
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Rewrite {
+    const char* what;
+    const char* program;
+    std::vector<std::string> args;
+    const Bytes* before;
+};
+
+void PrintTo(const Rewrite& r, std::ostream* os) {
+    *os << r.what;
+}
+
+// Every way a program rewrites FONT.kv in place.
+const Rewrite rewrites[] = {
+    {"lsresize", "lsresize", {"FONT"}, &new_style},
+    {"lsoldstyle", "lsoldstyle", {"FONT"}, &new_style},
+    {"lsspacing", "lsspacing", {"FONT", "8", "10"}, &new_style},
+    {"lsspacing_old_style", "lsspacing", {"FONT", "8", "10"}, &old_style},
+};
+
+class NotWritable : public testing::TestWithParam<Rewrite> {
+  protected:
+    lstest::TempDir dir;
+    std::string name = dir.file("FONT.kv");
+
+    void SetUp() override { lstest::write_file(name, *GetParam().before); }
+
+    void expect_refused(const lstest::RunResult& r) {
+        EXPECT_TRUE(ends_with(r.out, "Cannot open output file\n")) << r.out;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(lstest::read_file(name), *GetParam().before);
+        EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+    }
+};
+
+TEST_P(NotWritable, ReadOnlyFileStaysEvenForTheSuperuser) {
+    ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+    expect_refused(lstest::run_program(GetParam().program, GetParam().args, {"", dir.path, {}}));
+}
+
+TEST_P(NotWritable, AnotherUsersFileStaysThoughTheFolderIsWritable) {
+    std::optional<lstest::OtherUser> user = lstest::other_user();
+    if (!user)
+        GTEST_SKIP() << "needs root, and 'nobody' allowed to run the built programs";
+    // The folder is the other user's, so only the file's own permission can stop a rename.
+    ASSERT_EQ(::chown(dir.path.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+    lstest::RunOptions as_other{"", dir.path, {}, user, {}};
+    expect_refused(lstest::run_program(GetParam().program, GetParam().args, as_other));
+    // Once the file is that user's, the same run rewrites it.
+    ASSERT_EQ(::chown(name.c_str(), user->uid, user->gid), 0);
+    lstest::RunResult r = lstest::run_program(GetParam().program, GetParam().args, as_other);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(lstest::read_file(name), *GetParam().before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, NotWritable, testing::ValuesIn(rewrites),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ModeCopy, RefusedModeIsNoFailure) {
+    // The kernel refuses a chmod to one who neither owns the file nor has CAP_FOWNER: root
+    // without it gives its new file the owner of the old one, then cannot give it the mode,
+    // as a FAT mount refuses it.
+    std::optional<lstest::OtherUser> user = lstest::other_user();
+    if (!user || !lstest::can_drop_capability(CAP_FOWNER))
+        GTEST_SKIP() << "needs root allowed to drop CAP_FOWNER, and 'nobody' allowed to run "
+                        "the built programs";
+    lstest::TempDir dir, plain;
+    for (const lstest::TempDir* d : {&dir, &plain})
+        lstest::write_file(d->file("FONT.kv"), new_style);
+    const std::string name = dir.file("FONT.kv");
+    ASSERT_EQ(::chown(name.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 0664), 0);
+    lstest::RunResult r =
+        lstest::run_program("lsresize", {"FONT"}, {"", dir.path, {}, {}, CAP_FOWNER});
+    lstest::RunResult expected = lstest::run_program("lsresize", {"FONT"}, {"", plain.path, {}});
+    EXPECT_EQ(r.out, expected.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::read_file(name), lstest::read_file(plain.file("FONT.kv")));
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user->uid);
+    EXPECT_EQ(st.st_mode & 07777, 0600u); // the temporary file's own, which the chmod kept
+}
+
+// What another program does to FONT.kv while lsspacing waits at its prompt.
+struct Change {
+    const char* what;
+    const Bytes* before;
+    void (*apply)(const std::string& name, const Bytes& before);
+};
+
+void PrintTo(const Change& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// The letterset with one byte after the header changed, at the same length.
+Bytes altered(const Bytes& before) {
+    Bytes after = before;
+    after[after.size() - 1] ^= 0x01;
+    return after;
+}
+
+void replace_by_rename(const std::string& name, const Bytes& before) {
+    lstest::write_file(name + ".new", altered(before));
+    ASSERT_EQ(::rename((name + ".new").c_str(), name.c_str()), 0);
+}
+
+void rewrite_longer(const std::string& name, const Bytes& before) {
+    Bytes after = before;
+    after.push_back(0);
+    lstest::write_file(name, after);
+}
+
+void rewrite_same_length(const std::string& name, const Bytes& before) {
+    // Past the file system clock's coarsest tick, so that the modification time moves.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
+    Bytes after = altered(before);
+    f.write(reinterpret_cast<const char*>(after.data()),
+            static_cast<std::streamsize>(after.size()));
+}
+
+void respace_keeping_the_time(const std::string& name, const Bytes& before) {
+    // Another lsspacing run on the old-style file, and its time put back as a copy tool does.
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    Bytes after = before;
+    after[lscore::OLD_STYLE_SPACING_POS] ^= 0x04;
+    std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
+    f.write(reinterpret_cast<const char*>(after.data()),
+            static_cast<std::streamsize>(after.size()));
+    f.close();
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+}
+
+class ChangedWhileWaiting : public testing::TestWithParam<Change> {};
+
+TEST_P(ChangedWhileWaiting, NothingIsWritten) {
+    const Change& c = GetParam();
+    lstest::TempDir dir;
+    const std::string name = dir.file("FONT.kv");
+    lstest::write_file(name, *c.before);
+    Bytes theirs;
+    lstest::RunResult r =
+        lstest::run_dialogue("lsspacing", {"FONT", "8"}, {"", dir.path, {}}, ")=> ",
+                             [&](pid_t, int) -> std::optional<std::string> {
+                                 c.apply(name, *c.before);
+                                 theirs = lstest::read_file(name);
+                                 return "\n";
+                             });
+    ASSERT_FALSE(theirs.empty()) << r.out;
+    EXPECT_NE(theirs, *c.before);
+    EXPECT_TRUE(ends_with(r.out, ")=> ")) << r.out;
+    EXPECT_EQ(r.err, changed_line);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::read_file(name), theirs);
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangedWhileWaiting,
+    testing::Values(Change{"new_style_replaced", &new_style, replace_by_rename},
+                    Change{"new_style_rewritten_longer", &new_style, rewrite_longer},
+                    Change{"new_style_rewritten_same_length", &new_style, rewrite_same_length},
+                    Change{"old_style_replaced", &old_style, replace_by_rename},
+                    Change{"old_style_rewritten_longer", &old_style, rewrite_longer},
+                    Change{"old_style_rewritten_same_length", &old_style, rewrite_same_length},
+                    Change{"old_style_respaced_time_kept", &old_style, respace_keeping_the_time}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ChangedWhileWaiting, OldStylePatchWritesOnlyItsTwoBytes) {
+    // Unchanged, the file gets its two new bytes and every other byte as it is on disk.
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), old_style);
+    lstest::RunResult r = lstest::run_program("lsspacing", {"FONT", "8", "10"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    Bytes expected = old_style;
+    expected[lscore::OLD_STYLE_SPACING_POS] ^= 7 ^ 8;
+    EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")), expected);
+}
+
+// A process of this test that holds a replacement file open, as a running program does,
+// until it is told to commit it or is killed.
+struct Holder {
+    pid_t pid = -1;
+    int to_child = -1;
+    std::string temp_path;
+
+    explicit Holder(const std::string& target) {
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::pipe(down) != 0)
+            throw std::runtime_error("pipe failed");
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(target);
+            if (!file || !file->write(new_style))
+                ::_exit(2);
+            std::string path = file->temp_path + "\n";
+            if (::write(up[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()))
+                ::_exit(3);
+            char go = 0;
+            if (::read(down[0], &go, 1) != 1)
+                ::_exit(4);
+            ::_exit(file->commit() == lscore::CommitStatus::done ? 0 : 5);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        to_child = down[1];
+        char c = 0;
+        while (::read(up[0], &c, 1) == 1 && c != '\n')
+            temp_path.push_back(c);
+        ::close(up[0]);
+    }
+    // The exit status of the process, or the signal that ended it, negated.
+    int wait() {
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
+    }
+    int commit() {
+        (void)!::write(to_child, "c", 1);
+        return wait();
+    }
+    ~Holder() { ::close(to_child); }
+};
+
+void make_old(const std::string& path) {
+    const timespec long_ago[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+}
+
+std::string base_name(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), new_style);
+
+    Holder killed_long_ago(dir.file("a.kv"));
+    Holder killed_just_now(dir.file("b.kv"));
+    Holder running(dir.file("c.kv"));
+    ASSERT_EQ(::kill(killed_long_ago.pid, SIGKILL), 0);
+    ASSERT_EQ(::kill(killed_just_now.pid, SIGKILL), 0);
+    ASSERT_EQ(killed_long_ago.wait(), -SIGKILL);
+    ASSERT_EQ(killed_just_now.wait(), -SIGKILL);
+    // Old, the running program's file is kept only by its lock.
+    make_old(killed_long_ago.temp_path);
+    make_old(running.temp_path);
+    ASSERT_EQ(lstest::list_names(dir.path).size(), 4u);
+
+    lstest::RunResult r = lstest::run_program("lsresize", {"FONT"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> expected = {base_name(killed_just_now.temp_path),
+                                         base_name(running.temp_path), "FONT.kv"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lstest::list_names(dir.path), expected);
+
+    // The running program finishes its file as if nothing had happened.
+    EXPECT_EQ(running.commit(), 0);
+    EXPECT_EQ(lstest::read_file(dir.file("c.kv")), new_style);
+}
+
+} // namespace

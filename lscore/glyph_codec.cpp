@@ -316,14 +316,12 @@ short_row_word(const std::uint8_t* row, std::size_t row_length, std::size_t read
     return word;
 }
 
-// Whether a row equals the one above it, word by word; most rows that differ do so early.
+// Whether a row of no bytes or of 8 or more equals the one above it, word by word; most rows
+// that differ do so early.
 [[gnu::always_inline]] inline bool same_as_above(const std::uint8_t* row, const std::uint8_t* above,
-                                                 std::size_t row_length, std::size_t readable) {
+                                                 std::size_t row_length) {
     if (row_length == 0)
         return true;
-    if (row_length < 8) // the row above has row_length more bytes readable
-        return short_row_word(row, row_length, readable) ==
-               short_row_word(above, row_length, readable + row_length);
     // The last word ends with the row and may overlap the one before it.
     for (std::size_t at = 0; at + 8 < row_length; at += 8)
         if (load_word(row + at) != load_word(above + at))
@@ -340,38 +338,41 @@ struct RowFacts {
 
 // The words are folded by rotating and one multiplication mixes them at the end, which keeps
 // the chain of dependent operations short; a poor hash would only cost a few comparisons.
-[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, std::size_t row_length,
-                                                 std::size_t readable) {
+constexpr std::uint64_t mix_fold(std::uint64_t fold) {
+    return fold * 0x9E3779B97F4A7C15;
+}
+
+// The facts of a row of 1 to 7 bytes, from its word (short_row_word).
+[[gnu::always_inline]] inline RowFacts short_row_facts(std::uint64_t word, std::size_t row_length) {
+    const std::size_t length =
+        word == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(word)) / 8;
+    return {length, mix_fold(row_length ^ word)};
+}
+
+// The facts of a row of no bytes or of 8 or more.
+[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, std::size_t row_length) {
     std::uint64_t fold = row_length;
+    if (row_length == 0)
+        return {0, mix_fold(fold)};
+    // Whole words; the last one ends with the row and may overlap the one before it. A word
+    // ends further right than the words before it, so the last non-zero one gives the length.
+    // It is measured once, after the loop: counting leading zeros is slow on processors
+    // without lzcnt.
+    std::size_t last_at = 0;
+    std::uint64_t last_word = 0;
+    auto fold_word = [&](std::size_t at) {
+        const std::uint64_t word = load_word(row + at);
+        fold = std::rotl(fold, 21) ^ word;
+        last_at = word != 0 ? at : last_at;
+        last_word = word != 0 ? word : last_word;
+    };
+    for (std::size_t at = 0; at + 8 < row_length; at += 8)
+        fold_word(at);
+    fold_word(row_length - 8);
     std::size_t length = 0;
-    if (row_length == 0) {
-        return {0, fold};
-    }
-    if (row_length < 8) {
-        const std::uint64_t word = short_row_word(row, row_length, readable);
-        fold ^= word;
-        if (word != 0)
-            length = 8 - static_cast<std::size_t>(std::countl_zero(word)) / 8;
-    } else {
-        // Whole words; the last one ends with the row and may overlap the one before it. A
-        // word ends further right than the words before it, so the last non-zero one gives
-        // the length. It is measured once, after the loop: counting leading zeros is slow on
-        // processors without lzcnt.
-        std::size_t last_at = 0;
-        std::uint64_t last_word = 0;
-        auto fold_word = [&](std::size_t at) {
-            const std::uint64_t word = load_word(row + at);
-            fold = std::rotl(fold, 21) ^ word;
-            last_at = word != 0 ? at : last_at;
-            last_word = word != 0 ? word : last_word;
-        };
-        for (std::size_t at = 0; at + 8 < row_length; at += 8)
-            fold_word(at);
-        fold_word(row_length - 8);
-        if (last_word != 0)
-            length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
-    }
-    return {length, fold * 0x9E3779B97F4A7C15};
+    if (last_word != 0)
+        length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
+    return {length, mix_fold(fold)};
 }
 
 // The first row of each row content of two bytes or more met so far, found by the hash of the
@@ -443,12 +444,13 @@ std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
     return decode_rows<true>(record, rows, stride);
 }
 
-std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
-                         std::vector<std::uint8_t>& out) {
-    if (row_length > MAX_ROW_BYTES)
-        return 0;
-    if (std::size_t length = 0; encode_padded(encode_glyph, rows, h, row_length, out, length))
-        return length;
+namespace {
+
+// The codes of the h rows, after the checks of encode_glyph. Rows of 1 to 7 bytes
+// (short_rows) are read once each as a word, which also serves as the row above for the next.
+template <bool short_rows>
+std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
+                        std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
     make_room(out, max_glyph_record_length(h, row_length));
     out.push_back(h);
@@ -457,10 +459,19 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     EarlierRows earlier(rows.data(), row_length);
     bool glyph_met = false;
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
+    std::uint64_t above_word = 0;
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
         const std::size_t readable = rows.size() - r * row_length;
-        const bool as_above = r > 0 && same_as_above(row, row - row_length, row_length, readable);
+        bool as_above = false;
+        std::uint64_t word = 0;
+        if constexpr (short_rows) {
+            word = short_row_word(row, row_length, readable);
+            as_above = r > 0 && word == above_word;
+            above_word = word;
+        } else {
+            as_above = r > 0 && same_as_above(row, row - row_length, row_length);
+        }
         if (repeat != 0) {
             if (as_above) {
                 ++repeat;
@@ -474,7 +485,11 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
             repeat = 1;
             continue;
         }
-        const RowFacts facts = row_facts(row, row_length, readable);
+        RowFacts facts;
+        if constexpr (short_rows)
+            facts = short_row_facts(word, row_length);
+        else
+            facts = row_facts(row, row_length);
         const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
             ++out[start + 1]; // no code has been gathered yet
@@ -501,6 +516,19 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
         sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
     sink.flush();
     return out.size() - start;
+}
+
+} // namespace
+
+std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
+                         std::vector<std::uint8_t>& out) {
+    if (row_length > MAX_ROW_BYTES)
+        return 0;
+    if (std::size_t length = 0; encode_padded(encode_glyph, rows, h, row_length, out, length))
+        return length;
+    if (row_length != 0 && row_length < 8)
+        return encode_rows<true>(rows, h, row_length, out);
+    return encode_rows<false>(rows, h, row_length, out);
 }
 
 std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,

@@ -81,16 +81,16 @@ void on_png_warning(png_structp, png_const_charp) {}
 
 // libpng reports failures by longjmp to here, so this frame holds no object with a
 // destructor: everything it uses lives in the caller.
-bool encode_png(png_structp png, png_infop info, const LettersetView& view,
-                const SheetLayout& layout, std::vector<std::uint8_t>& row) {
+bool encode_png(png_structp png, png_infop info, std::uint64_t width, std::uint64_t height,
+                const RowFiller& row_of, std::vector<std::uint8_t>& row) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
-                 static_cast<png_uint_32>(layout.height), 8, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (std::uint64_t y = 0; y < layout.height; ++y) {
-        sheet_row(view, layout, y, row);
+    for (std::uint64_t y = 0; y < height; ++y) {
+        row_of(y, row);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -103,6 +103,13 @@ SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
                             const SheetLayout& layout) {
     if (!sheet_fits(layout))
         return SheetStatus::too_big;
+    return write_grey_png(
+        path, layout.width, layout.height,
+        [&](std::uint64_t y, std::span<std::uint8_t> row) { sheet_row(view, layout, y, row); });
+}
+
+SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::uint64_t height,
+                           const RowFiller& row_of) {
     std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
     if (!file)
         return SheetStatus::cannot_create;
@@ -115,8 +122,8 @@ SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
     }
     PngSink sink{&*file};
     png_set_write_fn(png, &sink, write_to_file, flush_nothing);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width));
-    const bool encoded = encode_png(png, info, view, layout, row);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    const bool encoded = encode_png(png, info, width, height, row_of, row);
     png_destroy_write_struct(&png, &info);
     if (!encoded) {
         file->discard();

@@ -1,5 +1,7 @@
 #include "view_tool.hpp"
 
+#include "compare_sheet.hpp"
+
 #include "lscore/console.hpp"
 #include "lscore/host_file.hpp"
 #include "lscore/letterset_name.hpp"
@@ -16,9 +18,11 @@ namespace {
 constexpr std::string_view USAGE[] = {
     "Usage: lsview FILE [CHARACTER...] [--ascii]",
     "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+    "       lsview FILE --compare OTHER [--png SHEET.png [--scale N]] [CHARACTER...] [--ascii]",
     "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
     "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
-    "all glyphs on one picture, N pixels a dot (1 to 16, default 4).",
+    "all glyphs on one picture, N pixels a dot (1 to 16, default 4). --compare sets OTHER's",
+    "glyphs beside FILE's, each in a frame of its own width.",
 };
 
 int usage(int status) {
@@ -57,6 +61,77 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
     return false;
 }
 
+// The letterset named, or nullopt after the line that tells why not.
+std::optional<LettersetView> load_view(const std::string& name) {
+    lscore::LoadResult loaded = lscore::load_letterset(lscore::resolve_letterset_name(name), true);
+    if (loaded.status != lscore::LoadStatus::loaded &&
+        loaded.status != lscore::LoadStatus::not_new_style)
+        return std::nullopt; // the loader has said why
+    std::optional<LettersetView> view = view_letterset(std::move(loaded));
+    if (!view)
+        lscore::print_line(lscore::msg::incorrect_format);
+    return view;
+}
+
+int run_compare(const ViewArguments& parsed, int scale) {
+    const std::string& other = *parsed.compare;
+    std::optional<LettersetView> left = load_view(parsed.file);
+    if (!left)
+        return 1;
+    std::optional<LettersetView> right = load_view(other);
+    if (!right)
+        return 1;
+    std::vector<int> codes;
+    for (std::string_view argument : parsed.characters) {
+        std::optional<int> code = parse_character(argument);
+        if (!code) {
+            lscore::print_line("Not a character or a code: " + std::string(argument));
+            return 1;
+        }
+        codes.push_back(*code);
+    }
+    for (const auto& [name, view] : {std::pair{parsed.file, &*left}, std::pair{other, &*right}}) {
+        lscore::print_line(name + ":");
+        for (const std::string& line : summary_lines(*view))
+            lscore::print_line("  " + line);
+    }
+    if (parsed.png) {
+        const ComparePicture picture = compare_picture(*left, *right, scale);
+        const std::string size =
+            std::to_string(picture.width) + " x " + std::to_string(picture.height);
+        switch (write_compare_png(*parsed.png, picture)) {
+        case SheetStatus::written:
+            lscore::print_line("Wrote " + *parsed.png + " (" + size + " pixels)");
+            break;
+        case SheetStatus::too_big:
+            lscore::print_line("Sheet too big: " + size + " pixels; try a smaller --scale");
+            return 1;
+        case SheetStatus::cannot_create:
+            lscore::print_line(lscore::msg::cannot_open_output);
+            return 1;
+        case SheetStatus::write_failed:
+            lscore::print_line(lscore::msg::write_error);
+            return 1;
+        }
+        if (codes.empty())
+            return 0;
+    }
+    if (codes.empty())
+        codes = compared_codes(*left, *right);
+    for (int code : codes) {
+        if (!find_glyph(*left, code) && !find_glyph(*right, code)) {
+            lscore::print_line("Character " + std::to_string(code) + " (" + hex_code(code) +
+                               ") is in neither letterset");
+            return 1;
+        }
+        lscore::print_line("");
+        for (const std::string& line :
+             compare_lines(*left, *right, code, parsed.mode, parsed.file, other))
+            lscore::print_line(line);
+    }
+    return 0;
+}
+
 } // namespace
 
 std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args) {
@@ -74,6 +149,8 @@ std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> a
             parsed.mode = DrawMode::ascii;
         } else if (arg == "--png" && has_value) {
             parsed.png = std::string(args[++i]);
+        } else if (arg == "--compare" && has_value) {
+            parsed.compare = std::string(args[++i]);
         } else if (arg == "--scale" && has_value) {
             parsed.scale = args[++i];
         } else if (arg.starts_with("--")) {
@@ -108,6 +185,8 @@ int run_lsview(std::span<const std::string_view> args) {
         }
         scale = *given;
     }
+    if (parsed->compare)
+        return run_compare(*parsed, scale);
 
     const std::string path = lscore::resolve_letterset_name(parsed->file);
     lscore::LoadResult loaded = lscore::load_letterset(path, true);

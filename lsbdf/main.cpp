@@ -1,9 +1,0 @@
-#include "bdf_tool.hpp"
-
-#include <string_view>
-#include <vector>
-
-int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    return lsbdf::run_lsbdf(args);
-}

@@ -40,11 +40,10 @@ std::optional<int> parse_scale(std::string_view text) {
     return scale;
 }
 
-// Prints the line that tells why not and returns false when the sheet was not written.
-bool write_sheet(const std::string& path, const LettersetView& view, int scale) {
-    SheetLayout layout = layout_sheet(view, scale);
-    std::string size = std::to_string(layout.width) + " x " + std::to_string(layout.height);
-    switch (write_sheet_png(path, view, layout)) {
+// Says what became of a sheet of the size given; false when it was not written.
+bool sheet_written(SheetStatus status, const std::string& path, int width, int height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    switch (status) {
     case SheetStatus::written:
         lscore::print_line("Wrote " + path + " (" + size + " pixels)");
         return true;
@@ -61,31 +60,43 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
     return false;
 }
 
-// The letterset named, or nullopt after the line that tells why not.
-std::optional<LettersetView> load_view(const std::string& name) {
-    lscore::LoadResult loaded = lscore::load_letterset(lscore::resolve_letterset_name(name), true);
+bool write_sheet(const std::string& path, const LettersetView& view, int scale) {
+    SheetLayout layout = layout_sheet(view, scale);
+    return sheet_written(write_sheet_png(path, view, layout), path, layout.width, layout.height);
+}
+
+// The letterset named, or nullopt after the lines that tell why not.
+std::optional<LettersetView> load_view(const std::string& name, std::string& path) {
+    path = lscore::resolve_letterset_name(name);
+    lscore::LoadResult loaded = lscore::load_letterset(path, true);
     if (loaded.status != lscore::LoadStatus::loaded &&
-        loaded.status != lscore::LoadStatus::not_new_style)
-        return std::nullopt; // the loader has said why
+        loaded.status != lscore::LoadStatus::not_new_style) {
+        lscore::report(lscore::load_failure(loaded, path));
+        return std::nullopt;
+    }
     std::optional<LettersetView> view = view_letterset(std::move(loaded));
     if (!view)
-        lscore::print_line(lscore::msg::incorrect_format);
+        lscore::report({lscore::Problem::incorrect_format,
+                        path,
+                        {},
+                        "neither a new-style nor an old-style letterset"});
     return view;
 }
 
 int run_compare(const ViewArguments& parsed, int scale) {
     const std::string& other = *parsed.compare;
-    std::optional<LettersetView> left = load_view(parsed.file);
+    std::string left_path, right_path;
+    std::optional<LettersetView> left = load_view(parsed.file, left_path);
     if (!left)
         return 1;
-    std::optional<LettersetView> right = load_view(other);
+    std::optional<LettersetView> right = load_view(other, right_path);
     if (!right)
         return 1;
     std::vector<int> codes;
     for (std::string_view argument : parsed.characters) {
         std::optional<int> code = parse_character(argument);
         if (!code) {
-            lscore::print_line("Not a character or a code: " + std::string(argument));
+            lscore::note("not a character or a code: " + std::string(argument));
             return 1;
         }
         codes.push_back(*code);
@@ -97,22 +108,9 @@ int run_compare(const ViewArguments& parsed, int scale) {
     }
     if (parsed.png) {
         const ComparePicture picture = compare_picture(*left, *right, scale);
-        const std::string size =
-            std::to_string(picture.width) + " x " + std::to_string(picture.height);
-        switch (write_compare_png(*parsed.png, picture)) {
-        case SheetStatus::written:
-            lscore::print_line("Wrote " + *parsed.png + " (" + size + " pixels)");
-            break;
-        case SheetStatus::too_big:
-            lscore::print_line("Sheet too big: " + size + " pixels; try a smaller --scale");
+        if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
+                           picture.height))
             return 1;
-        case SheetStatus::cannot_create:
-            lscore::print_line(lscore::msg::cannot_open_output);
-            return 1;
-        case SheetStatus::write_failed:
-            lscore::print_line(lscore::msg::write_error);
-            return 1;
-        }
         if (codes.empty())
             return 0;
     }
@@ -120,8 +118,8 @@ int run_compare(const ViewArguments& parsed, int scale) {
         codes = compared_codes(*left, *right);
     for (int code : codes) {
         if (!find_glyph(*left, code) && !find_glyph(*right, code)) {
-            lscore::print_line("Character " + std::to_string(code) + " (" + hex_code(code) +
-                               ") is in neither letterset");
+            lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
+                         ") is in neither letterset");
             return 1;
         }
         lscore::print_line("");
@@ -188,21 +186,10 @@ int run_lsview(std::span<const std::string_view> args) {
     if (parsed->compare)
         return run_compare(*parsed, scale);
 
-    const std::string path = lscore::resolve_letterset_name(parsed->file);
-    lscore::LoadResult loaded = lscore::load_letterset(path, true);
-    if (loaded.status != lscore::LoadStatus::loaded &&
-        loaded.status != lscore::LoadStatus::not_new_style) {
-        lscore::report(lscore::load_failure(loaded, path));
+    std::string path;
+    std::optional<LettersetView> view = load_view(parsed->file, path);
+    if (!view)
         return 1;
-    }
-    std::optional<LettersetView> view = view_letterset(std::move(loaded));
-    if (!view) {
-        lscore::report({lscore::Problem::incorrect_format,
-                        path,
-                        {},
-                        "neither a new-style nor an old-style letterset"});
-        return 1;
-    }
 
     std::vector<const GlyphBitmap*> chosen;
     for (std::string_view argument : parsed->characters) {

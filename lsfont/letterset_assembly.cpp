@@ -37,7 +37,8 @@ AssemblyResult assemble_letterset(std::span<const GlyphRows> glyphs, const Lette
     }
 
     ImportedLetterset out;
-    if (form == lscore::LettersetForm::kws_short && !lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)) {
+    if (form == lscore::LettersetForm::kws_short &&
+        !lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)) {
         if (plan.form_given)
             return {std::nullopt, "The letterset's records start past 65535, beyond the KWs form: "
                                   "give --form KWS"};
@@ -46,8 +47,9 @@ AssemblyResult assemble_letterset(std::span<const GlyphRows> glyphs, const Lette
         form = lscore::LettersetForm::kws;
     }
     if (!plan.form)
-        form = lscore::offsets_fit(lscore::LettersetForm::kws_short, positions) ? lscore::LettersetForm::kws_short
-                                          : lscore::LettersetForm::kws;
+        form = lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)
+                   ? lscore::LettersetForm::kws_short
+                   : lscore::LettersetForm::kws;
     out.form = form;
     out.records = glyphs.size() + 1;
     out.spacing = plan.spacing;

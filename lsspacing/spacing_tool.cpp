@@ -56,8 +56,12 @@ namespace {
 // The reason why text is no value from low to high; nullopt when it is one.
 std::optional<std::string> value_problem(std::string_view text, int low, int high) {
     std::optional<int> number = parse_number(text);
-    if (!number)
-        return "'" + std::string(text) + "' is not a number";
+    if (!number) {
+        // Appended, not concatenated: GCC 12 warns falsely about a literal + string at -O3.
+        std::string problem = "'";
+        problem.append(text);
+        return problem.append("' is not a number");
+    }
     if (*number < low || *number > high)
         return std::to_string(*number) + " is not from " + std::to_string(low) + " to " +
                std::to_string(high);

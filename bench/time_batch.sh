@@ -1,42 +1,112 @@
 #!/usr/bin/env bash
-# Times lsresize enlarging a batch of 200 lettersets at the enlarge limits (320-dot rows,
-# 64 rows, 99 glyphs drawn like letters) into new files, against cp copying the same files.
-# Usage: bench/time_batch.sh [BIN_DIR] [COUNT]   (BIN_DIR defaults to build/bin)
+# Times whole batch runs side by side: cp of the files, the I/O floor (bench/io_floor.cpp:
+# read each file, write twice its bytes through a temporary file and a rename), lsresize
+# (enlarge) and lsoldstyle, each into a new, empty folder, on two batches:
+#   typical  lettersets imported from the system's PCF fonts at their own sizes
+#            (pcf2bdf, then lsbdf import; Debian: xfonts-base, pcf2bdf, and optionally
+#            xfonts-75dpi and xfonts-100dpi for more sizes)
+#   limits   sample lettersets at the enlarge limits (320-dot rows, 64 rows, 99 glyphs)
+# The tools run in turn within every round, so that a busy machine slows them alike; each
+# figure is the best and the median of the rounds, each ratio is against the floor.
+# Usage: bench/time_batch.sh [BIN_DIR] [ROUNDS]   (BIN_DIR defaults to build/bin)
+# Environment: TYPICAL_COUNT (400), LIMIT_COUNT (200), FONT_DIRS (the X11 font folders),
+# BATCH_WORK (a folder for the files; default a new one in /tmp).
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
-count=${2:-200}
-work=$(mktemp -d /tmp/lsbatchXXXXXX)
+rounds=${2:-7}
+typical_count=${TYPICAL_COUNT:-400}
+limit_count=${LIMIT_COUNT:-200}
+font_dirs=${FONT_DIRS:-/usr/share/fonts/X11/misc /usr/share/fonts/X11/75dpi /usr/share/fonts/X11/100dpi}
+work=$(mktemp -d "${BATCH_WORK:-/tmp}/lsbatchXXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/in"
-
-for i in $(seq 1 "$count"); do
-  # Vary stroke width and lean so the batch is not one file 200 times.
-  slant=$(awk -v i="$i" 'BEGIN { printf "%.2f", (i % 7 - 3) * 0.06 }')
-  "$bin/lssample" "$work/in/F$(printf %04d "$i").kv" --width 320 --height 64 \
-    --thickness $((3 + i % 6)) --slant "$slant" >/dev/null
+for tool in lsresize lsoldstyle lsbdf lssample ls_io_floor; do
+  [ -x "$bin/$tool" ] || { echo "time_batch.sh: no $bin/$tool (build with -DLS_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
 done
-bytes=$(cat "$work"/in/*.kv | wc -c)
+command -v pcf2bdf >/dev/null || { echo "time_batch.sh: pcf2bdf is missing" >&2; exit 1; }
+
+# The typical batch: fonts that lsresize can enlarge, taken in a fixed shuffled order so that
+# every folder and size has its share, until there are enough.
+make_typical() {
+  local dir=$work/typical n=0 f
+  mkdir -p "$dir" "$work/bdf"
+  for f in $(for d in $font_dirs; do [ -d "$d" ] && ls "$d"/*.pcf.gz; done |
+    shuf --random-source=<(yes)); do
+    [ "$n" -ge "$typical_count" ] && break
+    zcat "$f" >"$work/bdf/font.pcf" 2>/dev/null || continue
+    pcf2bdf -o "$work/bdf/font.bdf" "$work/bdf/font.pcf" >/dev/null 2>&1 || continue
+    "$bin/lsbdf" import "$work/bdf/font.bdf" "$work/bdf/T.kv" --form KWS >/dev/null 2>&1 || continue
+    # Only fonts the resize limits take (rows of 320 dots or less, 64 rows or less).
+    mkdir -p "$work/bdf/check"
+    if "$bin/lsresize" "$work/bdf/T.kv" "$work/bdf/check/T.kv" 2>/dev/null | grep -q "Magnification too big"; then
+      continue
+    fi
+    n=$((n + 1))
+    mv "$work/bdf/T.kv" "$dir/T$(printf %04d "$n").kv"
+  done
+  rm -rf "$work/bdf"
+  [ "$n" -eq "$typical_count" ] || echo "time_batch.sh: only $n fonts found for the typical batch" >&2
+}
+
+make_limits() {
+  local dir=$work/limits i slant
+  mkdir -p "$dir"
+  for i in $(seq 1 "$limit_count"); do
+    # Vary stroke width and lean so the batch is not one file 200 times.
+    slant=$(awk -v i="$i" 'BEGIN { printf "%.2f", (i % 7 - 3) * 0.06 }')
+    "$bin/lssample" "$dir/F$(printf %04d "$i").kv" --width 320 --height 64 \
+      --thickness $((3 + i % 6)) --slant "$slant" >/dev/null
+  done
+}
 
 now() { date +%s%N; }
-best_cp=0 best_resize=0
-for run in 1 2 3 4 5; do
-  rm -rf "$work/copy" "$work/out"
-  mkdir -p "$work/copy" "$work/out"
+
+# time_one BATCH TOOL: runs one tool over the batch into a new folder, prints nanoseconds.
+time_one() {
+  local in=$work/$1 out=$work/out t0 t1
+  rm -rf "$out"
+  mkdir -p "$out"
   sync
   t0=$(now)
-  cp "$work"/in/*.kv "$work/copy/"
+  case $2 in
+  cp) cp "$in"/*.kv "$out/" ;;
+  floor) "$bin/ls_io_floor" "$out" "$in"/*.kv ;;
+  lsresize) "$bin/lsresize" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
+  lsoldstyle) "$bin/lsoldstyle" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
+  esac
   t1=$(now)
-  "$bin/lsresize" "$work/in/*.kv" "$work/out/*.*" >/dev/null
-  t2=$(now)
-  cp_ns=$((t1 - t0)) resize_ns=$((t2 - t1))
-  if [ "$best_cp" -eq 0 ] || [ "$cp_ns" -lt "$best_cp" ]; then best_cp=$cp_ns; fi
-  if [ "$best_resize" -eq 0 ] || [ "$resize_ns" -lt "$best_resize" ]; then best_resize=$resize_ns; fi
-done
-[ "$(ls "$work/out" | wc -l)" -eq "$count" ] || { echo "lsresize did not write every file" >&2; exit 1; }
+  [ "$(ls "$out" | wc -l)" -eq "$(ls "$in" | wc -l)" ] || { echo "time_batch.sh: $2 did not write every file" >&2; exit 1; }
+  echo $((t1 - t0))
+}
 
-awk -v n="$count" -v b="$bytes" -v c="$best_cp" -v r="$best_resize" 'BEGIN {
-  printf "%d lettersets, %.1f MB in all\n", n, b / 1e6
-  printf "cp:       %8.1f ms (best of 5)\n", c / 1e6
-  printf "lsresize: %8.1f ms (best of 5)\n", r / 1e6
-  printf "ratio lsresize / cp: %.2f\n", r / c
-}'
+tools=(cp floor lsresize lsoldstyle)
+report() {
+  local batch=$1 files bytes
+  files=$(ls "$work/$batch" | wc -l)
+  bytes=$(cat "$work/$batch"/*.kv | wc -c)
+  declare -A times=()
+  for round in $(seq 1 "$rounds"); do
+    for tool in "${tools[@]}"; do
+      times[$tool]+="$(time_one "$batch" "$tool") "
+    done
+  done
+  echo "$batch: $files lettersets, $(awk -v b="$bytes" 'BEGIN { printf "%.2f", b / 1e6 }') MB, $rounds rounds"
+  printf '  %-11s %9s %10s %11s %13s\n' "" "best ms" "median ms" "best/floor" "median/floor"
+  local floor_stats
+  floor_stats=$(stats ${times[floor]})
+  for tool in "${tools[@]}"; do
+    echo "$tool $(stats ${times[$tool]}) $floor_stats"
+  done | awk '{ printf "  %-11s %9.1f %10.1f %10.2fx %12.2fx\n", $1, $2 / 1e6, $3 / 1e6, $2 / $4, $3 / $5 }'
+}
+
+# stats NS...: the best and the median.
+stats() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+    printf "%d %d", v[1], NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+make_typical
+make_limits
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+report typical
+report limits
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

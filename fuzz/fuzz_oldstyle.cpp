@@ -39,9 +39,11 @@ std::optional<int> canonical_spacing(const LettersetImage& image) {
     return values.spacing;
 }
 
-void check_old_style(const LettersetImage& image, const lsoldstyle::OldStyleLetterset& old) {
+void check_old_style(const LettersetImage& image, const lsoldstyle::Conversion& converted) {
+    const lsoldstyle::OldStyleLetterset& old = converted.old;
     const std::size_t n = lscore::record_count(image);
     const lsfuzz::Bytes file = lscore::build_old_style_image(old.info, old.width_table, old.bitmap);
+    FUZZ_CHECK(converted.old_file == file); // what the program writes
     lscore::OldStyleInfo info;
     lsfuzz::Bytes widths, bitmap;
     FUZZ_CHECK(lscore::read_old_style(file, info, widths, bitmap) == 0);
@@ -132,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (converted.old_style)
-        check_old_style(loaded.image, converted.old);
+        check_old_style(loaded.image, converted);
     else
         check_kwv(loaded.image, converted.kwv);
     return 0;

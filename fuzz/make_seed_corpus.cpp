@@ -7,6 +7,7 @@
 
 #include "lscore/byte_access.hpp"
 #include "lscore/old_style.hpp"
+#include "lsfont/bdf_export.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
 
 #include <algorithm>
@@ -192,6 +193,39 @@ Bytes with_values(int spacing, std::uint8_t dot_height, const Bytes& file) {
     return out;
 }
 
+// A small character-cell font of three glyphs, as X11 tools write them: no LETTERSET_
+// properties, Latin-1 codes.
+std::string foreign_bdf() {
+    return "STARTFONT 2.1\nFONT -seed-fixed-medium-r-normal--8-80-75-75-c-60-iso8859-1\n"
+           "SIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -2\nSTARTPROPERTIES 3\nFONT_ASCENT 6\n"
+           "FONT_DESCENT 2\nDEFAULT_CHAR 32\nENDPROPERTIES\nCHARS 3\n"
+           "STARTCHAR space\nENCODING 32\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 6 8 0 -2\nBITMAP\n"
+           "00\n00\n00\n00\n00\n00\n00\n00\nENDCHAR\n"
+           "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 6 8 0 -2\nBITMAP\n"
+           "20\n50\n88\nF8\n88\n88\n00\n00\nENDCHAR\n"
+           "STARTCHAR Ccedilla\nENCODING 199\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 8 0 -2\n"
+           "BITMAP\n70\n88\n80\n80\n88\n70\n20\n40\nENDCHAR\nENDFONT\n";
+}
+
+// Fonts for the import: BDF fonts as lsfont exports them (its own reader takes those), and
+// one as other tools write it, which FreeType reads. The PCF seeds beside them in the
+// corpus were made from that one by bdftopcf.
+std::vector<Seed> font_files(const std::vector<Seed>& samples) {
+    std::vector<Seed> seeds;
+    for (const Seed& sample : samples) {
+        if (sample.name != "kws_8x8" && sample.name != "kwv_8x8" && sample.name != "kws_1x1")
+            continue;
+        lscore::LoadResult loaded = lscore::parse_letterset(sample.bytes, true);
+        if (loaded.status != lscore::LoadStatus::loaded)
+            continue;
+        const std::string text = lsfont::export_bdf(loaded.image, "seed");
+        seeds.push_back({sample.name + ".bdf", Bytes(text.begin(), text.end())});
+    }
+    const std::string other = foreign_bdf();
+    seeds.push_back({"foreign.bdf", Bytes(other.begin(), other.end())});
+    return seeds;
+}
+
 bool write_seeds(const fs::path& folder, const std::vector<Seed>& seeds) {
     fs::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -248,6 +282,7 @@ int main(int argc, char** argv) {
               write_seeds(root / "fuzz_resize", lettersets) &&
               write_seeds(root / "fuzz_oldstyle", lettersets) &&
               write_seeds(root / "fuzz_read_old_style", old_style) &&
-              write_seeds(root / "fuzz_spacing_rebuild", rebuild);
+              write_seeds(root / "fuzz_spacing_rebuild", rebuild) &&
+              write_seeds(root / "fuzz_import_font", font_files(samples));
     return ok ? 0 : 1;
 }

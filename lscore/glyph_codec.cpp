@@ -1,6 +1,7 @@
 #include "glyph_codec.hpp"
 
 #include "byte_access.hpp"
+#include "row_code_walk.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +13,10 @@ namespace lscore {
 
 namespace {
 
-constexpr std::uint8_t CODE_REPEAT = 0;
-constexpr std::uint8_t CODE_ONE_BYTE = 1;
-constexpr std::uint8_t CODE_EARLIER_ROW = 255;
-constexpr std::uint8_t RUN_OF_FF = 0x80; // bit 7 of a run count: the run is of 0xFF
+using row_codes::CODE_EARLIER_ROW;
+using row_codes::CODE_ONE_BYTE;
+using row_codes::CODE_REPEAT;
+using row_codes::RUN_OF_FF;
 
 // Eight bytes as one word, byte i of them in bits 8i to 8i + 7, so that the lowest flagged
 // byte of a mask is the first position that matches.
@@ -82,103 +83,65 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
     }
 }
 
-// Walks the items of a literal row of n bytes. With `store`, the first `room` bytes (room <=
-// n) go to dst and the rest are dropped; a run that goes past n ends the row there.
-template <bool store>
-[[gnu::always_inline]] inline void walk_items(ByteReader& in, std::size_t n, std::uint8_t* dst,
-                                              std::size_t room) {
-    // A local cursor: the byte stores below cannot reach it, so it can stay in registers.
-    // Past the end every byte reads as zero, wherever the cursor stands, so it stops there.
-    const std::uint8_t* const end = in.bytes.data() + in.bytes.size();
-    const std::uint8_t* at = in.bytes.data() + std::min(in.pos, in.bytes.size());
-    for (std::size_t produced = 0; produced < n;) {
-        std::uint8_t value = 0;
-        std::size_t count = 1;
-        if (end - at >= 3) {
-            // An item takes at most three bytes: while three remain, no read needs a test.
-            value = at[0];
-            if (value != ROW_ESCAPE) {
-                at += 1;
-            } else if (at[1] & RUN_OF_FF) {
-                value = 0xFF;
-                count = at[1] - RUN_OF_FF;
-                at += 2;
-            } else {
-                value = at[2];
-                count = at[1];
-                at += 3;
-            }
-        } else {
-            auto next = [&] { return at < end ? *at++ : std::uint8_t{0}; };
-            value = next();
-            if (value == ROW_ESCAPE) {
-                count = next();
-                if (count & RUN_OF_FF) {
-                    value = 0xFF;
-                    count -= RUN_OF_FF;
-                } else {
-                    value = next();
-                }
-            }
-        }
-        if constexpr (store) {
-            if (produced < room) {
-                if (count == 1)
-                    dst[produced] = value;
-                else
-                    fill_bytes(dst + produced, std::min(count, room - produced), room - produced,
-                               value);
-            }
-        }
-        produced += count;
-    }
-    in.pos = static_cast<std::size_t>(at - in.bytes.data());
-}
+// Decoding: each code's rows go to the buffer.
+struct DecodeRows {
+    RowBuffer buffer;
 
-// Walks the codes down to row h - 1. A run of no bytes consumes bytes without
-// producing any, and past the end of the record every byte is 0, so each row ends.
+    void repeat(std::size_t r, std::size_t count) const {
+        // At row 0 there is no row above: the repeated rows stay blank.
+        const std::uint8_t* above = r > 0 ? buffer.row(r - 1) : nullptr;
+        for (std::size_t j = 0; above && j < count; ++j)
+            if (std::uint8_t* to = buffer.row(r + j))
+                std::memcpy(to, above, buffer.stride);
+    }
+    void earlier(std::size_t r, std::uint8_t i) const {
+        const std::uint8_t* from = i < r ? buffer.row(i) : nullptr;
+        if (std::uint8_t* dst = buffer.row(r); from && dst)
+            std::memcpy(dst, from, buffer.stride);
+    }
+    void one_byte(std::size_t r, std::uint8_t b) const {
+        if (std::uint8_t* dst = buffer.row(r))
+            dst[0] = b;
+    }
+    void literal(std::size_t r, std::uint8_t n, ByteReader& in) const {
+        // The first `room` bytes go to the row and the rest are dropped.
+        std::uint8_t* dst = buffer.row(r);
+        const std::size_t room = dst ? std::min<std::size_t>(buffer.stride, n) : 0;
+        row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
+            if (at < room) {
+                if (count == 1)
+                    dst[at] = value;
+                else
+                    fill_bytes(dst + at, std::min(count, room - at), room - at, value);
+            }
+        });
+    }
+};
+
+// Measuring: the widest literal row.
+struct MeasureRows {
+    std::uint8_t& widest;
+
+    void repeat(std::size_t, std::size_t) const {}
+    void earlier(std::size_t, std::uint8_t) const {}
+    void one_byte(std::size_t, std::uint8_t) const { widest = std::max(widest, CODE_ONE_BYTE); }
+    void literal(std::size_t, std::uint8_t n, ByteReader& in) const {
+        widest = std::max(widest, n);
+        row_codes::walk_items(in, n, [](std::size_t, std::uint8_t, std::size_t) {});
+    }
+};
+
+template <bool kwv>
 std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
-                         std::size_t stride, bool kwv) {
+                         std::size_t stride) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = in.next();
-    RowBuffer buffer{rows, stride, 0};
+    DecodeRows decode{RowBuffer{rows, stride, 0}};
     if (stride != 0)
-        buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
-    std::fill_n(rows.begin(), buffer.fitting * stride, std::uint8_t{0});
-
-    for (std::size_t r = kwv ? 0 : blank; r < h;) {
-        const std::uint8_t code = in.next();
-        if (kwv)
-            in.skip(1);
-        std::uint8_t* dst = buffer.row(r);
-        if (code == CODE_REPEAT) {
-            const std::uint8_t n = in.next();
-            if (n == 0)
-                break;
-            const std::size_t count = std::min<std::size_t>(n, h - r);
-            // At row 0 there is no row above: the repeated rows stay blank.
-            const std::uint8_t* above = r > 0 ? buffer.row(r - 1) : nullptr;
-            for (std::size_t j = 0; above && j < count; ++j)
-                if (std::uint8_t* to = buffer.row(r + j))
-                    std::memcpy(to, above, stride);
-            r += count;
-            continue;
-        }
-        if (code == CODE_EARLIER_ROW) {
-            const std::uint8_t i = in.next();
-            const std::uint8_t* from = i < r ? buffer.row(i) : nullptr;
-            if (from && dst)
-                std::memcpy(dst, from, stride);
-        } else if (code == CODE_ONE_BYTE) {
-            const std::uint8_t b = in.next();
-            if (dst)
-                dst[0] = b;
-        } else {
-            walk_items<true>(in, code, dst, dst ? std::min<std::size_t>(stride, code) : 0);
-        }
-        ++r;
-    }
+        decode.buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
+    std::fill_n(rows.begin(), decode.buffer.fitting * stride, std::uint8_t{0});
+    row_codes::walk_rows<kwv>(in, kwv ? 0 : blank, h, decode);
     return h;
 }
 
@@ -340,48 +303,76 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
     return dst;
 }
 
-// What the encoder needs to know of a row before it picks the row's code, gathered in one pass
-// over the row's words.
+// The bytes of a row of 1 to 7 bytes as one word, byte i in bits 8i to 8i + 7 as load_word
+// gives them: loaded whole when `readable` bytes from the row's start allow it, the bytes after
+// the row masked off, else a byte at a time.
+[[gnu::always_inline]] inline std::uint64_t
+short_row_word(const std::uint8_t* row, std::size_t row_length, std::size_t readable) {
+    if (readable >= 8)
+        return load_word(row) & (~std::uint64_t{0} >> (64 - 8 * row_length));
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < row_length; ++i)
+        word |= std::uint64_t{row[i]} << (8 * i);
+    return word;
+}
+
+// Whether a row of no bytes or of 8 or more equals the one above it, word by word; most rows
+// that differ do so early.
+[[gnu::always_inline]] inline bool same_as_above(const std::uint8_t* row, const std::uint8_t* above,
+                                                 std::size_t row_length) {
+    if (row_length == 0)
+        return true;
+    // The last word ends with the row and may overlap the one before it.
+    for (std::size_t at = 0; at + 8 < row_length; at += 8)
+        if (load_word(row + at) != load_word(above + at))
+            return false;
+    return load_word(row + row_length - 8) == load_word(above + row_length - 8);
+}
+
+// What the encoder needs to know of a row that is not a repeat before it picks the row's code,
+// gathered in one pass over the row's words.
 struct RowFacts {
-    bool as_above = false;  // equal to the row above
     std::size_t length = 0; // up to and including the last non-zero byte
     std::uint64_t hash = 0; // of all the row's bytes
 };
 
-// `above` is the row above, or the row itself for row 0 (which has none). The words are
-// folded by rotating and one multiplication mixes them at the end, which keeps the chain of
-// dependent operations short; a poor hash would only cost a few comparisons.
-[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, const std::uint8_t* above,
-                                                 std::size_t row_length) {
-    std::uint64_t differ = 0;
+// The words are folded by rotating and one multiplication mixes them at the end, which keeps
+// the chain of dependent operations short; a poor hash would only cost a few comparisons.
+constexpr std::uint64_t mix_fold(std::uint64_t fold) {
+    return fold * 0x9E3779B97F4A7C15;
+}
+
+// The facts of a row of 1 to 7 bytes, from its word (short_row_word).
+[[gnu::always_inline]] inline RowFacts short_row_facts(std::uint64_t word, std::size_t row_length) {
+    const std::size_t length =
+        word == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(word)) / 8;
+    return {length, mix_fold(row_length ^ word)};
+}
+
+// The facts of a row of no bytes or of 8 or more.
+[[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, std::size_t row_length) {
     std::uint64_t fold = row_length;
+    if (row_length == 0)
+        return {0, mix_fold(fold)};
+    // Whole words; the last one ends with the row and may overlap the one before it. A word
+    // ends further right than the words before it, so the last non-zero one gives the length.
+    // It is measured once, after the loop: counting leading zeros is slow on processors
+    // without lzcnt.
+    std::size_t last_at = 0;
+    std::uint64_t last_word = 0;
+    auto fold_word = [&](std::size_t at) {
+        const std::uint64_t word = load_word(row + at);
+        fold = std::rotl(fold, 21) ^ word;
+        last_at = word != 0 ? at : last_at;
+        last_word = word != 0 ? word : last_word;
+    };
+    for (std::size_t at = 0; at + 8 < row_length; at += 8)
+        fold_word(at);
+    fold_word(row_length - 8);
     std::size_t length = 0;
-    if (row_length < 8) {
-        for (std::size_t i = 0; i < row_length; ++i) {
-            differ |= row[i] ^ above[i];
-            fold = std::rotl(fold, 8) ^ row[i];
-            length = row[i] != 0 ? i + 1 : length;
-        }
-    } else {
-        // Whole words; the last one ends with the row and may overlap the one before it. A
-        // word ends further right than the words before it, so the last non-zero one gives
-        // the length. It is measured once, after the loop: counting leading zeros is slow on
-        // processors without lzcnt.
-        std::size_t last_at = 0;
-        std::uint64_t last_word = 0;
-        for (std::size_t at = 0;; at = std::min(at + 8, row_length - 8)) {
-            const std::uint64_t word = load_word(row + at);
-            differ |= word ^ load_word(above + at);
-            fold = std::rotl(fold, 21) ^ word;
-            last_at = word != 0 ? at : last_at;
-            last_word = word != 0 ? word : last_word;
-            if (at == row_length - 8)
-                break;
-        }
-        if (last_word != 0)
-            length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
-    }
-    return {differ == 0, length, fold * 0x9E3779B97F4A7C15};
+    if (last_word != 0)
+        length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
+    return {length, mix_fold(fold)};
 }
 
 // The first row of each row content of two bytes or more met so far, found by the hash of the
@@ -445,20 +436,21 @@ std::uint8_t decode_glyph(const LettersetImage& image, std::size_t k, std::span<
 
 std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
                                  std::size_t stride) {
-    return decode_rows(record, rows, stride, false);
+    return decode_rows<false>(record, rows, stride);
 }
 
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
                                      std::span<std::uint8_t> rows, std::size_t stride) {
-    return decode_rows(record, rows, stride, true);
+    return decode_rows<true>(record, rows, stride);
 }
 
-std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
-                         std::vector<std::uint8_t>& out) {
-    if (row_length > MAX_ROW_BYTES)
-        return 0;
-    if (std::size_t length = 0; encode_padded(encode_glyph, rows, h, row_length, out, length))
-        return length;
+namespace {
+
+// The codes of the h rows, after the checks of encode_glyph. Rows of 1 to 7 bytes
+// (short_rows) are read once each as a word, which also serves as the row above for the next.
+template <bool short_rows>
+std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
+                        std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
     make_room(out, max_glyph_record_length(h, row_length));
     out.push_back(h);
@@ -467,10 +459,19 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     EarlierRows earlier(rows.data(), row_length);
     bool glyph_met = false;
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
+    std::uint64_t above_word = 0;
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
-        const RowFacts facts = row_facts(row, r > 0 ? row - row_length : row, row_length);
-        const bool as_above = r > 0 && facts.as_above;
+        const std::size_t readable = rows.size() - r * row_length;
+        bool as_above = false;
+        std::uint64_t word = 0;
+        if constexpr (short_rows) {
+            word = short_row_word(row, row_length, readable);
+            as_above = r > 0 && word == above_word;
+            above_word = word;
+        } else {
+            as_above = r > 0 && same_as_above(row, row - row_length, row_length);
+        }
         if (repeat != 0) {
             if (as_above) {
                 ++repeat;
@@ -479,6 +480,16 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
             sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
             repeat = 0;
         }
+        // A repeat needs no more facts; only the blank rows before the glyph do.
+        if (as_above && glyph_met) {
+            repeat = 1;
+            continue;
+        }
+        RowFacts facts;
+        if constexpr (short_rows)
+            facts = short_row_facts(word, row_length);
+        else
+            facts = row_facts(row, row_length);
         const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
             ++out[start + 1]; // no code has been gathered yet
@@ -499,12 +510,25 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
         }
         std::uint8_t* dst = sink.row_start();
         *dst++ = static_cast<std::uint8_t>(length);
-        sink.row_end(write_items(row, length, row_length, rows.size() - r * row_length, true, dst));
+        sink.row_end(write_items(row, length, row_length, readable, true, dst));
     }
     if (repeat != 0)
         sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
     sink.flush();
     return out.size() - start;
+}
+
+} // namespace
+
+std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
+                         std::vector<std::uint8_t>& out) {
+    if (row_length > MAX_ROW_BYTES)
+        return 0;
+    if (std::size_t length = 0; encode_padded(encode_glyph, rows, h, row_length, out, length))
+        return length;
+    if (row_length != 0 && row_length < 8)
+        return encode_rows<true>(rows, h, row_length, out);
+    return encode_rows<false>(rows, h, row_length, out);
 }
 
 std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
@@ -548,26 +572,8 @@ void measure_glyph_record(std::span<const std::uint8_t> record, std::uint8_t& ta
     const std::uint8_t h = in.next();
     const std::uint8_t blank = in.next();
     tallest = std::max(tallest, h);
-    for (std::size_t r = blank; r < h;) {
-        const std::uint8_t code = in.next();
-        if (code == CODE_REPEAT) {
-            const std::uint8_t n = in.next();
-            if (n == 0)
-                break;
-            r += n;
-            continue;
-        }
-        ++r;
-        if (code == CODE_EARLIER_ROW) {
-            in.skip(1);
-            continue;
-        }
-        widest = std::max(widest, code);
-        if (code == CODE_ONE_BYTE)
-            in.skip(1);
-        else
-            walk_items<false>(in, code, nullptr, 0);
-    }
+    MeasureRows measure{widest};
+    row_codes::walk_rows<false>(in, blank, h, measure);
 }
 
 } // namespace lscore

@@ -4,6 +4,7 @@
 #include "dos_text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -244,14 +245,14 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
         bytes.resize(static_cast<std::size_t>(expected));
         std::size_t got = read(bytes);
         bytes.resize(got);
-        constexpr std::size_t piece = 65536;
+        // Whatever the file gained since: read through a buffer of its own, since growing the
+        // vector first would clear a whole piece for the read that finds the end.
+        std::array<std::uint8_t, 4096> piece;
         while (got == expected && bytes.size() < limit) {
-            std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - bytes.size()));
-            std::size_t old = bytes.size();
-            bytes.resize(old + want);
-            std::size_t n = read(std::span(bytes).subspan(old));
-            bytes.resize(old + n);
+            std::size_t want = static_cast<std::size_t>(
+                std::min<std::uint64_t>(piece.size(), limit - bytes.size()));
+            std::size_t n = read(std::span(piece).first(want));
+            bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<long>(n));
             if (n < want)
                 break;
         }

@@ -3,6 +3,8 @@
 #include "byte_access.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace lscore {
 
@@ -18,31 +20,55 @@ constexpr std::size_t ZERO_COUNT_RUN = 256; // a count byte of 0
 } // namespace
 
 void scramble(std::span<std::uint8_t> bytes) {
-    for (std::size_t p = 0; p < bytes.size(); ++p)
-        bytes[p] ^= SCRAMBLE_KEY[p % SCRAMBLE_KEY.size()];
+    // Whole key cycles, then the rest: no division per byte.
+    const std::size_t key = SCRAMBLE_KEY.size();
+    std::size_t p = 0;
+    for (; bytes.size() - p >= key; p += key)
+        for (std::size_t i = 0; i < key; ++i)
+            bytes[p + i] ^= SCRAMBLE_KEY[i];
+    for (std::size_t i = 0; p + i < bytes.size(); ++i)
+        bytes[p + i] ^= SCRAMBLE_KEY[i];
 }
 
 void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std::uint8_t>& out) {
+    // Written through a pointer into room for the worst case, a lone escape byte taking three,
+    // and appended; the room is not cleared first.
+    const std::unique_ptr<std::uint8_t[]> room =
+        std::make_unique_for_overwrite<std::uint8_t[]>(3 * bitmap.size());
+    std::uint8_t* dst = room.get();
+    const std::uint8_t* const src = bitmap.data();
+    const std::size_t size = bitmap.size();
     std::size_t i = 0;
-    while (i < bitmap.size()) {
-        std::uint8_t v = bitmap[i];
+    while (i < size) {
+        const std::uint8_t v = src[i];
         // A run never counts what lies behind the bitmap, whatever the caller keeps there.
-        std::size_t limit = std::min(MAX_RUN, bitmap.size() - i);
+        const std::size_t limit = std::min(MAX_RUN, size - i);
         std::size_t n = 1;
-        while (n < limit && bitmap[i + n] == v)
+        // Long runs, mostly of blank columns, a word at a time.
+        if (limit > 8 && src[i + 1] == v) {
+            const std::uint64_t same = std::uint64_t{0x0101010101010101} * v;
+            for (std::uint64_t word = 0; n + 8 <= limit; n += 8) {
+                std::memcpy(&word, src + i + n, sizeof word);
+                if (word != same)
+                    break;
+            }
+        }
+        while (n < limit && src[i + n] == v)
             ++n;
         // The escape byte has no literal of its own; anything else needs three in a row
         // before a run is shorter than its literals.
         if (v == OLD_STYLE_ESCAPE || n >= 3) {
-            out.push_back(OLD_STYLE_ESCAPE);
-            out.push_back(static_cast<std::uint8_t>(n));
-            out.push_back(v);
+            dst[0] = OLD_STYLE_ESCAPE;
+            dst[1] = static_cast<std::uint8_t>(n);
+            dst[2] = v;
+            dst += 3;
             i += n;
         } else {
-            out.push_back(v);
+            *dst++ = v;
             ++i;
         }
     }
+    out.insert(out.end(), room.get(), dst);
 }
 
 std::uint16_t old_style_cell_bytes(const OldStyleInfo& info) {
@@ -77,8 +103,10 @@ std::vector<std::uint8_t> build_old_style_image(const OldStyleInfo& info,
     image[OLD_STYLE_SPACING_POS] = info.char_spacing;
     image[OLD_STYLE_REST_POS] = info.dot_height_rest;
     pack_old_style_bitmap(bitmap, image);
-    for (std::size_t i = 0; i < info.char_count; ++i)
-        image.push_back(i < width_table.size() ? width_table[i] : 0);
+    const std::size_t table_start = image.size();
+    image.resize(table_start + info.char_count, 0);
+    std::copy_n(width_table.begin(), std::min<std::size_t>(width_table.size(), info.char_count),
+                image.begin() + static_cast<long>(table_start));
     scramble(image);
     return image;
 }

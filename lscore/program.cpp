@@ -4,6 +4,7 @@
 #include "messages.hpp"
 #include "report.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -12,7 +13,8 @@
 namespace lscore {
 
 bool asks_for_help(std::span<const std::string_view> args) {
-    return !args.empty() && (args[0] == "--help" || args[0] == "-h");
+    return std::any_of(args.begin(), args.end(),
+                       [](std::string_view arg) { return arg == "--help" || arg == "-h"; });
 }
 
 int program_main(std::string_view name, int argc, char** argv, ProgramBody body) {
@@ -21,7 +23,7 @@ int program_main(std::string_view name, int argc, char** argv, ProgramBody body)
     try {
         const std::vector<std::string> words = program_arguments(argc, argv);
         std::vector<std::string_view> args(words.begin(), words.end());
-        if (!args.empty() && args[0] == "--version") {
+        if (std::find(args.begin(), args.end(), "--version") != args.end()) {
             print_line(std::string(name) + " " + std::string(VERSION));
             status = 0;
         } else {

@@ -13,12 +13,13 @@ inline constexpr std::string_view VERSION = LS_VERSION;
 using ProgramBody = int (*)(std::span<const std::string_view> args);
 
 // Runs body on the arguments after the program's name and returns the exit status: 0 when
-// the run is complete, 1 when it stopped early or refused. "--version" as the first
+// the run is complete, 1 when it stopped early or refused. "--version" as any
 // argument prints the name and version instead. A standard output that could not be
 // written makes any run a failure.
 [[nodiscard]] int program_main(std::string_view name, int argc, char** argv, ProgramBody body);
 
-// Whether the first argument asks for the usage: "--help" or "-h".
+// Whether an argument asks for the usage: "--help" or "-h". No letterset pattern or value
+// starts with a '-', so the words are taken wherever they stand.
 [[nodiscard]] bool asks_for_help(std::span<const std::string_view> args);
 
 } // namespace lscore

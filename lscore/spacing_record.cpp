@@ -2,6 +2,7 @@
 
 #include "byte_access.hpp"
 #include "glyph_codec.hpp"
+#include "row_code_walk.hpp"
 
 namespace lscore {
 
@@ -9,56 +10,14 @@ SpacingValues read_spacing_record(const LettersetImage& image) {
     return read_spacing_record(record_bytes(image, 0), image.form);
 }
 
-SpacingValues read_spacing_record(std::span<const std::uint8_t> record, LettersetForm form) {
-    ByteReader in{record};
-    SpacingValues values;
-    values.dot_height = in.next();
-    std::uint8_t second = in.next();
-    int rows = form == LettersetForm::kwv ? values.dot_height
-                                          : static_cast<std::uint8_t>(values.dot_height - second);
+namespace {
+
+// The widest literal rows, and the OR of their last bytes.
+struct WidestRows {
     int widest = 0;
     std::uint8_t bits = 0;
-    // Every pass consumes at least one byte and the reader yields zeros past the end, which
-    // read as a repeat of 0 rows: that ends the scan, so a damaged record cannot loop.
-    for (int done = 0; done < rows;) {
-        std::uint8_t code = in.next();
-        if (form == LettersetForm::kwv)
-            in.skip(1);
-        int width = 0;
-        std::uint8_t last = 0;
-        if (code == 0) {
-            std::uint8_t count = in.next();
-            if (count == 0)
-                break;
-            done += count;
-            continue;
-        }
-        if (code == 255) {
-            in.skip(1);
-        } else if (code == 1) {
-            last = in.next();
-            width = 1;
-        } else {
-            for (int produced = 0; produced < code;) {
-                std::uint8_t b = in.next();
-                if (b != ROW_ESCAPE) {
-                    last = b;
-                    ++produced;
-                    continue;
-                }
-                std::uint8_t count = in.next();
-                std::uint8_t value = 0xFF;
-                if (count & 0x80)
-                    count = static_cast<std::uint8_t>(count - 0x80);
-                else
-                    value = in.next();
-                if (count != 0) // a run of no bytes leaves the last byte as it was
-                    last = value;
-                produced += count;
-            }
-            width = code;
-        }
-        ++done;
+
+    void row(int width, std::uint8_t last) {
         if (width != 0 && width == widest) {
             bits |= last;
         } else if (width > widest) {
@@ -66,10 +25,39 @@ SpacingValues read_spacing_record(std::span<const std::uint8_t> record, Letterse
             bits = last;
         }
     }
+    void repeat(std::size_t, std::size_t) {}
+    void earlier(std::size_t, std::uint8_t) {}
+    void one_byte(std::size_t, std::uint8_t b) { row(1, b); }
+    void literal(std::size_t, std::uint8_t n, ByteReader& in) {
+        std::uint8_t last = 0;
+        row_codes::walk_items(in, n, [&](std::size_t, std::uint8_t value, std::size_t count) {
+            if (count != 0) // a run of no bytes leaves the last byte as it was
+                last = value;
+        });
+        row(n, last);
+    }
+};
+
+} // namespace
+
+SpacingValues read_spacing_record(std::span<const std::uint8_t> record, LettersetForm form) {
+    ByteReader in{record};
+    SpacingValues values;
+    values.dot_height = in.next();
+    std::uint8_t second = in.next();
+    // The rows are counted in a byte, as the application counted them.
+    const std::size_t rows = form == LettersetForm::kwv
+                                 ? values.dot_height
+                                 : static_cast<std::uint8_t>(values.dot_height - second);
+    WidestRows found;
+    if (form == LettersetForm::kwv)
+        row_codes::walk_rows<true>(in, 0, rows, found);
+    else
+        row_codes::walk_rows<false>(in, 0, rows, found);
     int trailing = 0;
-    while (trailing < 8 && !(bits & (1u << trailing)))
+    while (trailing < 8 && !(found.bits & (1u << trailing)))
         ++trailing;
-    values.spacing = static_cast<std::int16_t>(8 * widest - 1 - trailing);
+    values.spacing = static_cast<std::int16_t>(8 * found.widest - 1 - trailing);
     return values;
 }
 

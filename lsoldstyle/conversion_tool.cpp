@@ -29,16 +29,18 @@ bool build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
     for (std::size_t k = 0; k < n; ++k) {
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        std::uint8_t record_rows = 0, record_widest = 0;
-        lscore::measure_glyph_record(record, record_rows, record_widest);
-        // The spacing record may be wider than the glyphs; its row must not be cut.
+        // The glyphs are no wider than `widest`, their measure; the spacing record may be
+        // wider, and its row must not be cut.
+        std::uint8_t record_rows = record.empty() ? 0 : record[0], record_widest = 0;
+        if (k == 0)
+            lscore::measure_glyph_record(record, record_rows, record_widest);
         const std::size_t stride = std::max<std::size_t>({widest, record_widest, 1});
         if (stride > lscore::MAX_ROW_BYTES)
             return false; // the encoder would write nothing, and the file would hold no record
+        // The decoder clears the record's rows and the two below them.
         const std::size_t needed = (std::size_t{record_rows} + 2) * stride;
         if (rows.size() < needed)
             rows.resize(needed);
-        std::fill(rows.begin(), rows.begin() + static_cast<long>(needed), 0);
         std::uint8_t h = lscore::decode_glyph(image, k, rows, stride);
         positions[k] = static_cast<std::uint32_t>(out.body.size());
         (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(h * stride), h,
@@ -61,11 +63,12 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
         assemble_old_style(image, tallest, widest, rows, out.old);
         // Packing can make the file longer than its bitmap (a lone 0x55 takes three bytes),
         // and the application reads no more of a file than the reader does.
-        const std::size_t file_length =
-            lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap).size();
-        if (file_length <= lscore::OLD_STYLE_MAX_FILE)
+        out.old_file =
+            lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap);
+        if (out.old_file.size() <= lscore::OLD_STYLE_MAX_FILE)
             return ConvertStatus::converted;
         out.old_style = false;
+        out.old_file.clear();
     }
     return build_kwv(image, widest, rows, out.kwv) ? ConvertStatus::converted
                                                    : ConvertStatus::rows_too_long;
@@ -91,9 +94,9 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
         }
         image = {}; // the input's memory goes before the output is written
         if (converted->old_style) {
+            // In one write, as write_old_style writes it; the file is already built.
             result.writer = [converted](lscore::ReplacementFile& file) {
-                const OldStyleLetterset& old = converted->old;
-                return lscore::write_old_style(file, old.info, old.width_table, old.bitmap) == 0;
+                return file.write(converted->old_file);
             };
         } else {
             lscore::print_line(lscore::msg::cannot_use_v2);

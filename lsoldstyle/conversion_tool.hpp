@@ -31,6 +31,7 @@ struct KwvLetterset {
 struct Conversion {
     bool old_style = false; // else the "KWV" form
     OldStyleLetterset old;
+    std::vector<std::uint8_t> old_file; // the old-style file built from `old`, when old_style
     KwvLetterset kwv;
 };
 

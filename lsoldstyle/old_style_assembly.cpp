@@ -3,28 +3,65 @@
 #include "lscore/glyph_codec.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace lsoldstyle {
 
+namespace {
+
+// Transposes the 8 x 8 dots of a word whose byte i (counted from the top) is row i, leftmost
+// dot in its top bit: byte j of the result is column j, the top row in its top bit.
+constexpr std::uint64_t transpose_dots(std::uint64_t x) {
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AA;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCC;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+// The word's bytes in memory order from its top byte down.
+constexpr std::uint64_t to_big_endian(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
+
+} // namespace
+
 int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::size_t bands,
                std::span<std::uint8_t> cell) {
+    // Eight columns at a time: byte x of the band's eight rows turned into their column bytes.
     const std::size_t columns = 8 * row_length;
     int used = 0;
     for (std::size_t b = 0; b < bands; ++b) {
-        for (std::size_t c = 0; c < columns; ++c) {
-            const std::size_t byte = c >> 3;
-            const auto mask = static_cast<std::uint8_t>(0x80 >> (c & 7));
-            std::uint8_t column = 0;
-            for (std::size_t k = 0; k < 8; ++k) {
-                std::size_t pos = (8 * b + k) * row_length + byte;
-                if (pos < rows.size() && (rows[pos] & mask))
-                    column |= static_cast<std::uint8_t>(0x80 >> k);
+        const std::size_t top = 8 * b * row_length;
+        const bool band_inside = rows.size() >= top && (rows.size() - top) / 8 >= row_length;
+        for (std::size_t x = 0; x < row_length; ++x) {
+            std::uint64_t dots = 0;
+            if (band_inside) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    dots |= std::uint64_t{rows[top + k * row_length + x]} << (56 - 8 * k);
+            } else {
+                for (std::size_t k = 0; k < 8; ++k) {
+                    const std::size_t pos = top + k * row_length + x;
+                    const std::uint8_t byte = pos < rows.size() ? rows[pos] : 0;
+                    dots |= std::uint64_t{byte} << (56 - 8 * k);
+                }
             }
-            std::size_t out = b * columns + c;
-            if (out < cell.size())
-                cell[out] = column;
-            if (column != 0)
-                used = std::max(used, static_cast<int>(c) + 1);
+            dots = transpose_dots(dots);
+            const std::size_t out = b * columns + 8 * x;
+            if (cell.size() >= 8 && out <= cell.size() - 8) {
+                const std::uint64_t bytes = to_big_endian(dots);
+                std::memcpy(cell.data() + out, &bytes, sizeof bytes);
+            } else {
+                for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
+                    cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));
+            }
+            if (dots != 0) // the lowest non-zero byte is the rightmost column with a dot
+                used = std::max(used, static_cast<int>(8 * x + 8) - std::countr_zero(dots) / 8);
         }
     }
     return used;
@@ -32,14 +69,18 @@ int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::
 
 namespace {
 
-// Clears the buffer for `rows` rows of `stride` bytes (and the two below them that the
-// decoder also clears) and decodes record k into it.
+// Decodes record k into the buffer for `rows` rows of `stride` bytes. The decoder clears the
+// record's own rows and the two below them; the rows below those, up to rows + 2, are cleared
+// here, as packing reads whole bands.
 std::uint8_t decode_into(const lscore::LettersetImage& image, std::size_t k,
                          std::vector<std::uint8_t>& buffer, std::size_t rows, std::size_t stride) {
-    std::size_t needed = (rows + 2) * stride;
+    const std::size_t needed = (rows + 2) * stride;
     if (buffer.size() < needed)
         buffer.resize(needed);
-    std::fill(buffer.begin(), buffer.begin() + static_cast<long>(needed), 0);
+    const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+    const std::size_t cleared = std::min((record.empty() ? 2 : record[0] + 2u) * stride, needed);
+    std::fill(buffer.begin() + static_cast<long>(cleared),
+              buffer.begin() + static_cast<long>(needed), 0);
     return lscore::decode_glyph(image, k, buffer, stride);
 }
 
@@ -93,11 +134,13 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     // without a dot still makes a readable file.
     const std::size_t width = std::max(widest_used, 1);
     if (width < columns) {
-        std::size_t to = 0;
-        for (std::size_t band = 0; band < chars * bands; ++band)
-            for (std::size_t c = 0; c < width; ++c)
-                out.bitmap[to++] = out.bitmap[band * columns + c];
-        out.bitmap.resize(to);
+        // Each band after the first moves down to its place, which begins before the band
+        // does: std::copy forwards. The first is in place.
+        std::uint8_t* const bitmap = out.bitmap.data();
+        for (std::size_t band = 1; band < chars * bands; ++band)
+            std::copy(bitmap + band * columns, bitmap + band * columns + width,
+                      bitmap + band * width);
+        out.bitmap.resize(chars * bands * width);
     }
     info.cell_width = static_cast<std::uint8_t>(std::min(width, columns));
 }

@@ -193,8 +193,9 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
     return fill & ~s.c;
 }
 
-// The padded copy of the h source rows: a blank row, each row between two blank bytes, a
-// blank row. Source rows -1 and h read as blank, and so do the two columns beside each row.
+// The padded copy of the h source rows (of 8 bytes or more): a blank row, each row between two
+// blank bytes, a blank row. Source rows -1 and h read as blank, and so do the two columns beside
+// each row.
 void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, std::size_t stride,
                          std::span<std::uint8_t> work) {
     std::size_t ws = work_stride(stride);
@@ -202,23 +203,76 @@ void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, s
     for (std::size_t r = 0; r < h; ++r) {
         std::span<std::uint8_t> row = work.subspan((r + 1) * ws, ws);
         row.front() = 0;
-        std::ranges::copy(decoded.subspan(r * stride, stride), row.begin() + 1);
+        // Whole words, the last one ending with the row (rows of the padded copy are 8 bytes
+        // or more): a copy of unknown length went a byte at a time.
+        std::span<const std::uint8_t> source = decoded.subspan(r * stride, stride);
+        for (std::size_t i = 0; i + 8 < stride; i += 8) {
+            std::memcpy(row.subspan(1 + i, 8).data(), source.subspan(i, 8).data(), 8);
+        }
+        std::memcpy(row.subspan(1 + stride - 8, 8).data(), source.subspan(stride - 8, 8).data(), 8);
         row.back() = 0;
     }
     std::ranges::fill(work.subspan((h + 1) * ws, ws), std::uint8_t{0});
 }
 
+// The source rows of a strip as enlarge_strip reads them, by copy row: copy row i holds source
+// row i - 1, and copy rows 0 and h + 1 are blank.
+//
+// Rows of 8 bytes or more are read from the padded copy (build_padded_source).
+struct PaddedStrips {
+    std::span<const std::uint8_t> work;
+    std::size_t ws;
+    std::size_t first;
+
+    [[nodiscard]] std::uint64_t word(std::size_t i) const {
+        return read_strip<true>(work.subspan(i * ws, ws), first).word;
+    }
+    // The strip with the bytes beside it, its word already at hand.
+    [[nodiscard]] ShiftedRow shifted(std::size_t i, std::uint64_t word) const {
+        std::span<const std::uint8_t> bytes = work.subspan(i * ws, ws);
+        return shift_row({word, bytes[first], bytes[first + 9]});
+    }
+};
+
+// A row shorter than 8 bytes is one strip, read from the decoded rows in place: no copy is
+// needed, as the columns beside it are blank.
+struct NarrowStrips {
+    std::span<const std::uint8_t> decoded;
+    std::size_t h;
+    std::size_t stride;
+
+    [[nodiscard]] std::uint64_t word(std::size_t i) const {
+        if (i == 0 || i > h)
+            return 0;
+        const std::size_t at = (i - 1) * stride;
+        if (decoded.size() - at >= 8) // the bytes after the row are masked off
+            return load_be64(decoded.subspan(at).first<8>()) & ~(~std::uint64_t{0} >> (8 * stride));
+        std::uint64_t dots = 0;
+        for (std::size_t j = 0; j < stride; ++j)
+            dots |= std::uint64_t{decoded[at + j]} << (56 - 8 * j);
+        return dots;
+    }
+    [[nodiscard]] ShiftedRow shifted(std::size_t, std::uint64_t word) const {
+        return shift_row({word, 0, 0});
+    }
+};
+
 // Writes output rows 0 to 2h - 1 of the strip at byte `first`: each source row twice, with
 // the dots that smoothing adds.
-template <bool whole>
-void enlarge_strip(std::span<const std::uint8_t> work, std::size_t h, std::size_t stride,
+template <bool whole, typename Strips>
+void enlarge_strip(const Strips& strips, std::size_t h, std::size_t stride,
                    std::span<std::uint8_t> output, std::size_t first) {
-    std::size_t ws = work_stride(stride);
-    auto copy_row = [&](std::size_t r) { return work.subspan(r * ws, ws); };
+    // A strip narrower than a word is stored as a whole word, its bytes past the row cleared,
+    // wherever that word stays within the 2h + 2 rows this writes: the rows after it are
+    // stored or cleared later.
+    const std::size_t rows_end = (2 * h + 2) * stride;
+    const std::uint64_t row_dots = whole ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * stride));
     auto store = [&](std::size_t y, std::uint64_t dots) {
         std::span<std::uint8_t> out = output.subspan(y * stride + first);
         if constexpr (whole) {
             store_be64(out.first<8>(), dots);
+        } else if (y * stride + 8 <= rows_end) {
+            store_be64(out.first<8>(), dots & row_dots);
         } else {
             for (std::size_t i = 0; i < stride - first; ++i) {
                 out[i] = static_cast<std::uint8_t>(dots >> (56 - 8 * i));
@@ -227,29 +281,19 @@ void enlarge_strip(std::span<const std::uint8_t> work, std::size_t h, std::size_
     };
 
     // Copy rows r to r + 2 hold source rows r - 1 to r + 1.
-    std::uint64_t above = read_strip<whole>(copy_row(0), first).word;
-    std::uint64_t row = read_strip<whole>(copy_row(1), first).word;
+    std::uint64_t above = strips.word(0);
+    std::uint64_t row = strips.word(1);
     for (std::size_t r = 0; r < h; ++r) {
-        std::uint64_t below = read_strip<whole>(copy_row(r + 2), first).word;
+        std::uint64_t below = strips.word(r + 2);
         std::uint64_t top = row;
         std::uint64_t bottom = row;
         // Every pattern fills a blank dot under or over a set dot (the neighbour straight
         // above or below it). Few dots are, so the whole test is left for the strips that
-        // have one.
+        // have one; the words are at hand, and only the bytes beside the strip are read.
         if (((above | below) & ~row) != 0) {
-            // The words are at hand; only the bytes beside the strip are read again.
-            auto beside = [&](std::size_t copy_row_index, std::uint64_t word) {
-                StripDots dots{word, 0, 0};
-                if constexpr (whole) {
-                    std::span<const std::uint8_t> bytes = copy_row(copy_row_index);
-                    dots.before = bytes[first];
-                    dots.after = bytes[first + 9];
-                }
-                return shift_row(dots);
-            };
-            ShiftedRow a = beside(r, above);
-            ShiftedRow s = beside(r + 1, row);
-            ShiftedRow b = beside(r + 2, below);
+            ShiftedRow a = strips.shifted(r, above);
+            ShiftedRow s = strips.shifted(r + 1, row);
+            ShiftedRow b = strips.shifted(r + 2, below);
             top |= first_of_pair_fill(a, s, b);
             bottom |= second_of_pair_fill(a, s, b);
         }
@@ -293,16 +337,16 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
         !holds_work(work.size(), rows, stride)) {
         return;
     }
-    // The padded copy of the source rows fits easily: h + 2 rows where smoothing the doubled
-    // rows is given room for 2h + 6.
-    build_padded_source(decoded, h, stride, work);
     if (stride < 8) {
-        enlarge_strip<false>(work, h, stride, output, 0);
+        enlarge_strip<false>(NarrowStrips{decoded, h, stride}, h, stride, output, 0);
     } else {
-        // As in smooth_glyph, the last strip may overlap the one before it and writes the
-        // same bytes there.
+        // The padded copy of the source rows fits easily: h + 2 rows where smoothing the
+        // doubled rows is given room for 2h + 6. As in smooth_glyph, the last strip may
+        // overlap the one before it and writes the same bytes there.
+        build_padded_source(decoded, h, stride, work);
         for (std::size_t first = 0; first < stride; first += 8) {
-            enlarge_strip<true>(work, h, stride, output, std::min(first, stride - 8));
+            const std::size_t at = std::min(first, stride - 8);
+            enlarge_strip<true>(PaddedStrips{work, work_stride(stride), at}, h, stride, output, at);
         }
     }
     std::ranges::fill(output.subspan(rows * stride, 2 * stride), std::uint8_t{0});

@@ -65,9 +65,10 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
             reduce_glyph(buffers.decode, h, stride, buffers.output);
         positions[k] = static_cast<std::uint32_t>(out.body.size());
         std::size_t rows = std::size_t{h} * factor;
-        (void)lscore::encode_glyph(
-            std::span<const std::uint8_t>(buffers.output).first(rows * stride),
-            static_cast<std::uint8_t>(rows), stride, out.body);
+        // The whole buffer: the encoder reads whole words where the bytes after the glyph
+        // let it, and codes only the glyph's rows.
+        (void)lscore::encode_glyph(buffers.output, static_cast<std::uint8_t>(rows), stride,
+                                   out.body);
     }
     // "KWs" when every record would start at or below 65535 in the "KWS" form. Only the
     // starts count: the last record may run past that offset.

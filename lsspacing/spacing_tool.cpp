@@ -57,11 +57,10 @@ namespace {
 std::optional<std::string> value_problem(std::string_view text, int low, int high) {
     std::optional<int> number = parse_number(text);
     if (!number) {
-        // Built in steps: GCC 12 sees a false overlap in "'" + std::string(text).
-        std::string reason = "'";
-        reason += text;
-        reason += "' is not a number";
-        return reason;
+        // Appended, not concatenated: GCC 12 warns falsely about a literal + string at -O3.
+        std::string problem = "'";
+        problem.append(text);
+        return problem.append("' is not a number");
     }
     if (*number < low || *number > high)
         return std::to_string(*number) + " is not from " + std::to_string(low) + " to " +

@@ -81,24 +81,33 @@ SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
                             const SheetLayout& layout) {
     if (!sheet_fits(layout))
         return SheetStatus::too_big;
-    // The encoder takes the picture whole; a sheet that fits is at most 100 million bytes.
+    return write_grey_png(
+        path, layout.width, layout.height,
+        [&](std::uint64_t y, std::span<std::uint8_t> row) { sheet_row(view, layout, y, row); });
+}
+
+SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::uint64_t height,
+                           const RowFiller& row_of) {
+    // The encoder takes the picture whole and counts its bytes in an int.
+    if (width == 0 || height == 0 || width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE ||
+        width * height > MAX_SHEET_PIXELS)
+        return SheetStatus::too_big;
     std::vector<std::uint8_t> pixels;
     try {
-        pixels.resize(static_cast<std::size_t>(layout.width * layout.height));
+        pixels.resize(static_cast<std::size_t>(width * height));
     } catch (const std::bad_alloc&) {
         return SheetStatus::write_failed;
     }
-    const auto width = static_cast<std::size_t>(layout.width);
-    for (std::uint64_t y = 0; y < layout.height; ++y)
-        sheet_row(view, layout, y,
-                  std::span(pixels).subspan(static_cast<std::size_t>(y) * width, width));
+    const auto row_size = static_cast<std::size_t>(width);
+    for (std::uint64_t y = 0; y < height; ++y)
+        row_of(y, std::span(pixels).subspan(static_cast<std::size_t>(y) * row_size, row_size));
     std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
     if (!file)
         return SheetStatus::cannot_create;
     PngSink sink{&*file};
-    const int encoded = stbi_write_png_to_func(write_to_file, &sink, static_cast<int>(layout.width),
-                                               static_cast<int>(layout.height), 1, pixels.data(),
-                                               static_cast<int>(layout.width));
+    const int encoded =
+        stbi_write_png_to_func(write_to_file, &sink, static_cast<int>(width),
+                               static_cast<int>(height), 1, pixels.data(), static_cast<int>(width));
     if (encoded == 0 || !sink.ok) {
         file->discard();
         return SheetStatus::write_failed;

@@ -7,6 +7,7 @@
 #include "letterset_view.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -46,6 +47,12 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
                std::span<std::uint8_t> row);
 
 enum class [[nodiscard]] SheetStatus : std::uint8_t{written, too_big, cannot_create, write_failed};
+
+// Writes an 8-bit greyscale PNG of the rows that `row_of` fills, beside path, and puts it
+// in path's place only when complete.
+using RowFiller = std::function<void(std::uint64_t y, std::span<std::uint8_t> row)>;
+SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::uint64_t height,
+                           const RowFiller& row_of);
 
 // Writes the sheet as an 8-bit greyscale PNG beside path and puts it in path's place only
 // when complete, so a failure leaves whatever was there.

@@ -1,5 +1,7 @@
 #include "view_tool.hpp"
 
+#include "compare_sheet.hpp"
+
 #include "lscore/console.hpp"
 #include "lscore/host_file.hpp"
 #include "lscore/letterset_name.hpp"
@@ -16,9 +18,11 @@ namespace {
 constexpr std::string_view USAGE[] = {
     "Usage: lsview FILE [CHARACTER...] [--ascii]",
     "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+    "       lsview FILE --compare OTHER [--png SHEET.png [--scale N]] [CHARACTER...] [--ascii]",
     "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
     "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
-    "all glyphs on one picture, N pixels a dot (1 to 16, default 4).",
+    "all glyphs on one picture, N pixels a dot (1 to 16, default 4). --compare sets OTHER's",
+    "glyphs beside FILE's, each in a frame of its own width.",
 };
 
 int usage(int status) {
@@ -36,11 +40,10 @@ std::optional<int> parse_scale(std::string_view text) {
     return scale;
 }
 
-// Prints the line that tells why not and returns false when the sheet was not written.
-bool write_sheet(const std::string& path, const LettersetView& view, int scale) {
-    SheetLayout layout = layout_sheet(view, scale);
-    std::string size = std::to_string(layout.width) + " x " + std::to_string(layout.height);
-    switch (write_sheet_png(path, view, layout)) {
+// Says what became of a sheet of the size given; false when it was not written.
+bool sheet_written(SheetStatus status, const std::string& path, int width, int height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    switch (status) {
     case SheetStatus::written:
         lscore::print_line("Wrote " + path + " (" + size + " pixels)");
         return true;
@@ -55,6 +58,76 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
     }
     lscore::report({lscore::Problem::disk_full, path, lscore::last_host_error(), {}});
     return false;
+}
+
+bool write_sheet(const std::string& path, const LettersetView& view, int scale) {
+    SheetLayout layout = layout_sheet(view, scale);
+    return sheet_written(write_sheet_png(path, view, layout), path, layout.width, layout.height);
+}
+
+// The letterset named, or nullopt after the lines that tell why not.
+std::optional<LettersetView> load_view(const std::string& name, std::string& path) {
+    path = lscore::resolve_letterset_name(name);
+    lscore::LoadResult loaded = lscore::load_letterset(path, true);
+    if (loaded.status != lscore::LoadStatus::loaded &&
+        loaded.status != lscore::LoadStatus::not_new_style) {
+        lscore::report(lscore::load_failure(loaded, path));
+        return std::nullopt;
+    }
+    std::optional<LettersetView> view = view_letterset(std::move(loaded));
+    if (!view)
+        lscore::report({lscore::Problem::incorrect_format,
+                        path,
+                        {},
+                        "neither a new-style nor an old-style letterset"});
+    return view;
+}
+
+int run_compare(const ViewArguments& parsed, int scale) {
+    const std::string& other = *parsed.compare;
+    std::string left_path, right_path;
+    std::optional<LettersetView> left = load_view(parsed.file, left_path);
+    if (!left)
+        return 1;
+    std::optional<LettersetView> right = load_view(other, right_path);
+    if (!right)
+        return 1;
+    std::vector<int> codes;
+    for (std::string_view argument : parsed.characters) {
+        std::optional<int> code = parse_character(argument);
+        if (!code) {
+            lscore::note("not a character or a code: " + std::string(argument));
+            return 1;
+        }
+        codes.push_back(*code);
+    }
+    for (const auto& [name, view] : {std::pair{parsed.file, &*left}, std::pair{other, &*right}}) {
+        lscore::print_line(name + ":");
+        for (const std::string& line : summary_lines(*view))
+            lscore::print_line("  " + line);
+    }
+    if (parsed.png) {
+        const ComparePicture picture = compare_picture(*left, *right, scale);
+        if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
+                           picture.height))
+            return 1;
+        if (codes.empty())
+            return 0;
+    }
+    if (codes.empty())
+        codes = compared_codes(*left, *right);
+    for (int code : codes) {
+        if (!find_glyph(*left, code) && !find_glyph(*right, code)) {
+            lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
+                         ") is in neither letterset");
+            return 1;
+        }
+        lscore::print_line("");
+        for (const std::string& line :
+             compare_lines(*left, *right, code, parsed.mode, parsed.file, other))
+            lscore::print_line(line);
+    }
+    return 0;
 }
 
 } // namespace
@@ -74,6 +147,8 @@ std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> a
             parsed.mode = DrawMode::ascii;
         } else if (arg == "--png" && has_value) {
             parsed.png = std::string(args[++i]);
+        } else if (arg == "--compare" && has_value) {
+            parsed.compare = std::string(args[++i]);
         } else if (arg == "--scale" && has_value) {
             parsed.scale = args[++i];
         } else if (arg.starts_with("--")) {
@@ -108,22 +183,13 @@ int run_lsview(std::span<const std::string_view> args) {
         }
         scale = *given;
     }
+    if (parsed->compare)
+        return run_compare(*parsed, scale);
 
-    const std::string path = lscore::resolve_letterset_name(parsed->file);
-    lscore::LoadResult loaded = lscore::load_letterset(path, true);
-    if (loaded.status != lscore::LoadStatus::loaded &&
-        loaded.status != lscore::LoadStatus::not_new_style) {
-        lscore::report(lscore::load_failure(loaded, path));
+    std::string path;
+    std::optional<LettersetView> view = load_view(parsed->file, path);
+    if (!view)
         return 1;
-    }
-    std::optional<LettersetView> view = view_letterset(std::move(loaded));
-    if (!view) {
-        lscore::report({lscore::Problem::incorrect_format,
-                        path,
-                        {},
-                        "neither a new-style nor an old-style letterset"});
-        return 1;
-    }
 
     std::vector<const GlyphBitmap*> chosen;
     for (std::string_view argument : parsed->characters) {

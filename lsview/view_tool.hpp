@@ -18,6 +18,7 @@ struct ViewArguments {
     std::vector<std::string_view> characters;
     DrawMode mode = DrawMode::half_blocks;
     std::optional<std::string> png;
+    std::optional<std::string> compare;    // a second letterset, drawn beside the first
     std::optional<std::string_view> scale; // as given, checked by the run
     bool help = false;
 };

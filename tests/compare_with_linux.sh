@@ -54,15 +54,24 @@ session() {
   step '' lsview A.v2 A 131
   step '' lsview w.wv 65
   step '' lsview c.lg 0x41 --ascii
+  step '' lsview A.kv --compare A.big A B --ascii
+  step '' lsview A.kv --compare b.kv --png cmp.png
   step '' lsview v.kv --png v.png
   step '' lsview A.big --png A.png --scale 3 A B C
   step '' lsview w.kv --png w.png --scale 1
-  step '' lsbdf export A.kv A.bdf
-  step '' lsbdf export v.kv v.bdf
-  step '' lsbdf import A.bdf back.kv
-  step '' lsbdf import A.bdf backs.kv --form KWs
-  step '' lsbdf import v.bdf backv.kv --form KWV
-  for program in lsresize lsoldstyle lsspacing lsview lsbdf lssample; do
+  step '' lsfont export A.kv A.bdf
+  step '' lsfont export v.kv v.bdf --codepage 850
+  step '' lsfont export A.v2 old.bdf
+  step '' lsfont import A.bdf back.kv
+  step '' lsfont import A.bdf backs.kv --form KWS
+  step '' lsfont import v.bdf backv.kv --form KWV --codepage 850
+  # Through FreeType, which the two builds have each their own of.
+  if [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ]; then
+    cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf dv.ttf
+    step '' lsfont import dv.ttf dv.kv --size 24
+    step '' lsfont import dv.ttf dvh.kv --dot-height 30 --no-hinting --codepage latin1
+  fi
+  for program in lsresize lsoldstyle lsspacing lsview lsfont lssample; do
     step '' "$program"
     step '' "$program" --help
     step '' "$program" --version

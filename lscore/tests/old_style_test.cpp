@@ -85,6 +85,9 @@ TEST(OldStylePacking, ExactCodes) {
         {"300 escapes", repeated(300, 0x55), {0x55, 0xFF, 0x55, 0x55, 0x2D, 0x55}},
         {"256 escapes", repeated(256, 0x55), {0x55, 0xFF, 0x55, 0x55, 1, 0x55}},
         {"three equal", {7, 7, 7, 8}, {0x55, 3, 7, 8}},
+        {"a run ending inside a word",
+         {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9},
+         {0x55, 12, 7, 0x55, 9, 8, 9}},
         {"escape at the end", {1, 0x55}, {1, 0x55, 1, 0x55}},
         {"empty", {}, {}},
     };
@@ -96,6 +99,8 @@ TEST(OldStylePacking, RunsStopAtTheLastBitmapByte) {
     // The buffer goes on with the same value; only the bitmap part may be packed.
     const Bytes zeros = repeated(8, 0);
     EXPECT_EQ(pack(std::span(zeros).first(5)), (Bytes{0x55, 5, 0}));
+    const Bytes long_zeros = repeated(40, 0);
+    EXPECT_EQ(pack(std::span(long_zeros).first(21)), (Bytes{0x55, 21, 0}));
     const Bytes pair = {0x18, 0x18, 0x18};
     EXPECT_EQ(pack(std::span(pair).first(2)), (Bytes{0x18, 0x18}));
     const Bytes escapes = repeated(4, 0x55);

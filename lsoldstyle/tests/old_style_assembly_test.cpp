@@ -60,6 +60,51 @@ TEST(PackGlyph, ColumnBytesTopDotFirst) {
     EXPECT_EQ(cell, Bytes(16, 0));
 }
 
+// Dot by dot: column c of band b takes dot (c, 8b + k) as bit 7 - k; rows past the buffer
+// read as blank and cell bytes past the cell are dropped.
+int reference_pack(const Bytes& rows, std::size_t row_length, std::size_t bands, Bytes& cell) {
+    int used = 0;
+    for (std::size_t b = 0; b < bands; ++b)
+        for (std::size_t c = 0; c < 8 * row_length; ++c) {
+            std::uint8_t column = 0;
+            for (std::size_t k = 0; k < 8; ++k) {
+                std::size_t pos = (8 * b + k) * row_length + c / 8;
+                if (pos < rows.size() && (rows[pos] & (0x80 >> (c % 8))))
+                    column |= static_cast<std::uint8_t>(0x80 >> k);
+            }
+            if (std::size_t out = b * 8 * row_length + c; out < cell.size())
+                cell[out] = column;
+            if (column != 0)
+                used = std::max(used, static_cast<int>(c) + 1);
+        }
+    return used;
+}
+
+TEST(PackGlyph, EveryDotAsTheReferencePlacesIt) {
+    std::uint32_t seed = 12345;
+    auto random_byte = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    struct Case {
+        std::size_t row_length, bands, rows, cell_bytes;
+    };
+    // Whole bands; a buffer that ends inside a band or before it; a cell cut short.
+    for (const Case& c : {Case{1, 1, 8, 8}, Case{3, 2, 16, 48}, Case{31, 3, 24, 744},
+                          Case{5, 2, 11, 80}, Case{4, 3, 7, 96}, Case{6, 2, 16, 51}}) {
+        for (int sparse = 0; sparse < 2; ++sparse) {
+            Bytes rows(c.rows * c.row_length);
+            for (std::uint8_t& b : rows)
+                b = sparse ? (random_byte() < 16 ? 0x01 : 0) : random_byte();
+            Bytes cell(c.cell_bytes, 0xAA), expected(c.cell_bytes, 0xAA);
+            EXPECT_EQ(lsoldstyle::pack_glyph(rows, c.row_length, c.bands, cell),
+                      reference_pack(rows, c.row_length, c.bands, expected))
+                << c.row_length << " x " << c.rows;
+            EXPECT_EQ(cell, expected) << c.row_length << " x " << c.rows;
+        }
+    }
+}
+
 TEST(AssembleOldStyle, TenRowsInTwoBandsLeaveTheBottomBlank) {
     std::vector<std::string> bar(10, "##");
     lsoldstyle::OldStyleLetterset out = assemble({{16, 15, 1, 0x01}, record_of(bar, 1)});

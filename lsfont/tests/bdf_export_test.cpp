@@ -1,9 +1,9 @@
 // The BDF text of a small letterset, line for line, and what reading it back gives.
 #include "letterset_builder.hpp"
 
-#include "lsbdf/bdf_export.hpp"
-#include "lsbdf/bdf_import.hpp"
 #include "lscore/spacing_record.hpp"
+#include "lsfont/bdf_export.hpp"
+#include "lsfont/bdf_import.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +36,29 @@ const std::vector<Bytes> small_kwv = {
      0x40, 2, 0, 0x80, 0x40, 2,    0, 0x80, 0x40, 2,    0, 0x80, 0x40},
 };
 
+// The names and encodings are code page 437's; char34 has no rows, so no glyph.
 const std::string small_bdf = R"(STARTFONT 2.1
-FONT -lettersets-SMALL-medium-r-normal--5-50-72-72-m-80-iso8859-1
+FONT -lettersets-SMALL-medium-r-normal--5-50-72-72-m-80-iso10646-1
 SIZE 5 72 72
 FONTBOUNDINGBOX 10 6 0 -1
-STARTPROPERTIES 5
+STARTPROPERTIES 15
 FONT_ASCENT 5
 FONT_DESCENT 1
+PIXEL_SIZE 5
+POINT_SIZE 50
+RESOLUTION_X 72
+RESOLUTION_Y 72
+SPACING "M"
+AVERAGE_WIDTH 80
+CHARSET_REGISTRY "ISO10646"
+CHARSET_ENCODING "1"
 LETTERSET_FORM "KWs"
 LETTERSET_DOT_HEIGHT 5
 LETTERSET_SPACING 7
+LETTERSET_CODE_PAGE "437"
+LETTERSET_RECORDS 5
 ENDPROPERTIES
-CHARS 5
+CHARS 4
 STARTCHAR space
 ENCODING 32
 SWIDTH 1600 0
@@ -55,7 +66,7 @@ DWIDTH 8 0
 BBX 0 0 0 0
 BITMAP
 ENDCHAR
-STARTCHAR char33
+STARTCHAR exclam
 ENCODING 33
 SWIDTH 1600 0
 DWIDTH 8 0
@@ -66,14 +77,7 @@ A0
 A0
 00
 ENDCHAR
-STARTCHAR char34
-ENCODING 34
-SWIDTH 1600 0
-DWIDTH 8 0
-BBX 0 0 0 5
-BITMAP
-ENDCHAR
-STARTCHAR char35
+STARTCHAR numbersign
 ENCODING 35
 SWIDTH 1600 0
 DWIDTH 8 0
@@ -82,7 +86,7 @@ BITMAP
 00
 00
 ENDCHAR
-STARTCHAR char36
+STARTCHAR dollar
 ENCODING 36
 SWIDTH 1600 0
 DWIDTH 8 0
@@ -105,40 +109,40 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 TEST(BdfExport, WritesEveryRowOfEveryRecord) {
     const Bytes file = lstest::make_letterset(LettersetForm::kws_short, small_kws);
-    EXPECT_EQ(lsbdf::export_bdf(load(file), "SMALL"), small_bdf);
-    lsbdf::ImportResult back = lsbdf::import_bdf(small_bdf, {});
-    ASSERT_TRUE(back.letterset) << lsbdf::describe(back.error);
+    EXPECT_EQ(lsfont::export_bdf(load(file), "SMALL"), small_bdf);
+    lsfont::ImportResult back = lsfont::import_bdf(small_bdf, {});
+    ASSERT_TRUE(back.letterset) << lsfont::describe(back.error);
     EXPECT_EQ(back.letterset->file, file);
 }
 
 TEST(BdfExport, KwvGlyphsGiveTheSameDotsAndAnUnusualSpacingRecordTravelsAsHex) {
     const Bytes file = lstest::make_letterset(LettersetForm::kwv, small_kwv);
     std::string expected = replaced(small_bdf, "\"KWs\"", "\"KWV\"");
-    expected = replaced(expected, "STARTPROPERTIES 5", "STARTPROPERTIES 6");
-    expected = replaced(expected, "LETTERSET_SPACING 7\n",
-                        "LETTERSET_SPACING 7\n"
+    expected = replaced(expected, "STARTPROPERTIES 15", "STARTPROPERTIES 16");
+    expected = replaced(expected, "LETTERSET_RECORDS 5\n",
+                        "LETTERSET_RECORDS 5\n"
                         "LETTERSET_SPACING_RECORD \"0500010000010000010000010000010001\"\n");
-    const std::string text = lsbdf::export_bdf(load(file), "SMALL");
+    const std::string text = lsfont::export_bdf(load(file), "SMALL");
     EXPECT_EQ(text, expected);
-    lsbdf::ImportResult back = lsbdf::import_bdf(text, {});
-    ASSERT_TRUE(back.letterset) << lsbdf::describe(back.error);
+    lsfont::ImportResult back = lsfont::import_bdf(text, {});
+    ASSERT_TRUE(back.letterset) << lsfont::describe(back.error);
     EXPECT_EQ(back.letterset->file, file);
 
     // Once the spacing is changed in an editor, the kept record no longer says it and
     // gives way to the canonical one.
-    back = lsbdf::import_bdf(replaced(text, "LETTERSET_SPACING 7", "LETTERSET_SPACING 9"), {});
-    ASSERT_TRUE(back.letterset) << lsbdf::describe(back.error);
+    back = lsfont::import_bdf(replaced(text, "LETTERSET_SPACING 7", "LETTERSET_SPACING 9"), {});
+    ASSERT_TRUE(back.letterset) << lsfont::describe(back.error);
     std::vector<Bytes> respaced = small_kwv;
     respaced[0] = lscore::build_spacing_record(LettersetForm::kwv, 9, 5);
     EXPECT_EQ(back.letterset->file, lstest::make_letterset(LettersetForm::kwv, respaced));
 }
 
 TEST(BdfExport, FamilyComesFromTheFileName) {
-    EXPECT_EQ(lsbdf::family_from_path("fonts/Serif12.kv"), "Serif12");
-    EXPECT_EQ(lsbdf::family_from_path("C:\\DOS\\OLD-FONT.KV"), "OLD_FONT");
-    EXPECT_EQ(lsbdf::family_from_path("my font.v2.kv"), "my_font_v2");
-    EXPECT_EQ(lsbdf::family_from_path(".kv"), "_kv");
-    EXPECT_EQ(lsbdf::family_from_path("dir/"), "letterset");
+    EXPECT_EQ(lsfont::family_from_path("fonts/Serif12.kv"), "Serif12");
+    EXPECT_EQ(lsfont::family_from_path("C:\\DOS\\OLD-FONT.KV"), "OLD_FONT");
+    EXPECT_EQ(lsfont::family_from_path("my font.v2.kv"), "my_font_v2");
+    EXPECT_EQ(lsfont::family_from_path(".kv"), "_kv");
+    EXPECT_EQ(lsfont::family_from_path("dir/"), "letterset");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "bdf_import.hpp"
 
+#include "code_page.hpp"
 #include "letterset_properties.hpp"
 #include "lscore/glyph_codec.hpp"
 #include "lscore/spacing_record.hpp"
@@ -8,13 +9,9 @@
 #include <array>
 #include <bit>
 
-namespace lsbdf {
+namespace lsfont {
 
 namespace {
-
-constexpr int FIRST_GLYPH_CODE = lscore::FIRST_CHAR_CODE + 1;
-constexpr int LAST_GLYPH_CODE =
-    lscore::FIRST_CHAR_CODE + static_cast<int>(lscore::MAX_RECORDS) - 1; // 131
 
 bool is_kwv(lscore::LettersetForm form) {
     return form == lscore::LettersetForm::kwv;
@@ -27,8 +24,9 @@ struct Sourced {
 };
 
 struct Properties {
-    std::optional<Sourced> ascent, descent, dot_height, spacing;
+    std::optional<Sourced> ascent, descent, dot_height, spacing, records;
     std::optional<lscore::LettersetForm> form;
+    CodePage code_page = CodePage::latin1; // what fonts without the property mean by codes
     std::optional<std::vector<std::uint8_t>> spacing_record;
 };
 
@@ -69,7 +67,20 @@ std::optional<BdfError> read_properties(const BdfFont& font, Properties& out) {
     if (auto e =
             integer_property(font, PROPERTY_SPACING, MIN_BDF_METRIC, MAX_BDF_METRIC, out.spacing))
         return e;
+    if (auto e =
+            integer_property(font, PROPERTY_RECORDS, static_cast<long long>(lscore::MIN_RECORDS),
+                             static_cast<long long>(lscore::MAX_RECORDS), out.records))
+        return e;
     std::optional<BdfError> error;
+    if (const BdfProperty* p = string_property(font, PROPERTY_CODE_PAGE, error)) {
+        const std::optional<CodePage> page = code_page_from_name(p->text);
+        if (!page)
+            return BdfError{p->line, std::string(PROPERTY_CODE_PAGE) +
+                                         " must be \"437\", \"850\" or \"latin1\""};
+        out.code_page = *page;
+    }
+    if (error)
+        return error;
     if (const BdfProperty* p = string_property(font, PROPERTY_FORM, error)) {
         out.form = form_from_name(p->text);
         if (!out.form)
@@ -120,13 +131,6 @@ std::string glyph_name(const BdfGlyph& glyph) {
     return "glyph " + std::to_string(glyph.encoding);
 }
 
-struct GlyphRows {
-    int rows = 0;
-    int row_bytes = 1;
-    int dot_width = 0; // up to the rightmost dot
-    std::vector<std::uint8_t> bitmap;
-};
-
 std::optional<BdfError> place_glyph(const BdfGlyph& glyph, const Cell& cell, GlyphRows& out) {
     const BdfBox& box = glyph.box;
     if (box.height == 0)
@@ -161,30 +165,19 @@ std::optional<BdfError> place_glyph(const BdfGlyph& glyph, const Cell& cell, Gly
             }
         }
     }
-    out.dot_width = rightmost < 0 ? 0 : column + rightmost + 1;
-    if (out.dot_width > MAX_GLYPH_DOTS)
-        return BdfError{glyph.box_line, glyph_name(glyph) + " is " + std::to_string(out.dot_width) +
+    const int dot_width = rightmost < 0 ? 0 : column + rightmost + 1;
+    if (dot_width > MAX_GLYPH_DOTS)
+        return BdfError{glyph.box_line, glyph_name(glyph) + " is " + std::to_string(dot_width) +
                                             " dots wide; a letterset glyph holds at most " +
                                             std::to_string(MAX_GLYPH_DOTS)};
-    out.rows = rows;
-    out.row_bytes = std::max((out.dot_width + 7) / 8, 1);
-    out.bitmap.assign(static_cast<std::size_t>(rows) * out.row_bytes, 0);
+    shape_glyph(out, rows, dot_width);
     for (int r = 0; r < box.height; ++r) {
         const std::uint8_t* source = glyph.bitmap.data() + r * source_bytes;
-        std::uint8_t* target =
-            out.bitmap.data() + static_cast<std::size_t>(top_row + r) * out.row_bytes;
-        for (int c = 0; c <= rightmost; ++c) {
-            if (source[c >> 3] & (0x80 >> (c & 7))) {
-                const int x = column + c;
-                target[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-            }
-        }
+        for (int c = 0; c <= rightmost; ++c)
+            if (source[c >> 3] & (0x80 >> (c & 7)))
+                set_dot(out, top_row + r, column + c);
     }
     return std::nullopt;
-}
-
-bool fits_short_form(std::span<const std::uint32_t> positions) {
-    return positions.back() + lscore::SHORT_HEADER_SIZE <= lscore::SHORT_FORM_MAX_OFFSET;
 }
 
 } // namespace
@@ -211,41 +204,42 @@ ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
         return fail({dot_height.line, "a dot height of " + std::to_string(dot_height.value) +
                                           "; a letterset needs at least 1"});
 
-    // Glyph of each code from 32 (the space) to 131.
+    // Glyph of each code from 32 (the space) to 131, its encoding read through the font's
+    // code page.
     std::array<const BdfGlyph*, lscore::MAX_RECORDS> by_record{};
     int highest = lscore::FIRST_CHAR_CODE;
     for (const BdfGlyph& glyph : font.glyphs) {
-        if (glyph.encoding < lscore::FIRST_CHAR_CODE || glyph.encoding > LAST_GLYPH_CODE)
+        if (glyph.encoding < 0 || glyph.encoding > 0x10FFFF)
             continue;
-        const BdfGlyph*& slot = by_record[glyph.encoding - lscore::FIRST_CHAR_CODE];
+        const std::optional<int> code =
+            code_of(props.code_page, static_cast<char32_t>(glyph.encoding));
+        if (!code)
+            continue;
+        const BdfGlyph*& slot = by_record[*code - lscore::FIRST_CHAR_CODE];
         if (slot)
             return fail({glyph.line, "ENCODING " + std::to_string(glyph.encoding) +
                                          " is given twice (first on line " +
                                          std::to_string(slot->line) + ")"});
         slot = &glyph;
-        highest = std::max(highest, static_cast<int>(glyph.encoding));
+        highest = std::max(highest, *code);
     }
-    const std::size_t records = std::max<std::size_t>(
+    std::size_t records = std::max<std::size_t>(
         lscore::MIN_RECORDS, static_cast<std::size_t>(highest - lscore::FIRST_CHAR_CODE + 1));
+    if (props.records) {
+        if (static_cast<std::size_t>(props.records->value) < records)
+            return fail({props.records->line,
+                         std::string(PROPERTY_RECORDS) + " is less than the glyphs the font has"});
+        records = static_cast<std::size_t>(props.records->value);
+    }
 
-    lscore::LettersetForm form = options.form.value_or(props.form.value_or(
-        lscore::LettersetForm::kws_short)); // "KWs" or "KWS" is settled at the end
-    std::vector<std::uint8_t> glyph_body;
-    std::vector<std::uint32_t> glyph_positions;
+    std::vector<GlyphRows> glyphs(records - 1);
     int widest = 0;
     for (std::size_t k = 1; k < records; ++k) {
-        GlyphRows rows;
         if (const BdfGlyph* glyph = by_record[k]) {
-            if (auto e = place_glyph(*glyph, cell, rows))
+            if (auto e = place_glyph(*glyph, cell, glyphs[k - 1]))
                 return fail(*e);
         }
-        widest = std::max(widest, rows.dot_width);
-        glyph_positions.push_back(static_cast<std::uint32_t>(glyph_body.size()));
-        const auto h = static_cast<std::uint8_t>(rows.rows);
-        if (is_kwv(form))
-            (void)lscore::encode_glyph_kwv(rows.bitmap, h, rows.row_bytes, glyph_body);
-        else
-            (void)lscore::encode_glyph(rows.bitmap, h, rows.row_bytes, glyph_body);
+        widest = std::max(widest, glyphs[k - 1].dot_width);
     }
 
     Sourced spacing{std::max(widest - 1, 0), font.bounding_box_line};
@@ -253,47 +247,29 @@ ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
         spacing = *props.spacing;
     else if (const BdfGlyph* space = by_record[0]; space && space->advance)
         spacing = {*space->advance - 1, space->advance_line};
-    std::vector<std::uint8_t> body;
+
+    LettersetPlan plan;
+    plan.form = options.form ? options.form : props.form;
+    plan.form_given = options.form.has_value();
+    plan.spacing = static_cast<int>(spacing.value);
+    plan.dot_height = static_cast<int>(dot_height.value);
+    const lscore::LettersetForm form = plan.form.value_or(lscore::LettersetForm::kws_short);
     // The record the font carries is kept while it is coded for this form and still says
     // what the properties say; anything else gets the canonical record.
     if (props.spacing_record && props.form && is_kwv(*props.form) == is_kwv(form)) {
         const lscore::SpacingValues kept = lscore::read_spacing_record(*props.spacing_record, form);
         if (kept.spacing == spacing.value && kept.dot_height == dot_height.value)
-            body = *props.spacing_record;
+            plan.spacing_record = props.spacing_record;
     }
-    if (body.empty()) {
-        if (spacing.value < 0 || spacing.value > lscore::MAX_CANONICAL_SPACING)
-            return fail({spacing.line, "a character spacing of " + std::to_string(spacing.value) +
-                                           " cannot be stored; it must be 0 to " +
-                                           std::to_string(lscore::MAX_CANONICAL_SPACING)});
-        body = lscore::build_spacing_record(form, static_cast<int>(spacing.value),
-                                            static_cast<std::uint8_t>(dot_height.value));
-    }
-
-    std::vector<std::uint32_t> positions{0};
-    for (std::uint32_t p : glyph_positions)
-        positions.push_back(static_cast<std::uint32_t>(body.size()) + p);
-    body.insert(body.end(), glyph_body.begin(), glyph_body.end());
-
-    ImportedLetterset out;
-    if (form == lscore::LettersetForm::kws_short && !fits_short_form(positions)) {
-        if (options.form)
-            return fail({0, "The letterset's records start past 65535, beyond the KWs form: "
-                            "give --form KWS"});
-        if (props.form)
-            out.note = "Written in the KWS form: its records start past 65535, beyond the KWs form";
-        form = lscore::LettersetForm::kws;
-    }
-    if (!options.form && !props.form)
-        form = fits_short_form(positions) ? lscore::LettersetForm::kws_short
-                                          : lscore::LettersetForm::kws;
-    out.form = form;
-    out.records = records;
-    out.spacing = static_cast<int>(spacing.value);
-    out.dot_height = static_cast<int>(dot_height.value);
-    out.file = lscore::build_letterset_header(form, positions);
-    out.file.insert(out.file.end(), body.begin(), body.end());
-    result.letterset = std::move(out);
+    if (!plan.spacing_record &&
+        (spacing.value < 0 || spacing.value > lscore::MAX_CANONICAL_SPACING))
+        return fail({spacing.line, "a character spacing of " + std::to_string(spacing.value) +
+                                       " cannot be stored; it must be 0 to " +
+                                       std::to_string(lscore::MAX_CANONICAL_SPACING)});
+    AssemblyResult assembled = assemble_letterset(glyphs, plan);
+    if (!assembled.letterset)
+        return fail({0, assembled.error});
+    result.letterset = std::move(assembled.letterset);
     return result;
 }
 
@@ -304,4 +280,4 @@ ImportResult import_bdf(std::string_view text, const ImportOptions& options) {
     return import_font(*read.font, options);
 }
 
-} // namespace lsbdf
+} // namespace lsfont

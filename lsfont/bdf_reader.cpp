@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-namespace lsbdf {
+namespace lsfont {
 
 std::string describe(const BdfError& error) {
     if (error.line == 0)
@@ -439,4 +439,4 @@ BdfReadResult read_bdf(std::string_view text) {
     return result;
 }
 
-} // namespace lsbdf
+} // namespace lsfont

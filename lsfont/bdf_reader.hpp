@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lsbdf {
+namespace lsfont {
 
 // Metrics beyond these do not fit the 16-bit fields of the X11 font formats.
 inline constexpr int MAX_BDF_METRIC = 32767;
@@ -69,4 +69,4 @@ struct BdfReadResult {
 
 [[nodiscard]] BdfReadResult read_bdf(std::string_view text);
 
-} // namespace lsbdf
+} // namespace lsfont

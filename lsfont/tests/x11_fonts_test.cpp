@@ -1,7 +1,8 @@
-// Against fonts and a reader that no one here wrote: the X11 misc-fixed fonts, turned into
-// BDF by pcf2bdf, imported, enlarged by lsresize and exported again; bdftopcf, which
-// refuses malformed BDF, then reads the export, and pcf2bdf's BDF of that gives back the
-// enlarged letterset.
+// Against fonts and a reader that no one here wrote: the X11 misc-fixed fonts, imported as
+// PCF and as pcf2bdf's BDF of them, enlarged by lsresize and exported again; bdftopcf,
+// which refuses malformed BDF, then reads the export, and pcf2bdf's BDF of that gives back
+// the enlarged letterset.
+#include "font_test_tools.hpp"
 #include "letterset_builder.hpp"
 #include "run_program.hpp"
 #include "sample_font.hpp"
@@ -19,29 +20,13 @@ namespace {
 
 const std::string font_folder = "/usr/share/fonts/X11/misc/";
 
-// Runs a shell command; its output, both streams, goes into `output`.
-int shell(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    return pclose(pipe);
-}
+using fonttest::hex_row;
+using fonttest::read_text;
+using fonttest::shell;
 
-bool have_tool(const std::string& name) {
-    std::string ignored;
-    return shell("command -v " + name, ignored) == 0;
-}
+using fonttest::have_tool;
 
-std::string read_text(const std::string& path) {
-    std::vector<std::uint8_t> bytes = lstest::read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The hex rows of every glyph of codes 33 to 131 in pcf2bdf's text, read without lsbdf's
+// The hex rows of every glyph from code 33 on in pcf2bdf's text, read without lsfont's
 // reader; every box must be the font's, as it is in these character-cell fonts.
 std::map<int, std::vector<std::string>> cell_rows(const std::string& bdf, std::string& box) {
     std::map<int, std::vector<std::string>> glyphs;
@@ -54,25 +39,16 @@ std::map<int, std::vector<std::string>> cell_rows(const std::string& bdf, std::s
             box = line.substr(16);
         else if (line.starts_with("ENCODING "))
             code = std::stoi(line.substr(9));
-        else if (line.starts_with("BBX ") && code >= 33 && code <= 131)
+        else if (line.starts_with("BBX ") && code >= 33)
             EXPECT_EQ(line.substr(4), box) << "glyph " << code;
         else if (line == "BITMAP")
             in_bitmap = true;
         else if (line == "ENDCHAR")
             in_bitmap = false;
-        else if (in_bitmap && code >= 33 && code <= 131)
+        else if (in_bitmap && code >= 33)
             glyphs[code].push_back(line);
     }
     return glyphs;
-}
-
-std::string hex_row(const std::uint8_t* row, std::size_t bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        text += "0123456789ABCDEF"[row[i] >> 4];
-        text += "0123456789ABCDEF"[row[i] & 15];
-    }
-    return text;
 }
 
 bool have_x11_tools() {
@@ -85,8 +61,8 @@ const char* const missing_tools = "needs pcf2bdf (package pcf2bdf) and bdftopcf 
 // PCF back into BDF with pcf2bdf and imports that.
 std::vector<std::uint8_t> through_x11_tools(const lstest::TempDir& dir, const std::string& name) {
     lstest::RunResult r =
-        lstest::run_program("lsbdf", {"export", name, "out.bdf"}, {"", dir.path, {}});
-    EXPECT_EQ(r.status, 0) << r.out;
+        lstest::run_program("lsfont", {"export", name, "out.bdf"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
     std::string said;
     EXPECT_EQ(
         shell("bdftopcf -o '" + dir.file("out.pcf") + "' '" + dir.file("out.bdf") + "'", said), 0)
@@ -94,8 +70,8 @@ std::vector<std::uint8_t> through_x11_tools(const lstest::TempDir& dir, const st
     EXPECT_EQ(
         shell("pcf2bdf -o '" + dir.file("back.bdf") + "' '" + dir.file("out.pcf") + "'", said), 0)
         << said;
-    r = lstest::run_program("lsbdf", {"import", "back.bdf", "back.kv"}, {"", dir.path, {}});
-    EXPECT_EQ(r.status, 0) << r.out;
+    r = lstest::run_program("lsfont", {"import", "back.bdf", "back.kv"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
     return lstest::file_exists(dir.file("back.kv")) ? lstest::read_file(dir.file("back.kv"))
                                                     : std::vector<std::uint8_t>{};
 }
@@ -103,31 +79,47 @@ std::vector<std::uint8_t> through_x11_tools(const lstest::TempDir& dir, const st
 class X11Fonts : public testing::TestWithParam<std::string> {};
 
 TEST_P(X11Fonts, ImportResizeExportAndReadBack) {
-    const std::string pcf = font_folder + GetParam() + "-ISO8859-1.pcf.gz";
+    const std::string pcf = font_folder + GetParam() + ".pcf.gz";
     if (!have_x11_tools())
         GTEST_SKIP() << missing_tools;
     if (!std::filesystem::exists(pcf))
-        GTEST_SKIP() << "needs " << pcf << " (package xfonts-base)";
+        GTEST_SKIP() << "needs " << pcf << " (package "
+                     << (GetParam().starts_with("ter-") ? "xfonts-terminus" : "xfonts-base") << ")";
     lstest::TempDir dir;
     std::string said;
     ASSERT_EQ(shell("pcf2bdf -o '" + dir.file("x11.bdf") + "' '" + pcf + "'", said), 0) << said;
+    // The PCF itself through FreeType, and the BDF that pcf2bdf makes of it, give one file.
     lstest::RunResult r =
-        lstest::run_program("lsbdf", {"import", "x11.bdf", "font.kv"}, {"", dir.path, {}});
-    ASSERT_EQ(r.status, 0) << r.out;
+        lstest::run_program("lsfont", {"import", pcf, "font.kv"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    lstest::RunResult route =
+        lstest::run_program("lsfont", {"import", "x11.bdf", "route.kv"}, {"", dir.path, {}});
+    ASSERT_EQ(route.status, 0) << route.err;
+    EXPECT_EQ(lstest::read_file(dir.file("route.kv")), lstest::read_file(dir.file("font.kv")));
 
-    // Every dot where the font has it: the glyphs fill the cell from its top.
+    // Every dot where the font has it: the glyphs fill the cell from its top. Codes 127 to
+    // 131 are ⌂ Ç ü é â of code page 437; the Latin-1 fonts lack the first, and say so.
     std::string box;
     const auto expected = cell_rows(read_text(dir.file("x11.bdf")), box);
     lscore::LoadResult loaded = lscore::load_letterset(dir.file("font.kv"), false);
     ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
-    ASSERT_EQ(lscore::record_count(loaded.image), 95); // the ASCII glyphs up to '~'
+    ASSERT_EQ(lscore::record_count(loaded.image), 100); // up to â, 131
     int width = 0, height = 0;
     std::istringstream(box) >> width >> height;
     const std::size_t bytes = (width + 7) / 8;
     std::vector<std::uint8_t> rows((height + 2) * bytes);
-    for (const auto& [code, hex] : expected) {
+    const std::map<int, int> dos_high = {
+        {127, 0x2302}, {128, 0xC7}, {129, 0xFC}, {130, 0xE9}, {131, 0xE2}};
+    for (int code = 33; code <= 131; ++code) {
+        const int unicode = code < 127 ? code : dos_high.at(code);
         const int h = lscore::decode_glyph(loaded.image, code - 32, rows, bytes);
+        if (!expected.contains(unicode)) {
+            EXPECT_EQ(h, 0) << "glyph " << code;
+            EXPECT_NE(r.err.find("lacks " + std::to_string(code)), std::string::npos) << r.err;
+            continue;
+        }
         ASSERT_EQ(h, height) << "glyph " << code;
+        const std::vector<std::string>& hex = expected.at(unicode);
         for (int y = 0; y < h; ++y)
             EXPECT_EQ(hex_row(rows.data() + y * bytes, bytes), hex[y])
                 << "glyph " << code << ", row " << y;
@@ -139,7 +131,9 @@ TEST_P(X11Fonts, ImportResizeExportAndReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MiscFixed, X11Fonts,
-                         testing::Values("5x7", "6x13", "8x13", "9x15", "10x20"));
+                         testing::Values("5x7-ISO8859-1", "6x13-ISO8859-1", "8x13-ISO8859-1",
+                                         "9x15-ISO8859-1", "10x20-ISO8859-1", "ter-u16n_unicode",
+                                         "ter-u32b_unicode"));
 
 // A letterset as the PCF format keeps it: bdftopcf pads the glyphs of a font whose ink
 // stays inside its cells to whole cells, so a glyph may come back with more blank rows
@@ -176,7 +170,7 @@ std::vector<std::vector<std::string>> dots_of(const std::vector<std::uint8_t>& f
 
 // What the fixed fonts do not have: empty and blank glyphs, glyphs taller than the dot
 // height, rows of 320 dots, the "KWV" form and a spacing record that travels as hex.
-TEST(X11Tools, ReadWhatLsbdfWritesOfOddLettersets) {
+TEST(X11Tools, ReadWhatLsfontWritesOfOddLettersets) {
     if (!have_x11_tools())
         GTEST_SKIP() << missing_tools;
     lssample::SampleStyle slanted_kwv;

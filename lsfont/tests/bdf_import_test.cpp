@@ -1,9 +1,9 @@
-// Reading BDF fonts that lsbdf did not write: where the glyphs land, what fills the gaps,
+// Reading BDF fonts that lsfont did not write: where the glyphs land, what fills the gaps,
 // where spacing, dot height and form come from, and a fault on every kind of bad text.
 #include "letterset_builder.hpp"
 
-#include "lsbdf/bdf_import.hpp"
 #include "lscore/spacing_record.hpp"
+#include "lsfont/bdf_import.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +48,13 @@ std::string edited(std::string text, const std::string& from, const std::string&
     return text;
 }
 
-lsbdf::ImportedLetterset imported(const std::string& text, lsbdf::ImportOptions options = {}) {
-    lsbdf::ImportResult result = lsbdf::import_bdf(text, options);
-    EXPECT_TRUE(result.letterset) << lsbdf::describe(result.error);
-    return result.letterset.value_or(lsbdf::ImportedLetterset{});
+lsfont::ImportedLetterset imported(const std::string& text, lsfont::ImportOptions options = {}) {
+    lsfont::ImportResult result = lsfont::import_bdf(text, options);
+    EXPECT_TRUE(result.letterset) << lsfont::describe(result.error);
+    return result.letterset.value_or(lsfont::ImportedLetterset{});
 }
 
-lscore::LettersetImage image_of(const lsbdf::ImportedLetterset& letterset) {
+lscore::LettersetImage image_of(const lsfont::ImportedLetterset& letterset) {
     lscore::LoadResult loaded = lscore::parse_letterset(letterset.file, true);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
     return std::move(loaded.image);
@@ -74,7 +74,7 @@ TEST(BdfImport, AbsentCodesBecomeEmptyGlyphsUpToTheHighestCode) {
     std::vector<Bytes> records(34, Bytes{0, 0});
     records[0] = lscore::build_spacing_record(LettersetForm::kws_short, 4, 6);
     records[33] = {4, 1, 1, 0x60, 1, 0x90, 1, 0xF0};
-    lsbdf::ImportedLetterset letterset = imported(base_font);
+    lsfont::ImportedLetterset letterset = imported(base_font);
     EXPECT_EQ(letterset.file, lstest::make_letterset(LettersetForm::kws_short, records));
     EXPECT_EQ(letterset.form, LettersetForm::kws_short);
 
@@ -111,7 +111,7 @@ TEST_P(BdfPlacement, HangsTheGlyphFromTheCellsTopLeft) {
     std::string text = base_font;
     for (const auto& [from, to] : GetParam().edits)
         text = edited(text, from, to);
-    lsbdf::ImportedLetterset letterset = imported(text);
+    lsfont::ImportedLetterset letterset = imported(text);
     lscore::LettersetImage image = image_of(letterset);
     EXPECT_EQ(record(image, 33), GetParam().glyph);
     EXPECT_EQ(letterset.dot_height, GetParam().dot_height);
@@ -190,7 +190,7 @@ TEST_P(BdfSpacing, ComesFromThePropertyTheSpaceOrTheWidestGlyph) {
     std::string text = base_font;
     for (const auto& [from, to] : GetParam().edits)
         text = edited(text, from, to);
-    lsbdf::ImportedLetterset letterset = imported(text);
+    lsfont::ImportedLetterset letterset = imported(text);
     EXPECT_EQ(letterset.spacing, GetParam().spacing);
     EXPECT_EQ(lscore::read_spacing_record(image_of(letterset)).spacing, GetParam().spacing);
 }
@@ -240,18 +240,18 @@ TEST(BdfImport, FormFromTheOptionElseThePropertyElseTheSize) {
     }
     big = edited(big, "STARTCHAR A", glyphs + "STARTCHAR A");
     big = edited(big, "FONTBOUNDINGBOX 4 6 0 -1", "FONTBOUNDINGBOX 320 255 0 -1");
-    lsbdf::ImportedLetterset automatic = imported(big);
+    lsfont::ImportedLetterset automatic = imported(big);
     EXPECT_EQ(automatic.form, LettersetForm::kws);
     EXPECT_GT(automatic.file.size(), 65536u);
 
-    lsbdf::ImportResult refused = lsbdf::import_bdf(big, {LettersetForm::kws_short});
+    lsfont::ImportResult refused = lsfont::import_bdf(big, {LettersetForm::kws_short});
     EXPECT_FALSE(refused.letterset);
-    EXPECT_EQ(lsbdf::describe(refused.error),
+    EXPECT_EQ(lsfont::describe(refused.error),
               "The letterset's records start past 65535, beyond the KWs form: give --form KWS");
     // A font that says "KWs" but has outgrown it is written as "KWS", with a word.
     std::string says_short = edited(big, "STARTPROPERTIES 1", "STARTPROPERTIES 2");
     says_short = edited(says_short, "FONT_ASCENT 5", "FONT_ASCENT 5\nLETTERSET_FORM \"KWs\"");
-    lsbdf::ImportedLetterset grown = imported(says_short);
+    lsfont::ImportedLetterset grown = imported(says_short);
     EXPECT_EQ(grown.form, LettersetForm::kws);
     EXPECT_EQ(grown.file, automatic.file);
     EXPECT_EQ(grown.note,
@@ -274,9 +274,9 @@ class BdfFault : public testing::TestWithParam<Fault> {};
 TEST_P(BdfFault, IsNamedWithItsLine) {
     const Fault& c = GetParam();
     std::string text = c.from.empty() ? c.to : edited(base_font, c.from, c.to, c.after);
-    lsbdf::ImportResult result = lsbdf::import_bdf(text, {});
+    lsfont::ImportResult result = lsfont::import_bdf(text, {});
     EXPECT_FALSE(result.letterset);
-    EXPECT_EQ(lsbdf::describe(result.error), c.message);
+    EXPECT_EQ(lsfont::describe(result.error), c.message);
 }
 
 const std::string long_line(100000, 'A');

@@ -1,5 +1,6 @@
 #include "bdf_export.hpp"
 
+#include "code_page.hpp"
 #include "letterset_properties.hpp"
 #include "lscore/glyph_codec.hpp"
 #include "lscore/spacing_record.hpp"
@@ -8,7 +9,7 @@
 #include <bit>
 #include <vector>
 
-namespace lsbdf {
+namespace lsfont {
 
 namespace {
 
@@ -97,7 +98,8 @@ std::string family_from_path(std::string_view path) {
     return family.empty() ? "letterset" : family;
 }
 
-std::string export_bdf(const lscore::LettersetImage& image, std::string_view family) {
+std::string export_bdf(const lscore::LettersetImage& image, std::string_view family,
+                       CodePage page) {
     const lscore::SpacingValues values = lscore::read_spacing_record(image);
     const int dot_height = values.dot_height;
     const int advance = std::max(values.spacing + 1, 0);
@@ -107,27 +109,47 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
     std::vector<Glyph> glyphs;
     int tallest = 0, widest = 0;
     for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        glyphs.push_back(decode(image, k, rows));
-        tallest = std::max(tallest, glyphs.back().rows);
-        widest = std::max(widest, glyphs.back().width);
+        Glyph glyph = decode(image, k, rows);
+        tallest = std::max(tallest, glyph.rows);
+        widest = std::max(widest, glyph.width);
+        // A record without rows is a character the letterset lacks.
+        if (glyph.rows != 0)
+            glyphs.push_back(std::move(glyph));
     }
+    // Character cell: every glyph inside the one advance; monospaced otherwise.
+    const bool cell = widest <= advance;
+    const std::string spacing_name = cell ? "C" : "M";
+    const int descent = std::max(tallest - dot_height, 0);
 
     std::string out;
     out += "STARTFONT 2.1\n";
     out += "FONT -lettersets-" + std::string(family) + "-medium-r-normal--" + std::to_string(size) +
-           "-" + std::to_string(size * 10) + "-72-72-m-" + std::to_string(advance * 10) +
-           "-iso8859-1\n";
+           "-" + std::to_string(size * 10) + "-72-72-" + (cell ? "c" : "m") + "-" +
+           std::to_string(advance * 10) + "-iso10646-1\n";
     add_line(out, "SIZE", {size, RESOLUTION, RESOLUTION});
     // The cell's top is the dot height; glyphs taller than it reach below the baseline.
     add_line(out, "FONTBOUNDINGBOX", {widest, tallest, 0, dot_height - tallest});
     const auto unusual = unusual_spacing_record(image, values);
     const bool keep_record = unusual && unusual->size() <= MAX_KEPT_SPACING_RECORD;
-    add_line(out, "STARTPROPERTIES", {keep_record ? 6 : 5});
+    auto add_string = [&out](std::string_view name, std::string_view value) {
+        out += std::string(name) + " \"" + std::string(value) + "\"\n";
+    };
+    add_line(out, "STARTPROPERTIES", {keep_record ? 16 : 15});
     add_line(out, "FONT_ASCENT", {dot_height});
-    add_line(out, "FONT_DESCENT", {std::max(tallest - dot_height, 0)});
-    out += std::string(PROPERTY_FORM) + " \"" + std::string(form_name(image.form)) + "\"\n";
+    add_line(out, "FONT_DESCENT", {descent});
+    add_line(out, "PIXEL_SIZE", {size});
+    add_line(out, "POINT_SIZE", {size * 10});
+    add_line(out, "RESOLUTION_X", {RESOLUTION});
+    add_line(out, "RESOLUTION_Y", {RESOLUTION});
+    add_string("SPACING", spacing_name);
+    add_line(out, "AVERAGE_WIDTH", {advance * 10});
+    add_string("CHARSET_REGISTRY", "ISO10646");
+    add_string("CHARSET_ENCODING", "1");
+    add_string(PROPERTY_FORM, form_name(image.form));
     add_line(out, PROPERTY_DOT_HEIGHT, {dot_height});
     add_line(out, PROPERTY_SPACING, {values.spacing});
+    add_string(PROPERTY_CODE_PAGE, code_page_name(page));
+    add_line(out, PROPERTY_RECORDS, {lscore::record_count(image)});
     if (keep_record) {
         out += std::string(PROPERTY_SPACING_RECORD) + " \"";
         for (std::uint8_t b : *unusual)
@@ -138,18 +160,17 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
     add_line(out, "CHARS", {static_cast<long long>(glyphs.size()) + 1});
 
     const long long swidth = (advance * 1000LL + size / 2) / size;
-    auto start_glyph = [&](std::string_view name, int code) {
-        out += "STARTCHAR ";
-        out += name;
-        out.push_back('\n');
-        add_line(out, "ENCODING", {code});
+    auto start_glyph = [&](int code) {
+        const char32_t unicode = unicode_of(page, code).value_or(0);
+        out += "STARTCHAR " + glyph_name(unicode) + "\n";
+        add_line(out, "ENCODING", {static_cast<long long>(unicode)});
         add_line(out, "SWIDTH", {swidth, 0});
         add_line(out, "DWIDTH", {advance, 0});
     };
-    start_glyph("space", lscore::FIRST_CHAR_CODE);
+    start_glyph(lscore::FIRST_CHAR_CODE);
     out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
     for (const Glyph& glyph : glyphs) {
-        start_glyph("char" + std::to_string(glyph.code), glyph.code);
+        start_glyph(glyph.code);
         add_line(out, "BBX", {glyph.width, glyph.rows, 0, dot_height - glyph.rows});
         out += "BITMAP\n";
         const std::size_t bytes = (glyph.width + 7) / 8;
@@ -164,4 +185,4 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
     return out;
 }
 
-} // namespace lsbdf
+} // namespace lsfont

@@ -1,10 +1,12 @@
-// Export then import gives back every letterset the encoder wrote, byte for byte: samples
+// Export then import gives back every letterset the encoder wrote, byte for byte, through
+// the program's way in (FreeType tells the BDF text apart) and in every code page: samples
 // of many sizes in all three forms, and what lsresize and lsoldstyle make of them.
 #include "conversion_tool.hpp"
 #include "sample_font.hpp"
 
-#include "lsbdf/bdf_export.hpp"
-#include "lsbdf/bdf_import.hpp"
+#include "lsfont/bdf_export.hpp"
+#include "lsfont/bdf_import.hpp"
+#include "lsfont/font_import.hpp"
 #include "lsresize/resize_tool.hpp"
 
 #include <gtest/gtest.h>
@@ -17,10 +19,22 @@ using lstest_bytes = std::vector<std::uint8_t>;
 lstest_bytes round_trip(const lstest_bytes& file) {
     lscore::LoadResult loaded = lscore::parse_letterset(file, true);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
-    const std::string text = lsbdf::export_bdf(loaded.image, "sample");
-    lsbdf::ImportResult back = lsbdf::import_bdf(text, {});
-    EXPECT_TRUE(back.letterset) << lsbdf::describe(back.error);
-    return back.letterset ? back.letterset->file : lstest_bytes{};
+    lstest_bytes back;
+    for (lsfont::CodePage page :
+         {lsfont::CodePage::cp437, lsfont::CodePage::cp850, lsfont::CodePage::latin1}) {
+        const std::string text = lsfont::export_bdf(loaded.image, "sample", page);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+        lsfont::FontImportResult imported =
+            lsfont::import_font_file(std::span(data, text.size()), {});
+        EXPECT_TRUE(imported.font && imported.font->own_bdf) << imported.error;
+        if (!imported.font)
+            return {};
+        if (page != lsfont::CodePage::cp437)
+            EXPECT_EQ(imported.font->letterset.file, back) << lsfont::code_page_name(page);
+        else
+            back = imported.font->letterset.file;
+    }
+    return back;
 }
 
 // SampleStyle's fields, in its order, as plain values for the table.

@@ -1,0 +1,47 @@
+// Any bytes as a font file for lsfont's import: FreeType's readers and our code around
+// them, and the project's own BDF reader. What comes out must load as a letterset, and a
+// BDF font lsfont reads its own way must give the same file after another export.
+#include "fuzz_check.hpp"
+#include "fuzz_support.hpp"
+
+#include "lsfont/bdf_export.hpp"
+#include "lsfont/bdf_import.hpp"
+#include "lsfont/font_import.hpp"
+#include "lsfont/letterset_properties.hpp"
+
+namespace {
+
+void check_letterset(const std::vector<std::uint8_t>& file, bool own_bdf) {
+    lscore::LoadResult loaded = lscore::parse_letterset(file, true);
+    FUZZ_CHECK(loaded.status == lscore::LoadStatus::loaded);
+    lsfuzz::check_letterset_records(loaded.image);
+    // A spacing record longer than the export keeps comes back in the canonical layout.
+    if (!own_bdf || lscore::record_data(loaded.image, 1) > lsfont::MAX_KEPT_SPACING_RECORD)
+        return;
+    const std::string text = lsfont::export_bdf(loaded.image, "fuzz");
+    lsfont::ImportResult again = lsfont::import_bdf(text, {});
+    FUZZ_CHECK(again.letterset && again.letterset->file == file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
+    lsfont::FontImportOptions sized;
+    sized.size = 12;
+    sized.hinting = size % 2 == 0;
+    lsfont::FontImportOptions latin1;
+    latin1.code_page = lsfont::CodePage::latin1;
+    latin1.form = lscore::LettersetForm::kwv;
+    for (const lsfont::FontImportOptions& options : {lsfont::FontImportOptions{}, sized, latin1}) {
+        const lsfont::FontImportResult result = lsfont::import_font_file(bytes, options);
+        FUZZ_CHECK(result.font.has_value() == result.error.empty());
+        if (result.font)
+            check_letterset(result.font->letterset.file, result.font->own_bdf && !options.form);
+    }
+    const lsfont::ImportResult bdf = lsfont::import_bdf(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), {});
+    if (bdf.letterset)
+        check_letterset(bdf.letterset->file, false);
+    return 0;
+}

@@ -1,0 +1,71 @@
+// A font that FreeType reads (TrueType and OpenType outlines, PCF also gzip-compressed,
+// BDF, Windows FNT/FON, the bitmap strikes of OTB fonts) turned into a new-style letterset.
+//
+// Outline fonts are rendered 1-bit at a size in pixels per em, hinted for monochrome unless
+// hinting is turned off; bitmap fonts give the strike of that size, every dot as it is.
+// Codes 33 to 131 take their characters through a code page. The cell comes from the
+// glyphs imported, never from the whole font's box: its top is the font's ascent at that
+// size, or the highest glyph's top where one rises above it, and the dot height reaches
+// from there down to the font's descent. Each glyph keeps its place against the pen origin,
+// which is the cell's left edge: a glyph's row count runs from the cell's top to its lowest
+// row, its width to its rightmost dot. The character spacing is the space's advance less
+// one. A letterset has no baseline, no advance of its own for each glyph and no kerning,
+// so those are lost.
+//
+// BDF fonts that lsfont wrote (they carry LETTERSET_FORM) go to the project's own reader
+// instead (bdf_import), which keeps what FreeType does not hand over: the form, the spacing
+// record, every blank row.
+#pragma once
+
+#include "code_page.hpp"
+#include "letterset_assembly.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lsfont {
+
+inline constexpr int MAX_PIXEL_SIZE = 2000; // far beyond a glyph of 255 rows and 320 dots
+// Faces of a collection looked at for bitmap strikes (a Windows FON holds one per size).
+inline constexpr long MAX_FACES = 64;
+
+struct FontImportOptions {
+    std::optional<int> size;       // pixels per em
+    std::optional<int> dot_height; // the largest size whose cell fits this many rows
+    CodePage code_page = DEFAULT_CODE_PAGE;
+    std::optional<int> spacing;
+    bool hinting = true;
+    std::optional<lscore::LettersetForm> form;
+};
+
+struct ClippedGlyph {
+    int code = 0;
+    std::string why; // "331 dots wide, beyond 320"
+};
+
+struct FontImport {
+    ImportedLetterset letterset;
+    bool own_bdf = false; // read by the project's own reader: a BDF font lsfont wrote
+    bool outline = false;
+    int size = 0;             // pixels per em
+    int glyph_count = 0;      // codes 33 to 131 the font has
+    std::vector<int> missing; // codes 33 to 131 the font lacks
+    std::vector<ClippedGlyph> clipped;
+    bool own_codes = false; // no Unicode map in the font: its own codes were taken
+};
+
+struct FontImportResult {
+    std::optional<FontImport> font;
+    std::string error; // when there is none: why, and what to do
+};
+
+// "65 (A)": a code and, where it is printable, its character through the page.
+[[nodiscard]] std::string describe_code(int code, CodePage page, bool own_codes);
+
+[[nodiscard]] FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
+                                                const FontImportOptions& options);
+
+} // namespace lsfont

@@ -1,0 +1,296 @@
+#include "font_tool.hpp"
+
+#include "bdf_export.hpp"
+#include "font_import.hpp"
+#include "letterset_properties.hpp"
+#include "lscore/console.hpp"
+#include "lscore/host_file.hpp"
+#include "lscore/letterset.hpp"
+#include "lscore/letterset_name.hpp"
+#include "lscore/program.hpp"
+#include "lscore/report.hpp"
+#include "lscore/spacing_record.hpp"
+#include "old_style_letterset.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace lsfont {
+
+namespace {
+
+constexpr std::string_view USAGE[] = {
+    "Usage: lsfont import FONTFILE OUT [--size N | --dot-height N] [--codepage 437|850|latin1]",
+    "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV]",
+    "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1]",
+    "import makes a letterset of any font FreeType reads: outlines at N pixels per em (or the",
+    "largest size whose cell fits N rows), bitmap fonts at their strike of that size. export",
+    "writes a BDF font for today's font editors and console font tools.",
+};
+
+// Everything lsfont says goes to standard error, one line each, so that standard output
+// stays free.
+void say(std::string_view subject, std::string_view text) {
+    lscore::note_file(subject, text);
+}
+
+int fail(std::string_view subject, std::string_view text) {
+    say(subject, text);
+    return 1;
+}
+
+int usage_error(std::string_view text) {
+    lscore::note(text);
+    for (std::string_view line : USAGE)
+        std::fputs((std::string(line) + "\n").c_str(), stderr);
+    return 1;
+}
+
+std::string counted(std::size_t n, std::string_view thing) {
+    return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+}
+
+std::string system_reason() {
+    return lscore::describe_host_error(lscore::last_host_error());
+}
+
+// The whole file, or a line on standard error and nullopt.
+std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
+    std::optional<lscore::InputFile> file = lscore::open_input_file(path);
+    if (!file) {
+        say(path, "cannot be opened: " + system_reason());
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    switch (file->read_all(bytes, MAX_FONT_FILE_BYTES + 1)) {
+    case lscore::ReadStatus::ok:
+        break;
+    case lscore::ReadStatus::out_of_memory:
+        say(path, "out of memory");
+        return std::nullopt;
+    default:
+        say(path, "cannot be read: " + system_reason());
+        return std::nullopt;
+    }
+    if (bytes.size() > MAX_FONT_FILE_BYTES) {
+        say(path, "is larger than 64 MiB, too large for a font of a letterset's characters");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Writes the file beside its target and puts it in place when complete.
+bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
+    if (!file) {
+        say(path, "cannot be created: " + system_reason());
+        return false;
+    }
+    if (!file->write(bytes)) {
+        const std::string reason = system_reason();
+        file->discard();
+        say(path, "cannot be written: " + reason);
+        return false;
+    }
+    if (file->commit() != lscore::CommitStatus::done) {
+        say(path, "cannot be written: " + system_reason());
+        return false;
+    }
+    return true;
+}
+
+struct Arguments {
+    std::vector<std::string_view> names;
+    FontImportOptions import;
+    bool code_page_given = false;
+};
+
+std::optional<int> number(std::string_view text, int low, int high) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// The options after the command; a line on standard error and nullopt when one is wrong.
+std::optional<Arguments> parse(std::span<const std::string_view> args, bool importing) {
+    Arguments parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("--")) {
+            parsed.names.push_back(arg);
+            continue;
+        }
+        if (arg == "--no-hinting" && importing) {
+            parsed.import.hinting = false;
+            continue;
+        }
+        const bool takes_value =
+            arg == "--codepage" || (importing && (arg == "--size" || arg == "--dot-height" ||
+                                                  arg == "--spacing" || arg == "--form"));
+        if (!takes_value) {
+            usage_error(std::string(arg) + ": no such option");
+            return std::nullopt;
+        }
+        if (i + 1 == args.size()) {
+            usage_error(std::string(arg) + " needs a value");
+            return std::nullopt;
+        }
+        const std::string_view value = args[++i];
+        auto wrong = [&](std::string_view why) {
+            lscore::note(std::string(arg) + " " + std::string(value) + ": " + std::string(why));
+            return std::nullopt;
+        };
+        if (arg == "--codepage") {
+            std::optional<CodePage> page = code_page_from_name(value);
+            if (!page)
+                return wrong("the code pages are 437, 850 and latin1");
+            parsed.import.code_page = *page;
+            parsed.code_page_given = true;
+        } else if (arg == "--form") {
+            parsed.import.form = form_from_name(value);
+            if (!parsed.import.form)
+                return wrong("the forms are KWS, KWs and KWV");
+        } else if (arg == "--size") {
+            parsed.import.size = number(value, 1, MAX_PIXEL_SIZE);
+            if (!parsed.import.size)
+                return wrong("the size is a number of pixels per em from 1 to " +
+                             std::to_string(MAX_PIXEL_SIZE));
+        } else if (arg == "--dot-height") {
+            parsed.import.dot_height = number(value, 1, MAX_GLYPH_ROWS);
+            if (!parsed.import.dot_height)
+                return wrong("the dot height is a number of rows from 1 to " +
+                             std::to_string(MAX_GLYPH_ROWS));
+        } else {
+            parsed.import.spacing = number(value, 0, lscore::MAX_CANONICAL_SPACING);
+            if (!parsed.import.spacing)
+                return wrong("the character spacing is a number from 0 to " +
+                             std::to_string(lscore::MAX_CANONICAL_SPACING));
+        }
+    }
+    if (parsed.names.size() != 2) {
+        usage_error(parsed.names.size() < 2 ? "a file is missing" : "one file too many");
+        return std::nullopt;
+    }
+    if (parsed.import.size && parsed.import.dot_height) {
+        usage_error("give --size or --dot-height, not both");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// A file name without any '.' gets the letterset's extension, as every program gives it.
+std::string letterset_output(std::string_view name) {
+    std::string path(name);
+    if (path.find('.') == std::string::npos)
+        path += ".kv";
+    return path;
+}
+
+std::string code_ranges(const std::vector<int>& codes, const FontImport& font, CodePage page) {
+    std::string text;
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t j = i;
+        while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
+            ++j;
+        if (!text.empty())
+            text += ", ";
+        text += describe_code(codes[i], page, font.own_codes);
+        if (j > i)
+            text += " to " + describe_code(codes[j], page, font.own_codes);
+        i = j + 1;
+    }
+    return text;
+}
+
+int run_import(const Arguments& args) {
+    const std::string source(args.names[0]);
+    const std::string out = letterset_output(args.names[1]);
+    const std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
+    if (!bytes)
+        return 1;
+    FontImportResult result = import_font_file(*bytes, args.import);
+    if (!result.font)
+        return fail(source, result.error);
+    const FontImport& font = *result.font;
+    const ImportedLetterset& letterset = font.letterset;
+    if (font.own_bdf) {
+        say(source, counted(static_cast<std::size_t>(font.glyph_count), "record") +
+                        " of a letterset, as lsfont wrote them");
+    } else {
+        std::string how = font.outline ? std::string(args.import.hinting ? "hinted" : "not hinted")
+                                       : "its bitmaps";
+        say(source, counted(static_cast<std::size_t>(font.glyph_count), "glyph") + " at " +
+                        std::to_string(font.size) + " pixels per em, " + how);
+        if (font.own_codes)
+            say(source, "has no Unicode character map: its own codes were taken");
+        if (!font.missing.empty())
+            say(source, "lacks " + code_ranges(font.missing, font, args.import.code_page));
+        for (const ClippedGlyph& clip : font.clipped)
+            say(source, "clipped " +
+                            describe_code(clip.code, args.import.code_page, font.own_codes) + ": " +
+                            clip.why);
+    }
+    if (!letterset.note.empty())
+        say(out, letterset.note);
+    if (!write_file(out, letterset.file))
+        return 1;
+    say(out, "written: " + std::string(form_name(letterset.form)) + ", dot height " +
+                 std::to_string(letterset.dot_height) + ", character spacing " +
+                 std::to_string(letterset.spacing));
+    return 0;
+}
+
+int run_export(const Arguments& args) {
+    const std::string source = lscore::resolve_letterset_name(args.names[0]);
+    const std::string out(args.names[1]);
+    std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
+    if (!bytes)
+        return 1;
+    lscore::LoadResult loaded = lscore::parse_letterset(std::move(*bytes), true);
+    std::optional<lscore::LettersetImage> image;
+    if (loaded.status == lscore::LoadStatus::loaded)
+        image = std::move(loaded.image);
+    else if (loaded.status == lscore::LoadStatus::not_new_style)
+        image = new_style_from_old(loaded.other_style_bytes);
+    else if (loaded.status == lscore::LoadStatus::out_of_memory)
+        return fail(source, "out of memory");
+    if (!image)
+        return fail(source, "is not a letterset");
+    const std::string text = export_bdf(*image, family_from_path(source), args.import.code_page);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!write_file(out, std::span(data, text.size())))
+        return 1;
+    std::size_t glyphs = 0;
+    for (std::size_t k = 1; k < lscore::record_count(*image); ++k) {
+        const std::span<const std::uint8_t> record = lscore::record_bytes(*image, k);
+        glyphs += !record.empty() && record[0] != 0; // a record of no rows is no glyph
+    }
+    say(out, "written: " + counted(glyphs, "glyph") + ", code page " +
+                 std::string(code_page_name(args.import.code_page)));
+    return 0;
+}
+
+} // namespace
+
+int run_lsfont(std::span<const std::string_view> args) {
+    if (lscore::asks_for_help(args)) {
+        for (std::string_view line : USAGE)
+            lscore::print_line(line);
+        return 0;
+    }
+    if (args.empty())
+        return usage_error("import or export?");
+    const bool importing = args[0] == "import";
+    if (!importing && args[0] != "export")
+        return usage_error(std::string(args[0]) + ": the commands are import and export");
+    std::optional<Arguments> parsed = parse(args.subspan(1), importing);
+    if (!parsed)
+        return 1;
+    return importing ? run_import(*parsed) : run_export(*parsed);
+}
+
+} // namespace lsfont

@@ -1,0 +1,16 @@
+// The lsfont program: lettersets from the fonts of today, and BDF fonts from lettersets.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace lsfont {
+
+// No font of a letterset's 99 characters comes near this; a larger file is refused unread.
+inline constexpr std::uint64_t MAX_FONT_FILE_BYTES = 64u << 20;
+
+// The whole run; returns the exit status: 0 done, 1 stopped early or refused.
+[[nodiscard]] int run_lsfont(std::span<const std::string_view> args);
+
+} // namespace lsfont

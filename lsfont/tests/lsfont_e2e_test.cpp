@@ -1,0 +1,215 @@
+// lsfont run as a user runs it, on real files in a temporary folder: its command line, its
+// one-line reasons on standard error, and files written only when the run succeeds.
+#include "letterset_builder.hpp"
+#include "run_program.hpp"
+#include "temp_dir.hpp"
+
+#include "lscore/glyph_codec.hpp"
+#include "lscore/host_file.hpp"
+#include "lscore/old_style.hpp"
+#include "lsoldstyle/conversion_tool.hpp"
+#include "sample_font.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lstest::Bytes;
+
+Bytes text_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+lstest::RunResult run(const lstest::TempDir& dir, const std::vector<std::string>& args) {
+    return lstest::run_program("lsfont", args, {"", dir.path, {}});
+}
+
+TEST(LsfontProgram, ExportsAndImportsFilesByTheirLettersetNames) {
+    lstest::TempDir dir;
+    const Bytes sample = lssample::make_sample_letterset({});
+    lstest::write_file(dir.file("sample.kv"), sample);
+    lstest::write_file(dir.file("back.kv"), {1, 2, 3}); // replaced whole
+
+    // "sample" finds sample.kv; "back" becomes back.kv.
+    lstest::RunResult r = run(dir, {"export", "sample", "sample.bdf"});
+    EXPECT_EQ(r.err, "lsfont: sample.bdf: written: 99 glyphs, code page 437\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+    r = run(dir, {"import", "sample.bdf", "back"});
+    EXPECT_EQ(r.err, "lsfont: sample.bdf: 99 records of a letterset, as lsfont wrote them\n"
+                     "lsfont: back.kv: written: KWs, dot height 16, character spacing 18\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lstest::read_file(dir.file("back.kv")), sample);
+
+    r = run(dir, {"import", "sample.bdf", "kwv.kv", "--form", "KWV"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    lssample::SampleStyle kwv;
+    kwv.form = lscore::LettersetForm::kwv;
+    EXPECT_EQ(lstest::read_file(dir.file("kwv.kv")), lssample::make_sample_letterset(kwv));
+}
+
+TEST(LsfontProgram, OneGlyphIsOneGlyph) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("one.kv"),
+                       lstest::make_letterset(lscore::LettersetForm::kws_short,
+                                              {{5, 4, 1, 0x01}, {1, 0, 1, 0x80}}));
+    lstest::RunResult r = run(dir, {"export", "one", "one.bdf"});
+    EXPECT_EQ(r.err, "lsfont: one.bdf: written: 1 glyph, code page 437\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+// The rows of every glyph down to its lowest dot, the way an old-style cell keeps them.
+std::vector<Bytes> trimmed_glyphs(const Bytes& file) {
+    lscore::LoadResult loaded = lscore::parse_letterset(file, false);
+    EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
+    std::vector<Bytes> glyphs;
+    constexpr std::size_t stride = 255;
+    Bytes rows(257 * stride);
+    for (std::size_t k = 1; k < lscore::record_count(loaded.image); ++k) {
+        const int h = lscore::decode_glyph(loaded.image, k, rows, stride);
+        Bytes glyph(rows.begin(), rows.begin() + h * static_cast<long>(stride));
+        while (!glyph.empty() && std::all_of(glyph.end() - stride, glyph.end(),
+                                             [](std::uint8_t b) { return b == 0; }))
+            glyph.resize(glyph.size() - stride);
+        glyphs.push_back(glyph);
+    }
+    return glyphs;
+}
+
+TEST(LsfontProgram, ExportsAnOldStyleLettersetWithItsDots) {
+    lstest::TempDir dir;
+    lssample::SampleStyle style;
+    style.width = 12;
+    style.height = 14;
+    const Bytes sample = lssample::make_sample_letterset(style);
+    lscore::LoadResult loaded = lscore::parse_letterset(sample, false);
+    ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
+    std::vector<std::uint8_t> rows;
+    lsoldstyle::Conversion conversion;
+    ASSERT_EQ(lsoldstyle::convert_letterset(loaded.image, rows, conversion),
+              lsoldstyle::ConvertStatus::converted);
+    ASSERT_TRUE(conversion.old_style);
+    const lsoldstyle::OldStyleLetterset& old = conversion.old;
+    lstest::write_file(dir.file("OLD.V2"),
+                       lscore::build_old_style_image(old.info, old.width_table, old.bitmap));
+
+    lstest::RunResult r = run(dir, {"export", "old.v2", "old.bdf"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = run(dir, {"import", "old.bdf", "new.kv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(trimmed_glyphs(lstest::read_file(dir.file("new.kv"))), trimmed_glyphs(sample));
+}
+
+TEST(LsfontProgram, HelpAndVersion) {
+    lstest::TempDir dir;
+    for (const char* help : {"--help", "-h"}) {
+        lstest::RunResult r = run(dir, {help});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.starts_with("Usage: lsfont import FONTFILE OUT")) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    lstest::RunResult r = run(dir, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("lsfont ")) << r.out;
+    EXPECT_TRUE(r.out.size() > 8 && std::isdigit(static_cast<unsigned char>(r.out[7]))) << r.out;
+}
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> args;
+    Bytes input;            // written as in.kv and in.bdf
+    std::string first_line; // of standard error
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LsfontRefuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(LsfontRefuses, WithOneLineAndNoOutput) {
+    const Refusal& c = GetParam();
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("in.kv"), c.input);
+    lstest::write_file(dir.file("in.bdf"), c.input);
+    lstest::write_file(dir.file("out"), {7});
+    lstest::RunResult r = run(dir, c.args);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.first_line);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"in.bdf", "in.kv", "out"}));
+    EXPECT_EQ(lstest::read_file(dir.file("out")), Bytes{7});
+}
+
+const Bytes bad_bdf = text_bytes("STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX 4 4 0 0\n"
+                                 "STARTPROPERTIES 1\nLETTERSET_FORM \"KWs\"\nENDPROPERTIES\n"
+                                 "CHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 4 1 0 0\nBITMAP\n8\n"
+                                 "ENDCHAR\nENDFONT\n");
+const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The system's own words for a missing file: ENOENT on POSIX, ERROR_FILE_NOT_FOUND on Windows.
+const std::string missing = lscore::describe_host_error({2});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LsfontRefuses,
+    testing::Values(
+        Refusal{"no arguments", {}, {}, "lsfont: import or export?\n"},
+        Refusal{"an unknown command",
+                {"show", "in.kv"},
+                {},
+                "lsfont: show: the commands are import and export\n"},
+        Refusal{"an unknown form",
+                {"import", "in.bdf", "out", "--form", "KWX"},
+                {},
+                "lsfont: --form KWX: the forms are KWS, KWs and KWV\n"},
+        Refusal{"an unknown code page",
+                {"export", "in.kv", "out", "--codepage", "1252"},
+                {},
+                "lsfont: --codepage 1252: the code pages are 437, 850 and latin1\n"},
+        Refusal{"a size of none",
+                {"import", "in.bdf", "out", "--size", "0"},
+                {},
+                "lsfont: --size 0: the size is a number of pixels per em from 1 to 2000\n"},
+        Refusal{"size and dot height",
+                {"import", "in.bdf", "out", "--size", "9", "--dot-height", "9"},
+                {},
+                "lsfont: give --size or --dot-height, not both\n"},
+        Refusal{"an option export does not take",
+                {"export", "in.kv", "out", "--size", "9"},
+                {},
+                "lsfont: --size: no such option\n"},
+        Refusal{"a file too few", {"export", "in.kv"}, {}, "lsfont: a file is missing\n"},
+        Refusal{"something else than a letterset",
+                {"export", "in.kv", "out"},
+                Bytes(300, 0x20),
+                "lsfont: in.kv: is not a letterset\n"},
+        Refusal{"a missing letterset",
+                {"export", "none", "out"},
+                {},
+                "lsfont: none.kv: cannot be opened: " + missing + "\n"},
+        Refusal{"a missing font",
+                {"import", "none.ttf", "out"},
+                {},
+                "lsfont: none.ttf: cannot be opened: " + missing + "\n"},
+        Refusal{"no font at all",
+                {"import", "in.kv", "out"},
+                text_bytes("just some text\n"),
+                "lsfont: in.kv: this file is not a font FreeType reads\n"},
+        Refusal{"a malformed letterset font",
+                {"import", "in.bdf", "out"},
+                bad_bdf,
+                "lsfont: in.bdf: Line 13: BITMAP row has an odd number of hex digits\n"},
+        Refusal{"an outline font without a size",
+                {"import", dejavu, "out"},
+                {},
+                "lsfont: " + dejavu +
+                    ": an outline font needs a size: give --size N (pixels per em) or "
+                    "--dot-height N (rows)\n"},
+        Refusal{"a cell beyond 255 rows",
+                {"import", dejavu, "out", "--size", "300"},
+                {},
+                "lsfont: " + dejavu +
+                    ": at 300 pixels per em the cell is 350 rows, more than the 255 of a "
+                    "letterset: give a smaller --size\n"}));
+
+} // namespace

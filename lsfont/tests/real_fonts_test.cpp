@@ -1,0 +1,217 @@
+// Fonts no one here drew, from Debian's packages: outlines against an independent 1-bit
+// rendering (otf2bdf, which draws with FreeType too, unhinted on both sides), and one
+// bitmap font as PCF and as OTB, which must give the same letterset dot for dot.
+#include "font_test_tools.hpp"
+#include "run_program.hpp"
+#include "temp_dir.hpp"
+
+#include "lsfont/bdf_reader.hpp"
+#include "lsfont/code_page.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+
+struct OutlineCase {
+    const char* what;
+    std::string font;
+    std::vector<std::string> size; // lsfont's options
+    std::string package;
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// The size lsfont reports: "... 99 glyphs at 16 pixels per em, not hinted".
+int reported_size(const std::string& err) {
+    const std::size_t at = err.find(" at ");
+    return at == std::string::npos ? 0 : std::stoi(err.substr(at + 4));
+}
+
+// A glyph's dots cut to their own box, and where that box starts.
+struct Ink {
+    fonttest::Dots dots;
+    int left = 0, top = 0;
+};
+
+Ink ink_of(const fonttest::Dots& glyph) {
+    int left = glyph.columns, right = -1, top = glyph.rows, bottom = -1;
+    for (int y = 0; y < glyph.rows; ++y)
+        for (int x = 0; x < glyph.columns; ++x)
+            if (glyph.at(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Ink ink;
+    if (right < 0)
+        return ink;
+    ink.left = left;
+    ink.top = top;
+    ink.dots.rows = bottom - top + 1;
+    ink.dots.columns = right - left + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            ink.dots.dots.push_back(glyph.at(x, y));
+    return ink;
+}
+
+class OutlineFonts : public testing::TestWithParam<OutlineCase> {};
+
+TEST_P(OutlineFonts, MatchOtf2bdfDotForDotFromThePenOrigin) {
+    const OutlineCase& c = GetParam();
+    if (!std::filesystem::exists(c.font))
+        GTEST_SKIP() << "needs " << c.font << " (package " << c.package << ")";
+    if (!fonttest::have_tool("otf2bdf"))
+        GTEST_SKIP() << "needs otf2bdf (package otf2bdf)";
+    lstest::TempDir dir;
+    std::vector<std::string> args = {"import", c.font, "font.kv", "--no-hinting"};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    lstest::RunResult r = lstest::run_program("lsfont", args, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int size = reported_size(r.err);
+    ASSERT_GT(size, 0) << r.err;
+
+    std::string said;
+    ASSERT_EQ(fonttest::shell("otf2bdf -n -r 72 -p " + std::to_string(size) +
+                                  " -l '32_126 199 226 233 252 8962' -o '" + dir.file("ref.bdf") +
+                                  "' '" + c.font + "'",
+                              said) >>
+                      8 !=
+                  1,
+              true)
+        << said;
+    lsfont::BdfReadResult ref = lsfont::read_bdf(fonttest::read_text(dir.file("ref.bdf")));
+    ASSERT_TRUE(ref.font) << lsfont::describe(ref.error);
+    std::map<long long, const lsfont::BdfGlyph*> by_unicode;
+    for (const lsfont::BdfGlyph& g : ref.font->glyphs)
+        by_unicode[g.encoding] = &g;
+
+    const std::vector<fonttest::Dots> glyphs =
+        fonttest::letterset_glyphs(lstest::read_file(dir.file("font.kv")));
+    int compared = 0;
+    for (int code = 33; code < 33 + static_cast<int>(glyphs.size()); ++code) {
+        const fonttest::Dots& mine = glyphs[code - 33];
+        const auto it = by_unicode.find(*lsfont::unicode_of(lsfont::CodePage::cp437, code));
+        if (it == by_unicode.end()) {
+            EXPECT_EQ(mine.rows, 0) << "code " << code;
+            continue;
+        }
+        const lsfont::BdfGlyph& g = *it->second;
+        if (g.box.height == 0)
+            continue;
+        // otf2bdf rounds the box it gives a glyph on its own, so a glyph's box may sit rows
+        // off from where FreeType's bitmap puts it (the 'i' at 8 pixels, the 'u' at 218):
+        // the dots must agree, their column within two. Dots left of the pen origin lie
+        // outside the cell.
+        fonttest::Dots theirs;
+        theirs.rows = g.box.height;
+        theirs.columns = g.box.width;
+        for (int y = 0; y < g.box.height; ++y)
+            for (int x = 0; x < g.box.width; ++x)
+                theirs.dots.push_back(g.box.x + x >= 0 &&
+                                      ((g.bitmap[y * g.row_bytes() + x / 8] >> (7 - x % 8)) & 1));
+        const Ink a = ink_of(mine), b = ink_of(theirs);
+        EXPECT_EQ(fonttest::picture(a.dots), fonttest::picture(b.dots)) << "code " << code;
+        EXPECT_LE(std::abs(a.left - (g.box.x + b.left)), 2) << "code " << code;
+        ++compared;
+    }
+    EXPECT_GE(compared, 94);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debian, OutlineFonts,
+    testing::Values(
+        OutlineCase{
+            "DejaVu Sans at 8", dejavu + "DejaVuSans.ttf", {"--size", "8"}, "fonts-dejavu-core"},
+        OutlineCase{
+            "DejaVu Sans at 16", dejavu + "DejaVuSans.ttf", {"--size", "16"}, "fonts-dejavu-core"},
+        OutlineCase{"DejaVu Sans in 255 rows",
+                    dejavu + "DejaVuSans.ttf",
+                    {"--dot-height", "255"},
+                    "fonts-dejavu-core"},
+        OutlineCase{"DejaVu Serif at 11",
+                    dejavu + "DejaVuSerif.ttf",
+                    {"--size", "11"},
+                    "fonts-dejavu-core"},
+        OutlineCase{"DejaVu Serif at 60",
+                    dejavu + "DejaVuSerif.ttf",
+                    {"--size", "60"},
+                    "fonts-dejavu-core"},
+        OutlineCase{"DejaVu Serif in 255 rows",
+                    dejavu + "DejaVuSerif.ttf",
+                    {"--dot-height", "255"},
+                    "fonts-dejavu-core"},
+        OutlineCase{"GNU Unifont at 16",
+                    "/usr/share/fonts/opentype/unifont/unifont.otf",
+                    {"--size", "16"},
+                    "fonts-unifont"}));
+
+// What went wrong through BDF: the cell of a proportional font is its ascent and descent,
+// the glyphs are as wide as their dots from the pen origin, and the report says what was
+// lost.
+TEST(OutlineFonts, DejaVuSansAt16HasTheCellOfItsGlyphs) {
+    const std::string font = dejavu + "DejaVuSans.ttf";
+    if (!std::filesystem::exists(font))
+        GTEST_SKIP() << "needs " << font << " (package fonts-dejavu-core)";
+    lstest::TempDir dir;
+    lstest::RunResult r =
+        lstest::run_program("lsfont", {"import", font, "dv", "--size", "16"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsfont: " + font + ": 99 glyphs at 16 pixels per em, hinted\n" +
+                         "lsfont: " + font +
+                         ": clipped 106 (j): reaches 1 dot left of its pen origin, outside the "
+                         "cell\n" +
+                         "lsfont: dv.kv: written: KWs, dot height 19, character spacing 4\n");
+    const std::vector<fonttest::Dots> glyphs =
+        fonttest::letterset_glyphs(lstest::read_file(dir.file("dv.kv")));
+    ASSERT_EQ(glyphs.size(), 99u);
+    const fonttest::Dots& a = glyphs['A' - 33];
+    int width = 0;
+    for (int y = 0; y < a.rows; ++y)
+        for (int x = 0; x < a.columns; ++x)
+            if (a.at(x, y))
+                width = std::max(width, x + 1);
+    EXPECT_EQ(width, 11) << fonttest::picture(a);
+    EXPECT_EQ(a.rows, 15); // the ascent: a capital sits on the baseline
+}
+
+TEST(BitmapFonts, TerminusAsPcfAndAsOtbGivesOneLetterset) {
+    const std::string pcf = "/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz";
+    const std::string otb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+    if (!std::filesystem::exists(pcf))
+        GTEST_SKIP() << "needs " << pcf << " (package xfonts-terminus)";
+    if (!std::filesystem::exists(otb))
+        GTEST_SKIP() << "needs " << otb << " (package fonts-terminus-otb)";
+    lstest::TempDir dir;
+    lstest::RunResult r =
+        lstest::run_program("lsfont", {"import", pcf, "pcf.kv"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsfont: " + pcf + ": 99 glyphs at 16 pixels per em, its bitmaps\n" +
+                         "lsfont: pcf.kv: written: KWs, dot height 16, character spacing 7\n");
+    r = lstest::run_program("lsfont", {"import", otb, "otb.kv", "--size", "16"},
+                            {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lstest::read_file(dir.file("otb.kv")), lstest::read_file(dir.file("pcf.kv")));
+
+    // The OTB has nine strikes: a size it lacks is named with those it has, and the largest
+    // that fits a dot height is taken.
+    r = lstest::run_program("lsfont", {"import", otb, "x.kv", "--size", "15"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lsfont: " + otb +
+                         ": this bitmap font has no size 15; its sizes: 32, 28, 24, 22, 20, 18, "
+                         "16, 14, 12\n");
+    r = lstest::run_program("lsfont", {"import", otb, "fit.kv", "--dot-height", "17"},
+                            {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lstest::read_file(dir.file("fit.kv")), lstest::read_file(dir.file("pcf.kv")));
+}
+
+} // namespace

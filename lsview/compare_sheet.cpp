@@ -1,0 +1,166 @@
+#include "compare_sheet.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace lsview {
+
+namespace {
+
+// Digits 3 dots wide and 5 tall, a row a byte of three bits, for the code labels.
+constexpr std::array<std::array<std::uint8_t, 5>, 10> DIGITS = {{
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 3, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 2, 2, 2},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
+}};
+constexpr int LABEL_ROWS = 7; // a blank row, the digits, a blank row
+constexpr int GAP = 2;        // dots between the two glyphs of a pair and around them
+constexpr int MISSING_WIDTH = 3;
+
+// A glyph's own frame: its width (at least one dot) and the letterset's dot height or
+// its rows, whichever is more.
+int frame_width(const GlyphBitmap* glyph) {
+    return glyph ? std::max(glyph->width, 1) : MISSING_WIDTH;
+}
+int frame_rows(const LettersetView& view, const GlyphBitmap* glyph) {
+    return std::max({view.dot_height, glyph ? glyph->rows : 0, 1});
+}
+
+std::string pad(std::string line, std::size_t columns) {
+    // Half blocks and box lines are three bytes each, '#' and '.' one: count characters.
+    std::size_t shown = 0;
+    for (unsigned char c : line)
+        shown += (c & 0xC0) != 0x80;
+    if (shown < columns)
+        line.append(columns - shown, ' ');
+    return line;
+}
+
+std::vector<std::string> framed(const LettersetView& view, const GlyphBitmap& glyph,
+                                DrawMode mode) {
+    // The glyph's own width is the frame, not the letterset's spacing.
+    LettersetView own;
+    own.dot_height = view.dot_height;
+    own.spacing = std::max(glyph.width, 1) - 1;
+    return draw_glyph(own, glyph, mode);
+}
+
+} // namespace
+
+std::vector<int> compared_codes(const LettersetView& left, const LettersetView& right) {
+    std::vector<int> codes;
+    const int last = std::max(last_record_code(left), last_record_code(right));
+    for (int code = FIRST_GLYPH_CODE; code <= last; ++code)
+        if (find_glyph(left, code) || find_glyph(right, code))
+            codes.push_back(code);
+    return codes;
+}
+
+std::vector<std::string> compare_lines(const LettersetView& left, const LettersetView& right,
+                                       int code, DrawMode mode, const std::string& left_name,
+                                       const std::string& right_name) {
+    const GlyphBitmap* a = find_glyph(left, code);
+    const GlyphBitmap* b = find_glyph(right, code);
+    auto describe = [](const GlyphBitmap* g) {
+        return g ? std::to_string(g->width) + " x " + std::to_string(g->rows) : "none";
+    };
+    const GlyphBitmap& any = a ? *a : *b;
+    std::string title = glyph_title(any);
+    title = title.substr(0, title.find(':'));
+    std::vector<std::string> lines = {title + ": " + describe(a) + " | " + describe(b)};
+    std::vector<std::string> first =
+        a ? framed(left, *a, mode) : std::vector<std::string>{"(not in " + left_name + ")"};
+    std::vector<std::string> second =
+        b ? framed(right, *b, mode) : std::vector<std::string>{"(not in " + right_name + ")"};
+    std::size_t columns = 0;
+    for (const std::string& line : first) {
+        std::size_t shown = 0;
+        for (unsigned char c : line)
+            shown += (c & 0xC0) != 0x80;
+        columns = std::max(columns, shown);
+    }
+    for (std::size_t i = 0; i < std::max(first.size(), second.size()); ++i) {
+        std::string line = pad(i < first.size() ? first[i] : "", columns + 2);
+        if (i < second.size())
+            line += second[i];
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+ComparePicture compare_picture(const LettersetView& left, const LettersetView& right, int scale) {
+    const std::vector<int> codes = compared_codes(left, right);
+    const auto s = static_cast<std::uint64_t>(std::clamp(scale, MIN_SCALE, MAX_SCALE));
+    // Every pair cell is as wide as the widest pair and as tall as the tallest.
+    int cell_columns = 4 * 3 + GAP, cell_rows = 1;
+    for (int code : codes) {
+        const GlyphBitmap* a = find_glyph(left, code);
+        const GlyphBitmap* b = find_glyph(right, code);
+        cell_columns = std::max(cell_columns, GAP + frame_width(a) + GAP + frame_width(b) + GAP);
+        cell_rows = std::max({cell_rows, frame_rows(left, a), frame_rows(right, b)});
+    }
+    cell_rows += LABEL_ROWS + GAP;
+    const std::uint64_t grid_rows = (codes.size() + COMPARE_COLUMNS - 1) / COMPARE_COLUMNS;
+    const std::uint64_t width = COMPARE_COLUMNS * (cell_columns * s + 1) + 1;
+    const std::uint64_t height = std::max<std::uint64_t>(grid_rows, 1) * (cell_rows * s + 1) + 1;
+    ComparePicture picture{width, height, {}};
+    if (width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE || width * height > MAX_SHEET_PIXELS)
+        return picture;
+    picture.pixels.assign(width * height, SHADE_GRID);
+    auto fill = [&](std::uint64_t x0, std::uint64_t y0, int dx, int dy, std::uint8_t shade) {
+        for (std::uint64_t y = y0 + dy * s; y < y0 + (dy + 1) * s; ++y)
+            std::fill_n(picture.pixels.begin() + static_cast<long>(y * width + x0 + dx * s), s,
+                        shade);
+    };
+    auto draw = [&](std::uint64_t x0, std::uint64_t y0, int left_dot, const LettersetView& view,
+                    const GlyphBitmap* glyph) {
+        const int w = frame_width(glyph), h = frame_rows(view, glyph);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t shade = SHADE_ABSENT;
+                if (glyph)
+                    shade = has_dot(*glyph, x, y) ? SHADE_DOT
+                            : y < view.dot_height ? SHADE_PAPER
+                                                  : SHADE_BEYOND;
+                fill(x0, y0, left_dot + x, LABEL_ROWS + y, shade);
+            }
+    };
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::uint64_t x0 = (i % COMPARE_COLUMNS) * (cell_columns * s + 1) + 1;
+        const std::uint64_t y0 = (i / COMPARE_COLUMNS) * (cell_rows * s + 1) + 1;
+        for (int y = 0; y < cell_rows; ++y)
+            for (int x = 0; x < cell_columns; ++x)
+                fill(x0, y0, x, y, SHADE_BEYOND);
+        const std::string label = std::to_string(codes[i]);
+        for (std::size_t d = 0; d < label.size(); ++d)
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 3; ++x)
+                    if (DIGITS[label[d] - '0'][y] & (4 >> x))
+                        fill(x0, y0, GAP + static_cast<int>(d) * 4 + x, 1 + y, SHADE_DOT);
+        const GlyphBitmap* a = find_glyph(left, codes[i]);
+        draw(x0, y0, GAP, left, a);
+        draw(x0, y0, GAP + frame_width(a) + GAP, right, find_glyph(right, codes[i]));
+    }
+    return picture;
+}
+
+SheetStatus write_compare_png(const std::string& path, const ComparePicture& picture) {
+    if (picture.pixels.empty())
+        return SheetStatus::too_big;
+    return write_grey_png(
+        path, picture.width, picture.height, [&](std::uint64_t y, std::span<std::uint8_t> row) {
+            std::copy_n(picture.pixels.begin() + static_cast<long>(y * picture.width),
+                        picture.width, row.begin());
+        });
+}
+
+} // namespace lsview

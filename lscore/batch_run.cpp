@@ -106,7 +106,7 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> arg
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (std::optional<std::string> reason = expanded_pattern_reason(args[i])) {
             note(quoted_name(args[i]) + " after the two patterns " + *reason +
-                 ": the shell expanded a pattern, so quote patterns, as in " +
+                 ", as a pattern the shell expanded would: quote patterns, as in " +
                  std::string(program_name()) + " '*.kv' '*.big'");
             return 1;
         }

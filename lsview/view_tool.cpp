@@ -57,7 +57,8 @@ bool sheet_written(SheetStatus status, const std::string& path, int width, int h
     case SheetStatus::write_failed:
         break;
     }
-    lscore::report({lscore::Problem::disk_full, path, lscore::last_host_error(), {}});
+    lscore::note_file(path, "cannot be written whole: " +
+                                lscore::describe_host_error(lscore::last_host_error()));
     return false;
 }
 

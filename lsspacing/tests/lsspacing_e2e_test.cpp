@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              font(F::kws, spacing_record(F::kws, 7, 6)),
              0,
-             "lsspacing: dot height 2 raised to 6, the height of the tallest glyph\n" +
+             "lsspacing: FONT.kv: dot height 2 raised to 6, the height of the tallest glyph\n" +
                  written(7, 6)},
         Case{"stored height below the tallest is raised",
              F::kws,
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
              prompts(7, 4),
              font(F::kws, spacing_record(F::kws, 7, 6)),
              0,
-             "lsspacing: dot height 4 raised to 6, the height of the tallest glyph\n" +
+             "lsspacing: FONT.kv: dot height 4 raised to 6, the height of the tallest glyph\n" +
                  written(7, 6)},
         Case{"KWs: 16-bit offsets move by -2",
              F::kws_short,

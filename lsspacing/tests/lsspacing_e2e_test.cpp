@@ -200,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "lsspacing: character spacing: 300 is not from 0 to 255: give a number "
              "from 0 to 255, or '' to keep it\n"},
+        Case{"a number too long to hold is refused as typed",
+             F::kws,
+             kws_7_10,
+             {"99999999999999999999"},
+             "",
+             "",
+             kws_7_10,
+             1,
+             "lsspacing: character spacing: 99999999999999999999 is not from 0 to 255: give a "
+             "number from 0 to 255, or '' to keep it\n"},
         Case{"a height argument that is not a number is refused",
              F::kws,
              kws_7_10,

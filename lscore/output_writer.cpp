@@ -27,6 +27,27 @@ bool holds_letterset(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+// The successor is made in the target's folder: when the target itself may be written, or
+// is not there, the folder is what refused, and the user should hear so.
+Failure creation_failure(const std::string& path, HostError reason) {
+    if (!names_dos_drive(path) && !is_existing_directory(path) &&
+        (!path_exists(path) || may_write_file(path))) {
+        const std::string folder = directory_of(path);
+        return {Problem::cannot_open_output,
+                path,
+                {},
+                "no new file can be made in " +
+                    (folder.empty() ? std::string("the current folder")
+                                    : "the folder " + quoted_name(folder)) +
+                    ": " + describe_host_error(reason)};
+    }
+    return {Problem::cannot_open_output, path, reason, {}};
+}
+
+} // namespace
+
 std::optional<std::string> refusal_to_replace(const std::string& output,
                                               std::span<const std::string> inputs,
                                               bool writes_letterset) {
@@ -54,7 +75,7 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
     for (;;) {
         std::optional<ReplacementFile> file = create_replacement_file(path);
         if (!file) {
-            report({Problem::cannot_open_output, path, last_host_error(), {}});
+            report(creation_failure(path, last_host_error()));
             return false;
         }
         if (writer(*file)) {

@@ -104,6 +104,28 @@ TEST_P(NotWritable, AnotherUsersFileStaysThoughTheFolderIsWritable) {
 #endif
 }
 
+// A file the user may write in a folder the user may not: the folder is to blame, and the
+// message says so rather than naming the file's permission.
+TEST_P(NotWritable, AFolderThatTakesNoNewFileIsNamed) {
+    LS_POSIX_ONLY("another user, and owners");
+#ifndef _WIN32
+    if (std::string(GetParam().what) == "lsspacing_old_style")
+        GTEST_SKIP() << "the old-style patch writes the file in place, needing no new file";
+    std::optional<lstest::OtherUser> user = lstest::other_user();
+    if (!user)
+        GTEST_SKIP() << "needs root, and 'nobody' allowed to run the built programs";
+    ASSERT_EQ(::chown(name.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0); // root's folder: nobody cannot add to it
+    lstest::RunOptions as_other{"", dir.path, {}, user, {}};
+    lstest::RunResult r = lstest::run_program(GetParam().program, GetParam().args, as_other);
+    expect_refused(r);
+    EXPECT_NE(r.err.find("FONT.kv: no new file can be made in the current folder: Permission "
+                         "denied"),
+              std::string::npos)
+        << r.err;
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryProgram, NotWritable, testing::ValuesIn(rewrites),
                          [](const auto& info) { return std::string(info.param.what); });
 

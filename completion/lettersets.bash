@@ -7,20 +7,17 @@ _lettersets_files() {
     local cur=$1 IFS=$'\n'
     local -a found=()
     local f
+    # Folders as they are: with -o filenames bash itself adds their '/'.
     for f in $(compgen -f -- "$cur"); do
-        if [[ -d $f ]]; then
-            found+=("$f/")
-        elif [[ ${f,,} == *.kv ]]; then
+        if [[ -d $f || ${f,,} == *.kv ]]; then
             found+=("$f")
         fi
     done
     if ((${#found[@]} == 0)); then
-        for f in $(compgen -f -- "$cur"); do
-            [[ -d $f ]] && found+=("$f/") || found+=("$f")
-        done
+        found=($(compgen -f -- "$cur"))
     fi
     COMPREPLY=("${found[@]}")
-    compopt -o nospace -o filenames 2>/dev/null || true
+    compopt -o filenames 2>/dev/null || true
 }
 
 _lettersets_any_files() {

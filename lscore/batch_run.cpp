@@ -34,11 +34,20 @@ Failure batch_failure(BatchStatus status, std::string_view argument) {
 
 // Every output name, before anything is written: two inputs written to one name, or an
 // output that is another input of the batch, would destroy a letterset the user still has.
+// What a path leads to: the file it names, through links and other spellings, where one
+// exists; else the name, which only this batch will create.
+std::string file_key(const std::string& path) {
+    if (std::optional<FileStamp> stamp = stamp_of_file(path))
+        return "file " + std::to_string(stamp->volume) + ":" + std::to_string(stamp->file_id_high) +
+               ":" + std::to_string(stamp->file_id);
+    return "name " + path;
+}
+
 std::optional<Failure> clashing_outputs(const FileBatch& batch,
                                         std::span<const std::string> outputs) {
     std::map<std::string, std::size_t> first_writer;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        auto [at, fresh] = first_writer.emplace(outputs[k], k);
+        auto [at, fresh] = first_writer.emplace(file_key(outputs[k]), k);
         if (!fresh)
             return Failure{Problem::refused,
                            {},
@@ -49,14 +58,16 @@ std::optional<Failure> clashing_outputs(const FileBatch& batch,
                                ": nothing written"};
     }
     for (std::size_t k = 0; k < batch.names.size(); ++k) {
-        auto writer = first_writer.find(batch_input_path(batch, k));
+        const std::string input = batch_input_path(batch, k);
+        auto writer = first_writer.find(file_key(input));
         if (writer != first_writer.end() && writer->second != k)
             return Failure{Problem::refused,
                            {},
                            {},
                            quoted_name(batch_input_path(batch, writer->second)) +
-                               " would be written over " + quoted_name(writer->first) +
-                               ", another letterset of the batch: nothing written"};
+                               " would be written over " + quoted_name(input) + " (as " +
+                               quoted_name(outputs[writer->second]) +
+                               "), another letterset of the batch: nothing written"};
     }
     return std::nullopt;
 }
@@ -95,7 +106,7 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> arg
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (std::optional<std::string> reason = expanded_pattern_reason(args[i])) {
             note(quoted_name(args[i]) + " after the two patterns " + *reason +
-                 ": the shell expanded a pattern, so quote patterns, as in " +
+                 ", as a pattern the shell expanded would: quote patterns, as in " +
                  std::string(program_name()) + " '*.kv' '*.big'");
             return 1;
         }

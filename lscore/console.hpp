@@ -13,6 +13,8 @@ namespace lscore {
 
 // The program's arguments after its name, in UTF-8. Windows hands them over in UTF-16, so
 // that a name in any script arrives whole; POSIX passes argv as it is.
+// Also readies the process for the run: on POSIX a file-size limit makes writes fall short
+// instead of ending the program.
 [[nodiscard]] std::vector<std::string> program_arguments(int argc, char** argv);
 
 void print_line(std::string_view text);

@@ -2,6 +2,7 @@
 #include "console.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -10,6 +11,9 @@
 namespace lscore {
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
+    // A write past a file-size limit would end the program on the spot, leaving its
+    // temporary file behind; ignored, the write falls short and gets "Disk Full!".
+    std::signal(SIGXFSZ, SIG_IGN);
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 

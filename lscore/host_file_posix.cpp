@@ -211,6 +211,8 @@ HostError last_host_error() {
 }
 
 std::string describe_host_error(HostError error) {
+    if (error.code == ENODEV) // recorded for a pipe or a device where a file was wanted
+        return "not a regular file";
     return error.code == 0 ? std::string("unknown error") : std::string(std::strerror(error.code));
 }
 

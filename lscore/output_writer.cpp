@@ -1,12 +1,44 @@
 #include "output_writer.hpp"
 
 #include "console.hpp"
+#include "letterset.hpp"
 #include "messages.hpp"
+#include "old_style.hpp"
 #include "report.hpp"
 
 #include <algorithm>
 
 namespace lscore {
+
+namespace {
+
+// A letterset of any form or style: what the tools must never replace by another kind.
+bool holds_letterset(const std::string& path) {
+    LoadResult loaded = load_letterset(path, true);
+    if (loaded.status == LoadStatus::loaded)
+        return true;
+    if (loaded.status != LoadStatus::not_new_style)
+        return false;
+    OldStyleInfo info;
+    std::vector<std::uint8_t> widths;
+    std::vector<std::uint8_t> bitmap;
+    return read_old_style(loaded.other_style_bytes, info, widths, bitmap) == 0;
+}
+
+} // namespace
+
+std::optional<std::string> refusal_to_replace(const std::string& output,
+                                              std::span<const std::string> inputs,
+                                              bool writes_letterset) {
+    if (!path_exists(output))
+        return std::nullopt;
+    for (const std::string& input : inputs)
+        if (is_same_file(output, input))
+            return "is also the input: give another name for the output (nothing written)";
+    if (!writes_letterset && holds_letterset(output))
+        return "is a letterset, which this would replace: give another name (nothing written)";
+    return std::nullopt;
+}
 
 bool ask_try_again() {
     print_line(msg::try_again);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ inline constexpr std::size_t WRITE_PIECE_SIZE = 32000;
 
 // Writes the whole file content to the open file; false when a write fell short.
 using ContentWriter = std::function<bool(ReplacementFile&)>;
+
+// Why a program that writes something else than a letterset (a picture, a font) must not
+// write to output: it is one of the inputs, or an existing letterset, which it would destroy.
+// nullopt when the output may be written. A letterset written from a font (writes_letterset)
+// may replace another letterset, but never its own font.
+[[nodiscard]] std::optional<std::string> refusal_to_replace(const std::string& output,
+                                                            std::span<const std::string> inputs,
+                                                            bool writes_letterset);
 
 // Asks "Try again (Y/N) ?"; false after 'N', 'n' or the end of standard input.
 [[nodiscard]] bool ask_try_again();

@@ -184,7 +184,10 @@ Rendering render(const Setup& s) {
         bottom = std::min(bottom.value_or(d.top - d.rows), d.top - d.rows);
     }
     out.top = metrics ? std::max(out.ascent, top.value_or(out.ascent)) : top.value_or(0);
-    const int low = metrics ? -out.descent : bottom.value_or(0);
+    // A glyph that reaches below the descent still fits: the dot height may never be less
+    // than the tallest glyph.
+    const int low =
+        metrics ? std::min(-out.descent, bottom.value_or(-out.descent)) : bottom.value_or(0);
     out.dot_height = std::max(out.top - low, 1);
     return out;
 }

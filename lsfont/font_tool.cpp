@@ -7,6 +7,7 @@
 #include "lscore/host_file.hpp"
 #include "lscore/letterset.hpp"
 #include "lscore/letterset_name.hpp"
+#include "lscore/output_writer.hpp"
 #include "lscore/program.hpp"
 #include "lscore/report.hpp"
 #include "lscore/spacing_record.hpp"
@@ -60,7 +61,10 @@ std::string system_reason() {
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
     std::optional<lscore::InputFile> file = lscore::open_input_file(path);
     if (!file) {
-        say(path, "cannot be opened: " + system_reason());
+        if (lscore::has_case_twins(path))
+            say(path, "two files have this name in different letter case: name one exactly");
+        else
+            say(path, "cannot be opened: " + system_reason());
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
@@ -236,6 +240,8 @@ int run_import(const Arguments& args) {
     }
     if (!letterset.note.empty())
         say(out, letterset.note);
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(out, {&source, 1}, true))
+        return fail(out, *refusal);
     if (!write_file(out, letterset.file))
         return 1;
     say(out, "written: " + std::string(form_name(letterset.form)) + ", dot height " +
@@ -260,6 +266,8 @@ int run_export(const Arguments& args) {
         return fail(source, "out of memory");
     if (!image)
         return fail(source, "is not a letterset");
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(out, {&source, 1}, false))
+        return fail(out, *refusal);
     const std::string text = export_bdf(*image, family_from_path(source), args.import.code_page);
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!write_file(out, std::span(data, text.size())))

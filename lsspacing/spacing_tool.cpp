@@ -62,9 +62,13 @@ std::optional<std::string> value_problem(std::string_view text, int low, int hig
         problem.append(text);
         return problem.append("' is not a number");
     }
-    if (*number < low || *number > high)
-        return std::to_string(*number) + " is not from " + std::to_string(low) + " to " +
+    if (*number < low || *number > high) {
+        // The number as typed: one too long to hold is not shown as its cap.
+        std::string_view digits = text.substr(text.find_first_of("0123456789"));
+        digits = digits.substr(0, digits.find_first_not_of("0123456789"));
+        return std::string(digits) + " is not from " + std::to_string(low) + " to " +
                std::to_string(high);
+    }
     return std::nullopt;
 }
 
@@ -142,7 +146,7 @@ std::optional<int> ask_value(const std::string& prompt, int low, int high) {
 } // namespace
 
 NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t minimum,
-                            const SpacingArguments& args) {
+                            const SpacingArguments& args, std::string_view name) {
     NewValues values{spacing, dot_height, false};
     if (args.spacing_given) {
         if (args.spacing) {
@@ -171,8 +175,8 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
         }
     }
     if (values.dot_height < minimum) {
-        lscore::note("dot height " + std::to_string(values.dot_height) + " raised to " +
-                     std::to_string(minimum) + ", the height of the tallest glyph");
+        lscore::note_file(name, "dot height " + std::to_string(values.dot_height) + " raised to " +
+                                    std::to_string(minimum) + ", the height of the tallest glyph");
         values.dot_height = minimum;
         values.changed = true;
     }
@@ -257,7 +261,7 @@ int run_lsspacing(std::span<const std::string_view> args) {
 
     lscore::SpacingValues current = lscore::read_spacing_record(image);
     NewValues values =
-        decide_new_values(current.spacing, current.dot_height, tallest_glyph(image), *given);
+        decide_new_values(current.spacing, current.dot_height, tallest_glyph(image), *given, name);
     if (!values.changed)
         return 0;
     if (std::optional<std::string> reason = unwritable_values(values)) {

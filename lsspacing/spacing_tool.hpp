@@ -54,8 +54,10 @@ parse_spacing_arguments(std::span<const std::string_view> args);
 
 // Takes the command-line values and prompts for the others; an answer that is not a number
 // of its range gets its reason and the same prompt again.
+// The name is the letterset's, for the lines on standard error.
 [[nodiscard]] NewValues decide_new_values(int spacing, std::uint8_t dot_height,
-                                          std::uint8_t minimum, const SpacingArguments& args);
+                                          std::uint8_t minimum, const SpacingArguments& args,
+                                          std::string_view name);
 
 // The one-line reason why these values cannot be written, or nullopt when they can.
 [[nodiscard]] std::optional<std::string> unwritable_values(const NewValues& values);

@@ -6,6 +6,7 @@
 #include "lscore/host_file.hpp"
 #include "lscore/letterset_name.hpp"
 #include "lscore/messages.hpp"
+#include "lscore/output_writer.hpp"
 #include "lscore/report.hpp"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ bool sheet_written(SheetStatus status, const std::string& path, int width, int h
     case SheetStatus::write_failed:
         break;
     }
-    lscore::report({lscore::Problem::disk_full, path, lscore::last_host_error(), {}});
+    lscore::note_file(path, "cannot be written whole: " +
+                                lscore::describe_host_error(lscore::last_host_error()));
     return false;
 }
 
@@ -107,6 +109,12 @@ int run_compare(const ViewArguments& parsed, int scale) {
             lscore::print_line("  " + line);
     }
     if (parsed.png) {
+        const std::string inputs[] = {left_path, right_path};
+        if (std::optional<std::string> refusal =
+                lscore::refusal_to_replace(*parsed.png, inputs, false)) {
+            lscore::note_file(*parsed.png, *refusal);
+            return 1;
+        }
         const ComparePicture picture = compare_picture(*left, *right, scale);
         if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
                            picture.height))
@@ -211,6 +219,13 @@ int run_lsview(std::span<const std::string_view> args) {
         chosen.push_back(glyph);
     }
 
+    if (parsed->png) {
+        if (std::optional<std::string> refusal =
+                lscore::refusal_to_replace(*parsed->png, {&path, 1}, false)) {
+            lscore::note_file(*parsed->png, *refusal);
+            return 1;
+        }
+    }
     for (const std::string& line : summary_lines(*view))
         lscore::print_line(line);
     if (parsed->png && !write_sheet(*parsed->png, *view, scale))

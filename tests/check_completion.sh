@@ -23,9 +23,9 @@ expect() {
         status=1
     fi
 }
-expect "lsresize " "FONT.kv fonts/ other.KV "
+expect "lsresize " "FONT.kv fonts other.KV "
 expect "lsresize F" "FONT.kv "
-expect "lsoldstyle FONT.kv " "FONT.kv fonts/ other.KV "
+expect "lsoldstyle FONT.kv " "FONT.kv fonts other.KV "
 expect "lsresize a b " "E R "
 expect "lsspacing n" "notes.txt "
 expect "lsview FONT.kv --a" "--ascii "

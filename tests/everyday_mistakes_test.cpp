@@ -131,6 +131,49 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A batch whose output leads, through a link, to another of its inputs would destroy it.
+TEST(EverydayMistakes, AnOutputThatLeadsToAnotherInputIsRefused) {
+    LS_POSIX_ONLY("symbolic links");
+    for (const char* program : {"lsresize", "lsoldstyle"}) {
+        lstest::TempDir dir;
+        make_folder(dir);
+        fs::create_directory(dir.file("out"));
+        fs::create_symlink("../in/d.kv", dir.file("out/c.kv"));
+        const auto before = snapshot(dir.path);
+        lstest::RunResult r = lstest::run_program(program, {"in/*.kv", "out"}, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << program;
+        EXPECT_EQ(snapshot(dir.path), before) << program;
+        EXPECT_NE(r.err.find("in/c.kv would be written over in/d.kv"), std::string::npos)
+            << program << ": " << r.err;
+    }
+}
+
+// The programs that write something else than a letterset never write it over their input
+// or over a letterset.
+TEST(EverydayMistakes, NoPictureOrFontReplacesItsInputOrALetterset) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"lsview", "a.kv", "--png", "a.kv"},
+        {"lsview", "a.kv", "--png", "b.kv"},
+        {"lsview", "a.kv", "--compare", "b.kv", "--png", "b.kv"},
+        {"lsfont", "export", "a.kv", "a.kv"},
+        {"lsfont", "export", "a.kv", "b.kv"},
+        {"lsfont", "import", "a.bdf", "a.bdf"},
+    };
+    for (const auto& run : runs) {
+        lstest::TempDir dir;
+        make_folder(dir);
+        ASSERT_EQ(
+            lstest::run_program("lsfont", {"export", "a.kv", "a.bdf"}, {"", dir.path, {}}).status,
+            0);
+        const auto before = snapshot(dir.path);
+        const std::vector<std::string> args(run.begin() + 1, run.end());
+        lstest::RunResult r = lstest::run_program(run[0], args, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << run[0] << " " << args.back();
+        EXPECT_EQ(snapshot(dir.path), before) << run[0] << " " << args.back();
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    }
+}
+
 // A standard output that cannot be written is a failed run, whatever else went well.
 TEST(EverydayMistakes, LostStandardOutputFailsTheRun) {
     LS_POSIX_ONLY("a full device, /dev/full");

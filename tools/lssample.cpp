@@ -3,18 +3,25 @@
 #include "sample_font.hpp"
 
 #include "lscore/console.hpp"
+#include "lscore/letterset.hpp"
 #include "lscore/output_writer.hpp"
 #include "lscore/program.hpp"
 #include "lscore/report.hpp"
+#include "lscore/spacing_record.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// How far the top of a glyph may lean, in cell widths.
+constexpr int MAX_SLANT_WIDTHS = 4;
 
 bool parse_int(std::string_view text, int& value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -45,12 +52,25 @@ int run_lssample(std::span<const std::string_view> args) {
     if (args[0].starts_with("-"))
         return refuse("the file comes first, then the options");
     lssample::SampleStyle style;
+    const struct {
+        std::string_view name;
+        int low, high;
+        int* value;
+    } numbers[] = {{"--width", 1, static_cast<int>(lscore::MAX_ROW_DOTS), &style.width},
+                   {"--height", 1, 255, &style.height},
+                   {"--thickness", 1, static_cast<int>(lscore::MAX_ROW_DOTS), &style.thickness},
+                   {"--spacing", 0, lscore::MAX_CANONICAL_SPACING, &style.spacing},
+                   {"--dot-height", 1, 255, &style.dot_height},
+                   {"--records", 2, static_cast<int>(lscore::MAX_RECORDS), &style.record_count}};
     for (std::size_t i = 1; i < args.size(); i += 2) {
+        std::string_view option = args[i];
+        if (!option.starts_with("--"))
+            return refuse(std::string(option) +
+                          " is not an option: name one file (quote patterns), then options");
         if (i + 1 >= args.size())
-            return refuse(std::string(args[i]) + " needs a value");
-        std::string_view option = args[i], value = args[i + 1];
-        int number = 0;
-        bool ok = true;
+            return refuse(std::string(option) + " needs a value");
+        std::string_view value = args[i + 1];
+        const std::string given = std::string(option) + " " + std::string(value);
         if (option == "--form") {
             if (value == "KWS")
                 style.form = lscore::LettersetForm::kws;
@@ -59,35 +79,28 @@ int run_lssample(std::span<const std::string_view> args) {
             else if (value == "KWV")
                 style.form = lscore::LettersetForm::kwv;
             else
-                ok = false;
-        } else if (option == "--slant") {
-            try {
-                style.slant = std::stod(std::string(value));
-            } catch (...) {
-                ok = false;
-            }
-        } else if (parse_int(value, number)) {
-            if (option == "--width" && number >= 1 &&
-                number <= static_cast<int>(lscore::MAX_ROW_DOTS))
-                style.width = number;
-            else if (option == "--height" && number >= 1 && number <= 255)
-                style.height = number;
-            else if (option == "--thickness" && number >= 1)
-                style.thickness = number;
-            else if (option == "--spacing" && number >= 0 && number <= 1015)
-                style.spacing = number;
-            else if (option == "--dot-height" && number >= 1 && number <= 255)
-                style.dot_height = number;
-            else if (option == "--records" && number >= 2 && number <= 100)
-                style.record_count = number;
-            else
-                ok = false;
-        } else {
-            ok = false;
+                return refuse(given + ": the forms are KWS, KWs and KWV");
+            continue;
         }
-        if (!ok)
-            return refuse(std::string(option) + " " + std::string(value) +
-                          ": not an option with a value it takes");
+        if (option == "--slant") {
+            double slant = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), slant);
+            if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(slant) ||
+                std::fabs(slant) > MAX_SLANT_WIDTHS)
+                return refuse(given + ": give a number from -" + std::to_string(MAX_SLANT_WIDTHS) +
+                              " to " + std::to_string(MAX_SLANT_WIDTHS) + ", such as 0.2");
+            style.slant = slant;
+            continue;
+        }
+        const auto* field = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&](const auto& f) { return f.name == option; });
+        if (field == std::end(numbers))
+            return refuse(std::string(option) + ": no such option");
+        int number = 0;
+        if (!parse_int(value, number) || number < field->low || number > field->high)
+            return refuse(given + ": give a number from " + std::to_string(field->low) + " to " +
+                          std::to_string(field->high));
+        *field->value = number;
     }
     std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
     if (file.empty())

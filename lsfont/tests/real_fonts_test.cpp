@@ -5,6 +5,8 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include "lscore/glyph_codec.hpp"
+#include "lscore/letterset.hpp"
 #include "lsfont/bdf_reader.hpp"
 #include "lsfont/code_page.hpp"
 
@@ -181,6 +183,33 @@ TEST(OutlineFonts, DejaVuSansAt16HasTheCellOfItsGlyphs) {
                 width = std::max(width, x + 1);
     EXPECT_EQ(width, 11) << fonttest::picture(a);
     EXPECT_EQ(a.rows, 15); // the ascent: a capital sits on the baseline
+}
+
+// Glyphs that reach below the font's descent (tiny hinted sizes, some bitmap fonts) raise
+// the dot height: it is never less than the tallest glyph.
+TEST(RealFonts, TheDotHeightHoldsTheTallestGlyph) {
+    const struct {
+        std::string font;
+        std::vector<std::string> options;
+    } cases[] = {{dejavu + "DejaVuSans.ttf", {"--size", "1"}},
+                 {dejavu + "DejaVuSerif.ttf", {"--size", "3"}},
+                 {"/usr/share/fonts/X11/misc/cu-devnag12.pcf.gz", {}}};
+    for (const auto& c : cases) {
+        if (!std::filesystem::exists(c.font))
+            GTEST_SKIP() << "needs " << c.font << " (fonts-dejavu-core, xfonts-base)";
+        lstest::TempDir dir;
+        std::vector<std::string> args = {"import", c.font, "f.kv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        lstest::RunResult r = lstest::run_program("lsfont", args, {"", dir.path, {}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::uint8_t> file = lstest::read_file(dir.file("f.kv"));
+        lscore::LoadResult loaded = lscore::parse_letterset(file, false);
+        ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded) << c.font;
+        std::uint8_t tallest = 0, widest = 0;
+        for (std::size_t k = 1; k < lscore::record_count(loaded.image); ++k)
+            lscore::measure_glyph(loaded.image, k, tallest, widest);
+        EXPECT_GE(lscore::record_bytes(loaded.image, 0)[0], tallest) << c.font;
+    }
 }
 
 TEST(BitmapFonts, TerminusAsPcfAndAsOtbGivesOneLetterset) {

@@ -200,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "lsspacing: character spacing: 300 is not from 0 to 255: give a number "
              "from 0 to 255, or '' to keep it\n"},
+        Case{"a number too long to hold is refused as typed",
+             F::kws,
+             kws_7_10,
+             {"99999999999999999999"},
+             "",
+             "",
+             kws_7_10,
+             1,
+             "lsspacing: character spacing: 99999999999999999999 is not from 0 to 255: give a "
+             "number from 0 to 255, or '' to keep it\n"},
         Case{"a height argument that is not a number is refused",
              F::kws,
              kws_7_10,
@@ -227,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              font(F::kws, spacing_record(F::kws, 7, 6)),
              0,
-             "lsspacing: dot height 2 raised to 6, the height of the tallest glyph\n" +
+             "lsspacing: FONT.kv: dot height 2 raised to 6, the height of the tallest glyph\n" +
                  written(7, 6)},
         Case{"stored height below the tallest is raised",
              F::kws,
@@ -237,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
              prompts(7, 4),
              font(F::kws, spacing_record(F::kws, 7, 6)),
              0,
-             "lsspacing: dot height 4 raised to 6, the height of the tallest glyph\n" +
+             "lsspacing: FONT.kv: dot height 4 raised to 6, the height of the tallest glyph\n" +
                  written(7, 6)},
         Case{"KWs: 16-bit offsets move by -2",
              F::kws_short,

@@ -263,8 +263,8 @@ TEST(Lsview, ASheetThatCannotBeWrittenWholeLeavesTheOldOne) {
     // Writes past 100 bytes fail as on a full disk.
     lstest::RunResult r =
         lstest::run_program("lsview", {"FONT.kv", "--png", "sheet.png"}, {"", dir.path, 100});
-    EXPECT_EQ(r.out, new_style_summary("KWS") + "Disk Full!\n");
-    EXPECT_EQ(r.err, "lsview: sheet.png: File too large\n");
+    EXPECT_EQ(r.out, new_style_summary("KWS"));
+    EXPECT_EQ(r.err, "lsview: sheet.png: cannot be written whole: File too large\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lstest::read_file(dir.file("sheet.png")), old_sheet);
     EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"FONT.kv", "sheet.png"}));

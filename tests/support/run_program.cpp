@@ -103,8 +103,9 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
             ::_exit(126);
         if (options.file_size_limit) {
-            // Ignored, SIGXFSZ lets a write past the limit return short with EFBIG.
-            ::signal(SIGXFSZ, SIG_IGN);
+            // SIGXFSZ keeps its default action: the programs themselves must ignore it, so
+            // that a write past the limit falls short as on a full disk.
+            ::signal(SIGXFSZ, SIG_DFL);
             rlimit lim{};
             ::getrlimit(RLIMIT_FSIZE, &lim);
             lim.rlim_cur = static_cast<rlim_t>(*options.file_size_limit);

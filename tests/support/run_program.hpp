@@ -34,7 +34,7 @@ struct OtherUser {
 struct RunOptions {
     std::string input;                          // standard input, closed afterwards
     std::string cwd;                            // working folder; empty: the test's own
-    std::optional<long> file_size_limit;        // bytes; SIGXFSZ is ignored in the child
+    std::optional<long> file_size_limit;        // bytes; the program must ignore SIGXFSZ itself
     std::optional<OtherUser> as_user = {};      // the program runs as this user
     std::optional<int> without_capability = {}; // the program runs without it
     bool errors_with_output = false; // standard error goes where standard output goes (POSIX)

@@ -3,7 +3,7 @@
 # read each file, write twice its bytes through a temporary file and a rename), lsresize
 # (enlarge) and lsoldstyle, each into a new, empty folder, on two batches:
 #   typical  lettersets imported from the system's PCF fonts at their own sizes
-#            (pcf2bdf, then lsbdf import; Debian: xfonts-base, pcf2bdf, and optionally
+#            (pcf2bdf, then lsfont import; Debian: xfonts-base, pcf2bdf, and optionally
 #            xfonts-75dpi and xfonts-100dpi for more sizes)
 #   limits   sample lettersets at the enlarge limits (320-dot rows, 64 rows, 99 glyphs)
 # The tools run in turn within every round, so that a busy machine slows them alike; each
@@ -19,7 +19,7 @@ limit_count=${LIMIT_COUNT:-200}
 font_dirs=${FONT_DIRS:-/usr/share/fonts/X11/misc /usr/share/fonts/X11/75dpi /usr/share/fonts/X11/100dpi}
 work=$(mktemp -d "${BATCH_WORK:-/tmp}/lsbatchXXXXXX")
 trap 'rm -rf "$work"' EXIT
-for tool in lsresize lsoldstyle lsbdf lssample ls_io_floor; do
+for tool in lsresize lsoldstyle lsfont lssample ls_io_floor; do
   [ -x "$bin/$tool" ] || { echo "time_batch.sh: no $bin/$tool (build with -DLS_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
 done
 command -v pcf2bdf >/dev/null || { echo "time_batch.sh: pcf2bdf is missing" >&2; exit 1; }
@@ -34,7 +34,7 @@ make_typical() {
     [ "$n" -ge "$typical_count" ] && break
     zcat "$f" >"$work/bdf/font.pcf" 2>/dev/null || continue
     pcf2bdf -o "$work/bdf/font.bdf" "$work/bdf/font.pcf" >/dev/null 2>&1 || continue
-    "$bin/lsbdf" import "$work/bdf/font.bdf" "$work/bdf/T.kv" --form KWS >/dev/null 2>&1 || continue
+    "$bin/lsfont" import "$work/bdf/font.bdf" "$work/bdf/T.kv" --form KWS >/dev/null 2>&1 || continue
     # Only fonts the resize limits take (rows of 320 dots or less, 64 rows or less).
     mkdir -p "$work/bdf/check"
     if "$bin/lsresize" "$work/bdf/T.kv" "$work/bdf/check/T.kv" 2>/dev/null | grep -q "Magnification too big"; then

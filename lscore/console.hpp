@@ -20,8 +20,8 @@ namespace lscore {
 void print_line(std::string_view text);
 // Without a line end: prompts and progress characters.
 void print_text(std::string_view text);
-// One line on standard error. Standard output is flushed first, so that the two appear in
-// the order they were written when both go to one terminal.
+// One line on standard error. Standard output is flushed first where both go to one
+// terminal, file or pipe, so that the two appear there in the order they were written.
 void print_error_line(std::string_view text);
 // Flushes standard output; a failure's reason is kept for finish_output.
 void flush_output();

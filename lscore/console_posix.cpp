@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lscore {
 
@@ -18,6 +21,22 @@ namespace {
 
 // The reason the first write to standard output failed; 0 while none has.
 int output_error = 0;
+
+// Whether the two streams end in one place where their order shows: one terminal (or two),
+// or one file, pipe or socket. Anywhere else, as in separate files or both in /dev/null, a
+// flush before each diagnostic would only cost a write. Decided once: a run does not move
+// its streams.
+bool streams_interleave() {
+    struct stat out {};
+    struct stat err {};
+    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0)
+        return true;
+    if (::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO))
+        return true;
+    if (out.st_dev != err.st_dev || out.st_ino != err.st_ino)
+        return false;
+    return !S_ISCHR(out.st_mode); // a device that is no terminal keeps no order
+}
 
 } // namespace
 
@@ -37,9 +56,14 @@ void print_text(std::string_view text) {
 }
 
 void print_error_line(std::string_view text) {
-    flush_output();
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
+    static const bool interleave = streams_interleave();
+    if (interleave)
+        flush_output();
+    // One write: standard error is unbuffered, and a line in two writes costs two calls.
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.append(text).push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 int finish_output() {

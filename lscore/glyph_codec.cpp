@@ -9,9 +9,20 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define LS_ROW_SCANS_SSE2 1
+#else
+#define LS_ROW_SCANS_SSE2 0
+#endif
+
 namespace lscore {
 
 namespace {
+
+// The encoder's row scans: SSE2, 16 bytes at a time, where the processor has it (every
+// x86-64), else the portable word scans. Both give the same codes.
+bool portable_scans = !LS_ROW_SCANS_SSE2;
 
 using row_codes::CODE_EARLIER_ROW;
 using row_codes::CODE_ONE_BYTE;
@@ -147,7 +158,19 @@ std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::ui
 
 // The row's length up to and including its last non-zero byte: whole words from the end,
 // then bytes.
-std::size_t used_length(const std::uint8_t* row, std::size_t length) {
+template <bool sse2> std::size_t used_length(const std::uint8_t* row, std::size_t length) {
+#if LS_ROW_SCANS_SSE2
+    if constexpr (sse2) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; length >= 16; length -= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + length - 16));
+            const unsigned set =
+                ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+            if (set != 0)
+                return length - 16 + 32 - static_cast<std::size_t>(std::countl_zero(set));
+        }
+    }
+#endif
     for (; length >= 8; length -= 8) {
         const std::uint64_t word = load_word(row + length - 8);
         if (word != 0)
@@ -182,9 +205,9 @@ void make_room(std::vector<std::uint8_t>& out, std::size_t extra) {
 // Codes are gathered here and appended to the record a few hundred bytes at a time, which
 // spares the vector a test of its capacity for every byte.
 struct CodeSink {
-    // The longest code of one row ("KWV": code, spare byte, 2 * length items), and a word
-    // that write_items may store past its end.
-    static constexpr std::size_t ROW_ROOM = 2 * MAX_ROW_BYTES + 3 + 8;
+    // The longest code of one row ("KWV": code, spare byte, 2 * length items), and the 16
+    // bytes that write_items may store past its end.
+    static constexpr std::size_t ROW_ROOM = 2 * MAX_ROW_BYTES + 3 + 16;
 
     explicit CodeSink(std::vector<std::uint8_t>& record) : out(record) {}
 
@@ -239,28 +262,78 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
 
 // Writes the items of the first `length` bytes of a row of `row_length` at dst and returns
 // their end; `readable` bytes from the row's start may be read. The byte at length - 1 is the
-// row's last non-zero byte; as length <= MAX_ROW_BYTES, run counts stay below 128. One word
-// past the end may be written too.
-[[gnu::always_inline]] inline std::uint8_t* write_items(const std::uint8_t* row, std::size_t length,
-                                                        std::size_t row_length,
-                                                        std::size_t readable, bool short_ff_runs,
-                                                        std::uint8_t* dst) {
-    // The scans read whole words, up to 9 bytes past the end. They need the byte after the
-    // end to be zero: the last byte is not zero, so then no run reaches past it and no three
-    // equal bytes begin in the last two positions, just as when positions past the end match
-    // nothing. What lies further on only moves the start of the next run past the end, where
+// row's last non-zero byte; as length <= MAX_ROW_BYTES, run counts stay below 128. Up to 16
+// bytes past the end may be written too.
+template <bool sse2>
+[[gnu::always_inline]] inline std::uint8_t*
+write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
+            std::size_t readable, bool short_ff_runs, std::uint8_t* dst) {
+    // The scans read whole words (SSE2: 16 bytes), up to 9 (17) bytes past the end. They need the
+    // byte after the end to be zero: the last byte is not zero, so then no run reaches past it and
+    // no three equal bytes begin in the last two positions, just as when positions past the end
+    // match nothing. What lies further on only moves the start of the next run past the end, where
     // the plain bytes stop anyway. Rows with a zero byte of their own after the end are read
     // in place, where the reads stay inside the buffer; the others from a copy.
-    constexpr std::size_t READ_PAST_END = 10;
+    constexpr std::size_t READ_PAST_END = sse2 ? 18 : 10;
     if (length < 8)
         return write_short_items(row, length, short_ff_runs, dst);
-    std::array<std::uint8_t, MAX_ROW_BYTES + 16> copy;
+    std::array<std::uint8_t, MAX_ROW_BYTES + 32> copy;
     const std::uint8_t* bytes = row;
     if (length == row_length || readable - length < READ_PAST_END) {
         std::memcpy(copy.data(), row, length);
-        std::memset(copy.data() + length, 0, 16);
+        std::memset(copy.data() + length, 0, 32);
         bytes = copy.data();
     }
+#if LS_ROW_SCANS_SSE2
+    if constexpr (sse2) {
+        auto load = [](const std::uint8_t* at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        };
+        auto mask = [](__m128i bytes_equal) {
+            return static_cast<unsigned>(_mm_movemask_epi8(bytes_equal));
+        };
+        const __m128i escape = _mm_set1_epi8(static_cast<char>(ROW_ESCAPE));
+        for (std::size_t p = 0; p < length;) {
+            // As in the word scan below, 16 positions at a time.
+            const __m128i here = load(bytes + p);
+            const __m128i next = load(bytes + p + 1);
+            const __m128i after = load(bytes + p + 2);
+            const __m128i same_next = _mm_cmpeq_epi8(here, next);
+            const unsigned starts =
+                mask(_mm_or_si128(_mm_cmpeq_epi8(here, escape),
+                                  _mm_and_si128(same_next, _mm_cmpeq_epi8(next, after))));
+            const std::size_t plain = std::min<std::size_t>(
+                starts == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(starts)), length - p);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), here);
+            dst += plain;
+            p += plain;
+            if (starts == 0 || p == length)
+                continue;
+            const std::uint8_t v = bytes[p];
+            std::size_t count = 0;
+            if (const unsigned differ = (~mask(same_next) & 0xFFFFu) >> plain; differ != 0) {
+                count = 1 + static_cast<std::size_t>(std::countr_zero(differ));
+            } else {
+                count = 16 - plain;
+                const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+                unsigned rest = 0;
+                while ((rest = ~mask(_mm_cmpeq_epi8(load(bytes + p + count), value)) & 0xFFFFu) ==
+                       0)
+                    count += 16;
+                count += static_cast<std::size_t>(std::countr_zero(rest));
+            }
+            *dst++ = ROW_ESCAPE;
+            if (v == 0xFF && short_ff_runs) {
+                *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
+            } else {
+                *dst++ = static_cast<std::uint8_t>(count);
+                *dst++ = v;
+            }
+            p += count;
+        }
+        return dst;
+    }
+#endif
     for (std::size_t p = 0; p < length;) {
         // Plain bytes up to where a run starts: at a 0x55 or at three equal bytes.
         const std::uint64_t here = load_word(bytes + p);
@@ -318,10 +391,24 @@ short_row_word(const std::uint8_t* row, std::size_t row_length, std::size_t read
 
 // Whether a row of no bytes or of 8 or more equals the one above it, word by word; most rows
 // that differ do so early.
+template <bool sse2>
 [[gnu::always_inline]] inline bool same_as_above(const std::uint8_t* row, const std::uint8_t* above,
                                                  std::size_t row_length) {
     if (row_length == 0)
         return true;
+#if LS_ROW_SCANS_SSE2
+    if (sse2 && row_length >= 16) {
+        auto same = [&](std::size_t at) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
+        };
+        for (std::size_t at = 0; at + 16 < row_length; at += 16)
+            if (!same(at))
+                return false;
+        return same(row_length - 16);
+    }
+#endif
     // The last word ends with the row and may overlap the one before it.
     for (std::size_t at = 0; at + 8 < row_length; at += 8)
         if (load_word(row + at) != load_word(above + at))
@@ -349,11 +436,41 @@ constexpr std::uint64_t mix_fold(std::uint64_t fold) {
     return {length, mix_fold(row_length ^ word)};
 }
 
-// The facts of a row of no bytes or of 8 or more.
+// The facts of a row of no bytes or of 8 or more. The SSE2 scan folds its own hash: the hash
+// only has to be the same for equal rows within one glyph.
+template <bool sse2>
 [[gnu::always_inline]] inline RowFacts row_facts(const std::uint8_t* row, std::size_t row_length) {
     std::uint64_t fold = row_length;
     if (row_length == 0)
         return {0, mix_fold(fold)};
+#if LS_ROW_SCANS_SSE2
+    if (sse2 && row_length >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i acc = _mm_cvtsi64_si128(static_cast<long long>(row_length));
+        std::size_t last_at = 0;
+        unsigned last_mask = 0;
+        auto fold_bytes = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+            acc = _mm_xor_si128(_mm_add_epi64(_mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)),
+                                              _mm_slli_epi64(acc, 7)),
+                                v);
+            const unsigned set =
+                ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+            last_at = set != 0 ? at : last_at;
+            last_mask = set != 0 ? set : last_mask;
+        };
+        for (std::size_t at = 0; at + 16 < row_length; at += 16)
+            fold_bytes(at);
+        fold_bytes(row_length - 16);
+        const std::size_t length =
+            last_mask == 0 ? 0
+                           : last_at + 32 - static_cast<std::size_t>(std::countl_zero(last_mask));
+        const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(acc));
+        const auto high =
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+        return {length, mix_fold(low ^ std::rotl(high, 29))};
+    }
+#endif
     // Whole words; the last one ends with the row and may overlap the one before it. A word
     // ends further right than the words before it, so the last non-zero one gives the length.
     // It is measured once, after the loop: counting leading zeros is slow on processors
@@ -448,7 +565,7 @@ namespace {
 
 // The codes of the h rows, after the checks of encode_glyph. Rows of 1 to 7 bytes
 // (short_rows) are read once each as a word, which also serves as the row above for the next.
-template <bool short_rows>
+template <bool short_rows, bool sse2>
 std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
                         std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
@@ -470,7 +587,7 @@ std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std:
             as_above = r > 0 && word == above_word;
             above_word = word;
         } else {
-            as_above = r > 0 && same_as_above(row, row - row_length, row_length);
+            as_above = r > 0 && same_as_above<sse2>(row, row - row_length, row_length);
         }
         if (repeat != 0) {
             if (as_above) {
@@ -489,7 +606,7 @@ std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std:
         if constexpr (short_rows)
             facts = short_row_facts(word, row_length);
         else
-            facts = row_facts(row, row_length);
+            facts = row_facts<sse2>(row, row_length);
         const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
             ++out[start + 1]; // no code has been gathered yet
@@ -510,7 +627,7 @@ std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std:
         }
         std::uint8_t* dst = sink.row_start();
         *dst++ = static_cast<std::uint8_t>(length);
-        sink.row_end(write_items(row, length, row_length, readable, true, dst));
+        sink.row_end(write_items<sse2>(row, length, row_length, readable, true, dst));
     }
     if (repeat != 0)
         sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
@@ -527,16 +644,17 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     if (std::size_t length = 0; encode_padded(encode_glyph, rows, h, row_length, out, length))
         return length;
     if (row_length != 0 && row_length < 8)
-        return encode_rows<true>(rows, h, row_length, out);
-    return encode_rows<false>(rows, h, row_length, out);
+        return encode_rows<true, false>(rows, h, row_length, out);
+    if (!portable_scans)
+        return encode_rows<false, LS_ROW_SCANS_SSE2 != 0>(rows, h, row_length, out);
+    return encode_rows<false, false>(rows, h, row_length, out);
 }
 
-std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
-                             std::size_t row_length, std::vector<std::uint8_t>& out) {
-    if (row_length > MAX_ROW_BYTES)
-        return 0;
-    if (std::size_t length = 0; encode_padded(encode_glyph_kwv, rows, h, row_length, out, length))
-        return length;
+namespace {
+
+template <bool sse2>
+std::size_t encode_kwv_rows(std::span<const std::uint8_t> rows, std::uint8_t h,
+                            std::size_t row_length, std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
     make_room(out, max_glyph_record_length_kwv(h, row_length));
     out.push_back(h);
@@ -545,7 +663,7 @@ std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint8_t* row = rows.data() + r * row_length;
         // Every row keeps at least its first byte: a blank row is 1, 0, 0.
-        const std::size_t length = std::max<std::size_t>(used_length(row, row_length), 1);
+        const std::size_t length = std::max<std::size_t>(used_length<sse2>(row, row_length), 1);
         std::uint8_t* dst = sink.row_start();
         *dst++ = static_cast<std::uint8_t>(length);
         *dst++ = 0;
@@ -553,12 +671,29 @@ std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
             *dst++ = row_length > 0 ? row[0] : std::uint8_t{0};
             sink.row_end(dst);
         } else {
-            sink.row_end(
-                write_items(row, length, row_length, rows.size() - r * row_length, false, dst));
+            sink.row_end(write_items<sse2>(row, length, row_length, rows.size() - r * row_length,
+                                           false, dst));
         }
     }
     sink.flush();
     return out.size() - start;
+}
+
+} // namespace
+
+std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
+                             std::size_t row_length, std::vector<std::uint8_t>& out) {
+    if (row_length > MAX_ROW_BYTES)
+        return 0;
+    if (std::size_t length = 0; encode_padded(encode_glyph_kwv, rows, h, row_length, out, length))
+        return length;
+    if (!portable_scans)
+        return encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0>(rows, h, row_length, out);
+    return encode_kwv_rows<false>(rows, h, row_length, out);
+}
+
+void use_portable_row_scans(bool portable) {
+    portable_scans = portable || !LS_ROW_SCANS_SSE2;
 }
 
 void measure_glyph(const LettersetImage& image, std::size_t k, std::uint8_t& tallest,

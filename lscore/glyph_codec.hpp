@@ -78,4 +78,9 @@ void measure_glyph(const LettersetImage& image, std::size_t k, std::uint8_t& tal
 void measure_glyph_record(std::span<const std::uint8_t> record, std::uint8_t& tallest,
                           std::uint8_t& widest);
 
+// The encoders scan rows with SSE2 where the processor has it (every x86-64) and with
+// portable word scans elsewhere; both give the same bytes. True makes them use the portable
+// scans everywhere, so that the tests check both.
+void use_portable_row_scans(bool portable);
+
 } // namespace lscore

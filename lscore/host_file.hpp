@@ -52,10 +52,15 @@ struct FileStamp {
 // A file open for reading; closed when it goes out of scope.
 struct InputFile {
     FileHandle handle;
+    // The file's stamp as opening it found it, where the host learns it then anyway (POSIX);
+    // stamp() and read_all() use it in place of asking the host again. nullopt elsewhere.
+    std::optional<FileStamp> opened;
 
     InputFile() = default;
     explicit InputFile(FileHandle h) : handle(h) {}
-    InputFile(InputFile&& other) noexcept : handle(other.handle) { other.handle = {}; }
+    InputFile(InputFile&& other) noexcept : handle(other.handle), opened(other.opened) {
+        other.handle = {};
+    }
     InputFile& operator=(InputFile&& other) noexcept;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;

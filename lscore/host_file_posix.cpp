@@ -79,6 +79,17 @@ bool may_write(int dirfd, const char* path, const struct stat& st) {
     return true;
 }
 
+// The mask a new file gets: read once, as reading it means setting it, and this program
+// never changes it.
+mode_t process_umask() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
 // The temporary files alive in this process, for the signal handler. The list changes only
 // while the signals it handles are blocked, so the handler never sees it half changed.
 struct LiveTemp {
@@ -210,6 +221,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         if (handle.is_open())
             ::close(fd_of(handle));
         handle = other.handle;
+        opened = other.opened;
         other.handle = {};
     }
     return *this;
@@ -233,19 +245,43 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
     return done;
 }
 
+namespace {
+
+// Up to buffer.size() bytes from the given offset on; the count read (short at end of file).
+std::size_t read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done,
+                            static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+} // namespace
+
 ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
-    if (::lseek(fd_of(handle), 0, SEEK_SET) != 0)
-        return ReadStatus::failed;
-    struct stat st {};
-    if (::fstat(fd_of(handle), &st) != 0)
-        return ReadStatus::failed;
+    // From the first byte by offset, so no seek is needed wherever earlier reads left off.
+    const int fd = fd_of(handle);
+    std::uint64_t size = 0;
+    if (opened) {
+        size = opened->size;
+    } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return ReadStatus::failed;
+        size = static_cast<std::uint64_t>(st.st_size);
+    }
     bytes.clear();
     try {
         // The length is a hint only: the file may grow or shrink while it is read.
-        std::uint64_t expected =
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit);
+        std::uint64_t expected = std::min<std::uint64_t>(size, limit);
         bytes.resize(static_cast<std::size_t>(expected));
-        std::size_t got = read(bytes);
+        std::size_t got = read_at(fd, bytes, 0);
         bytes.resize(got);
         // Whatever the file gained since: read through a buffer of its own, since growing the
         // vector first would clear a whole piece for the read that finds the end.
@@ -253,7 +289,7 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
         while (got == expected && bytes.size() < limit) {
             std::size_t want = static_cast<std::size_t>(
                 std::min<std::uint64_t>(piece.size(), limit - bytes.size()));
-            std::size_t n = read(std::span(piece).first(want));
+            std::size_t n = read_at(fd, std::span(piece).first(want), bytes.size());
             bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<long>(n));
             if (n < want)
                 break;
@@ -270,6 +306,8 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
 }
 
 std::optional<FileStamp> InputFile::stamp() const {
+    if (opened)
+        return opened;
     struct stat st {};
     if (::fstat(fd_of(handle), &st) != 0)
         return fail();
@@ -297,13 +335,14 @@ bool may_write_file(const std::string& path) {
 std::optional<InputFile> open_input_file(const std::string& path) {
     if (names_dos_drive(path))
         return fail(ENOENT);
-    // Not blocking: a FIFO would otherwise wait for a writer that never comes.
+    // Not blocking: a FIFO would otherwise wait for a writer that never comes. The flag
+    // stays: it changes nothing for the regular files that are all this returns.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return fail();
     struct stat st {};
     // Only a regular file is a letterset: DOS opened no folder, pipe or device by name.
-    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0) {
         int code = errno;
         ::close(fd);
         return fail(code);
@@ -312,7 +351,9 @@ std::optional<InputFile> open_input_file(const std::string& path) {
         ::close(fd);
         return fail(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
     }
-    return InputFile(FileHandle{fd});
+    InputFile file(FileHandle{fd});
+    file.opened = stamp_from(st);
+    return file;
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
@@ -419,9 +460,7 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
         file.kept.owner = st.st_uid;
         file.kept.group = st.st_gid;
     } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        file.kept.mode = 0666 & ~mask;
+        file.kept.mode = 0666 & ~process_umask();
     }
     const std::string directory = directory_of(file.target_path);
     remove_stale_temps(directory);
@@ -516,7 +555,9 @@ std::optional<std::vector<std::string>> list_directory_files(const std::string& 
         std::string name = entry->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        if (is_regular_file(prefix + name))
+        // The entry's type where the file system gives it; a link is followed.
+        if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                        is_regular_file(prefix + name)))
             names.push_back(std::move(name));
     }
     ::closedir(d);

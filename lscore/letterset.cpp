@@ -64,14 +64,18 @@ bool offsets_sound(std::span<const std::uint8_t> header, LettersetForm form,
 
 // Whether the open file reads as an old-style letterset; only for the message, so a file
 // that cannot be read again is simply not one.
-bool looks_old_style(InputFile& file) {
-    std::vector<std::uint8_t> bytes;
-    if (file.read_all(bytes, OLD_STYLE_MAX_FILE + 1) != ReadStatus::ok)
-        return false;
+bool reads_as_old_style(std::span<const std::uint8_t> bytes) {
     OldStyleInfo info;
     std::vector<std::uint8_t> widths;
     std::vector<std::uint8_t> bitmap;
-    return read_old_style(bytes, info, widths, bitmap) == 0;
+    return read_old_style(bytes.first(std::min<std::size_t>(bytes.size(), OLD_STYLE_MAX_FILE + 1)),
+                          info, widths, bitmap) == 0;
+}
+
+bool looks_old_style(InputFile& file) {
+    std::vector<std::uint8_t> bytes;
+    return file.read_all(bytes, OLD_STYLE_MAX_FILE + 1) == ReadStatus::ok &&
+           reads_as_old_style(bytes);
 }
 
 } // namespace
@@ -117,6 +121,20 @@ LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes, bool accepts_kw
     return result;
 }
 
+namespace {
+
+// A file up to this long is read whole at once: the probe of its first bytes would cost
+// more system calls than the bytes that it spares. Every letterset of a usual size is.
+constexpr std::uint64_t READ_WHOLE_AT_ONCE = 256 * 1024;
+
+// The judgement of a file whose first bytes are not a letterset the caller takes.
+void judge_other_form(LoadResult& result, std::span<const std::uint8_t> probe) {
+    result.status = LoadStatus::incorrect_format;
+    result.fault = has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
+}
+
+} // namespace
+
 LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_style) {
     LoadResult result;
     std::optional<InputFile> file = open_input_file(path);
@@ -126,39 +144,70 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     }
     // Taken before the bytes are read, so a change made while they are read shows as well.
     std::optional<FileStamp> stamp = file->stamp();
-    std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
-    std::size_t probed = file->read(probe);
-    std::copy_n(probe.begin(), result.first_bytes.size(), result.first_bytes.begin());
-    if (probed < probe.size()) {
-        result.status = LoadStatus::incorrect_format;
-        result.fault = FormatFault::too_short;
-        return result;
-    }
+    std::vector<std::uint8_t> bytes;
     // Only the new style needs the whole file; anything else is read just far enough for
-    // the old-style reader to judge it, and not at all where no old style is read.
+    // the old-style reader to judge it, and not at all where no old style is read. A small
+    // file is read whole in any case and then cut to what would have been read.
     std::uint64_t limit = MAX_LETTERSET_FILE + 1;
-    if (!form_of(probe, accepts_kwv_and_old_style)) {
-        if (!accepts_kwv_and_old_style) {
-            result.status = LoadStatus::incorrect_format;
-            result.fault =
-                has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
-            if (result.fault == FormatFault::unknown_magic && looks_old_style(*file))
-                result.fault = FormatFault::old_style;
+    if (stamp && stamp->size <= READ_WHOLE_AT_ONCE) {
+        ReadStatus status = file->read_all(bytes, limit);
+        if (status == ReadStatus::out_of_memory) {
+            result.status = LoadStatus::out_of_memory;
             return result;
         }
-        limit = OLD_STYLE_MAX_FILE + 1;
+        if (status == ReadStatus::failed) {
+            result.error = last_host_error();
+            return result;
+        }
+        file.reset();
+        std::copy_n(bytes.begin(), std::min(bytes.size(), result.first_bytes.size()),
+                    result.first_bytes.begin());
+        if (bytes.size() < MAGIC_PROBE_SIZE) {
+            result.status = LoadStatus::incorrect_format;
+            result.fault = FormatFault::too_short;
+            return result;
+        }
+        const std::span<const std::uint8_t> probe = std::span(bytes).first(MAGIC_PROBE_SIZE);
+        if (!form_of(probe, accepts_kwv_and_old_style)) {
+            if (!accepts_kwv_and_old_style) {
+                judge_other_form(result, probe);
+                if (result.fault == FormatFault::unknown_magic && reads_as_old_style(bytes))
+                    result.fault = FormatFault::old_style;
+                return result;
+            }
+            limit = OLD_STYLE_MAX_FILE + 1;
+        }
+        if (bytes.size() > limit)
+            bytes.resize(static_cast<std::size_t>(limit));
+    } else {
+        std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
+        std::size_t probed = file->read(probe);
+        std::copy_n(probe.begin(), result.first_bytes.size(), result.first_bytes.begin());
+        if (probed < probe.size()) {
+            result.status = LoadStatus::incorrect_format;
+            result.fault = FormatFault::too_short;
+            return result;
+        }
+        if (!form_of(probe, accepts_kwv_and_old_style)) {
+            if (!accepts_kwv_and_old_style) {
+                judge_other_form(result, probe);
+                if (result.fault == FormatFault::unknown_magic && looks_old_style(*file))
+                    result.fault = FormatFault::old_style;
+                return result;
+            }
+            limit = OLD_STYLE_MAX_FILE + 1;
+        }
+        ReadStatus status = file->read_all(bytes, limit);
+        if (status == ReadStatus::out_of_memory) {
+            result.status = LoadStatus::out_of_memory;
+            return result;
+        }
+        if (status == ReadStatus::failed) {
+            result.error = last_host_error();
+            return result;
+        }
+        file.reset();
     }
-    std::vector<std::uint8_t> bytes;
-    ReadStatus status = file->read_all(bytes, limit);
-    if (status == ReadStatus::out_of_memory) {
-        result.status = LoadStatus::out_of_memory;
-        return result;
-    }
-    if (status == ReadStatus::failed) {
-        result.error = last_host_error();
-        return result;
-    }
-    file.reset();
     if (bytes.size() > MAX_LETTERSET_FILE) {
         result.status = LoadStatus::incorrect_format;
         result.fault = FormatFault::too_large;

@@ -256,29 +256,44 @@ TEST(GlyphEncode, AppendsAndGuardsItsArguments) {
     EXPECT_TRUE(out.empty());
 }
 
+// Runs a check with the encoder's SSE2 row scans (where the processor has them) and with the
+// portable ones: both must give the reference's bytes.
+template <typename Check> void on_both_scan_paths(Check check) {
+    for (bool portable : {false, true}) {
+        SCOPED_TRACE(portable ? "portable row scans" : "SSE2 row scans");
+        lscore::use_portable_row_scans(portable);
+        check();
+        lscore::use_portable_row_scans(false);
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
 // Rows alternating 0x55 with other bytes cost the most; distinct rows keep repeats and
 // back-references out, and an odd length with 0x55 at both ends reaches the bound exactly.
 TEST(GlyphEncode, WorstCaseRowsNeverPassTheBound) {
-    for (std::size_t row_length : {1u, 2u, 3u, 4u, 40u, 41u, 126u, 127u})
-        for (std::size_t h : {1u, 128u, 254u, 255u}) {
-            Bytes rows(h * row_length);
-            for (std::size_t r = 0; r < h; ++r)
-                for (std::size_t j = 0; j < row_length; ++j) {
-                    std::uint8_t other = static_cast<std::uint8_t>(1 + (r + j / 2) % 254);
-                    if (other >= 0x55)
-                        ++other; // 1..255 without 0x55
-                    rows[r * row_length + j] = j % 2 == 0 ? 0x55 : other;
+    on_both_scan_paths([&] {
+        for (std::size_t row_length : {1u, 2u, 3u, 4u, 40u, 41u, 126u, 127u})
+            for (std::size_t h : {1u, 128u, 254u, 255u}) {
+                Bytes rows(h * row_length);
+                for (std::size_t r = 0; r < h; ++r)
+                    for (std::size_t j = 0; j < row_length; ++j) {
+                        std::uint8_t other = static_cast<std::uint8_t>(1 + (r + j / 2) % 254);
+                        if (other >= 0x55)
+                            ++other; // 1..255 without 0x55
+                        rows[r * row_length + j] = j % 2 == 0 ? 0x55 : other;
+                    }
+                SCOPED_TRACE(std::to_string(row_length) + " x " + std::to_string(h));
+                const std::size_t kws = encode(rows, h, row_length).size();
+                const std::size_t kwv = encode_kwv(rows, h, row_length).size();
+                EXPECT_LE(kws, lscore::max_glyph_record_length(h, row_length));
+                EXPECT_LE(kwv, lscore::max_glyph_record_length_kwv(h, row_length));
+                if (row_length % 2 == 1 && row_length > 1 && h < 255) {
+                    EXPECT_EQ(kws, lscore::max_glyph_record_length(h, row_length));
+                    EXPECT_EQ(kwv, lscore::max_glyph_record_length_kwv(h, row_length));
                 }
-            SCOPED_TRACE(std::to_string(row_length) + " x " + std::to_string(h));
-            const std::size_t kws = encode(rows, h, row_length).size();
-            const std::size_t kwv = encode_kwv(rows, h, row_length).size();
-            EXPECT_LE(kws, lscore::max_glyph_record_length(h, row_length));
-            EXPECT_LE(kwv, lscore::max_glyph_record_length_kwv(h, row_length));
-            if (row_length % 2 == 1 && row_length > 1 && h < 255) {
-                EXPECT_EQ(kws, lscore::max_glyph_record_length(h, row_length));
-                EXPECT_EQ(kwv, lscore::max_glyph_record_length_kwv(h, row_length));
             }
-        }
+    });
 }
 
 // Glyphs with the features the codes care about: blank rows, rows equal to the one above or
@@ -315,17 +330,19 @@ Bytes random_glyph(std::mt19937& rng, std::size_t h, std::size_t row_length) {
 }
 
 TEST(GlyphCodec, RandomGlyphsRoundTrip) {
-    std::mt19937 rng(20240611);
-    const std::size_t lengths[] = {1, 2, 3, 5, 8, 16, 41, 127};
-    for (int i = 0; i < 3000; ++i) {
-        const std::size_t row_length = lengths[i % std::size(lengths)];
-        const std::size_t h =
-            i % 50 == 0 ? 255 : std::uniform_int_distribution<std::size_t>(0, 40)(rng);
-        const Bytes rows = random_glyph(rng, h, row_length);
-        check_round_trip(rows, h, row_length, "random glyph " + std::to_string(i));
-        if (testing::Test::HasFailure())
-            break; // one rendered glyph says enough
-    }
+    on_both_scan_paths([&] {
+        std::mt19937 rng(20240611);
+        const std::size_t lengths[] = {1, 2, 3, 5, 8, 16, 41, 127};
+        for (int i = 0; i < 3000; ++i) {
+            const std::size_t row_length = lengths[i % std::size(lengths)];
+            const std::size_t h =
+                i % 50 == 0 ? 255 : std::uniform_int_distribution<std::size_t>(0, 40)(rng);
+            const Bytes rows = random_glyph(rng, h, row_length);
+            check_round_trip(rows, h, row_length, "random glyph " + std::to_string(i));
+            if (testing::Test::HasFailure())
+                break; // one rendered glyph says enough
+        }
+    });
 }
 
 void expect_rules_followed(const Bytes& rows, std::size_t h, std::size_t row_length) {
@@ -338,28 +355,30 @@ void expect_rules_followed(const Bytes& rows, std::size_t h, std::size_t row_len
 // The word-wide encoder against the rules taken a byte at a time, for every row length the
 // codes hold, so that each length meets the word scans with its own tail.
 TEST(GlyphEncode, FollowsTheRulesForEveryRowLength) {
-    std::mt19937 rng(31);
-    for (std::size_t row_length = 1; row_length <= lscore::MAX_ROW_BYTES; ++row_length) {
-        SCOPED_TRACE("row length " + std::to_string(row_length));
-        for (int i = 0; i < 12; ++i) {
-            const std::size_t h = i == 0 ? 255 : 1 + rng() % 48;
-            expect_rules_followed(random_glyph(rng, h, row_length), h, row_length);
-        }
-        // Every byte value at every position, next to runs and to 0x55.
-        Bytes rows(256 * row_length, 0);
-        for (std::size_t r = 0; r < 255; ++r) {
-            for (std::size_t j = 0; j < row_length; ++j) {
-                std::uint8_t& b = rows[r * row_length + j];
-                if (j == r % row_length)
-                    b = static_cast<std::uint8_t>(r);
-                else if (j % 5 == 0)
-                    b = 0x55;
-                else if ((j / 3) % 2 == 1)
-                    b = 0xFF;
+    on_both_scan_paths([&] {
+        std::mt19937 rng(31);
+        for (std::size_t row_length = 1; row_length <= lscore::MAX_ROW_BYTES; ++row_length) {
+            SCOPED_TRACE("row length " + std::to_string(row_length));
+            for (int i = 0; i < 12; ++i) {
+                const std::size_t h = i == 0 ? 255 : 1 + rng() % 48;
+                expect_rules_followed(random_glyph(rng, h, row_length), h, row_length);
             }
+            // Every byte value at every position, next to runs and to 0x55.
+            Bytes rows(256 * row_length, 0);
+            for (std::size_t r = 0; r < 255; ++r) {
+                for (std::size_t j = 0; j < row_length; ++j) {
+                    std::uint8_t& b = rows[r * row_length + j];
+                    if (j == r % row_length)
+                        b = static_cast<std::uint8_t>(r);
+                    else if (j % 5 == 0)
+                        b = 0x55;
+                    else if ((j / 3) % 2 == 1)
+                        b = 0xFF;
+                }
+            }
+            expect_rules_followed(rows, 255, row_length);
         }
-        expect_rules_followed(rows, 255, row_length);
-    }
+    });
 }
 
 // Back-references find the earliest equal row through a table of the rows met before, which
@@ -367,36 +386,38 @@ TEST(GlyphEncode, FollowsTheRulesForEveryRowLength) {
 // differ from others only in their last byte or their length, and each returns in an order of
 // its own, so that the search must look past rows that are not equal.
 TEST(GlyphEncode, BackReferencesNameTheEarliestEqualRow) {
-    std::mt19937 rng(5);
-    for (std::size_t row_length : {2u, 3u, 8u, 9u, 16u, 41u, 127u}) {
-        SCOPED_TRACE("row length " + std::to_string(row_length));
-        std::vector<Bytes> contents;
-        for (std::size_t c = 0; contents.size() < 160; ++c) {
-            Bytes row(row_length, 0);
-            const std::size_t length = 2 + c % (row_length - 1);
-            for (std::size_t j = 0; j < length; ++j)
-                row[j] = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0x41);
-            row[length - 1] = static_cast<std::uint8_t>(1 + c % 255); // never zero
-            contents.push_back(row);
-            if (length < row_length) {
-                Bytes longer = row; // one byte more, the same before it
-                longer[length] = 0x41;
-                contents.push_back(longer);
+    on_both_scan_paths([&] {
+        std::mt19937 rng(5);
+        for (std::size_t row_length : {2u, 3u, 8u, 9u, 16u, 41u, 127u}) {
+            SCOPED_TRACE("row length " + std::to_string(row_length));
+            std::vector<Bytes> contents;
+            for (std::size_t c = 0; contents.size() < 160; ++c) {
+                Bytes row(row_length, 0);
+                const std::size_t length = 2 + c % (row_length - 1);
+                for (std::size_t j = 0; j < length; ++j)
+                    row[j] = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0x41);
+                row[length - 1] = static_cast<std::uint8_t>(1 + c % 255); // never zero
+                contents.push_back(row);
+                if (length < row_length) {
+                    Bytes longer = row; // one byte more, the same before it
+                    longer[length] = 0x41;
+                    contents.push_back(longer);
+                }
+            }
+            for (int round = 0; round < 20; ++round) {
+                Bytes rows;
+                for (std::size_t r = 0; r < 255; ++r) {
+                    // Now and then the row above again, so that repeats interleave.
+                    const Bytes& row =
+                        r > 0 && rng() % 6 == 0
+                            ? Bytes(rows.end() - static_cast<long>(row_length), rows.end())
+                            : contents[rng() % contents.size()];
+                    rows.insert(rows.end(), row.begin(), row.end());
+                }
+                expect_rules_followed(rows, 255, row_length);
             }
         }
-        for (int round = 0; round < 20; ++round) {
-            Bytes rows;
-            for (std::size_t r = 0; r < 255; ++r) {
-                // Now and then the row above again, so that repeats interleave.
-                const Bytes& row =
-                    r > 0 && rng() % 6 == 0
-                        ? Bytes(rows.end() - static_cast<long>(row_length), rows.end())
-                        : contents[rng() % contents.size()];
-                rows.insert(rows.end(), row.begin(), row.end());
-            }
-            expect_rules_followed(rows, 255, row_length);
-        }
-    }
+    });
 }
 
 // Records of codes that a writer might produce and of codes that none would, decoded by the

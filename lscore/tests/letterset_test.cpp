@@ -119,6 +119,42 @@ TEST(Letterset, OtherStyleIsReadOnlyFarEnoughToJudgeIt) {
     EXPECT_EQ(r.other_style_bytes.size(), lscore::OLD_STYLE_MAX_FILE + 1);
 }
 
+// A small file is read whole at once and a large one probed first: both must be judged
+// as if only the bytes a probe allows had been read.
+TEST(Letterset, SmallAndLargeFilesAreJudgedAlike) {
+    lstest::TempDir dir;
+    const Bytes old_style =
+        lscore::build_old_style_image({1, 1, 7, 10, 2}, Bytes{1, 0}, Bytes{0x80, 0x00});
+    for (std::size_t size : {std::size_t{40000}, std::size_t{300000}}) {
+        SCOPED_TRACE(size);
+        auto load = [&](const Bytes& bytes, bool accepts) {
+            lstest::write_file(dir.file("f.kv"), bytes);
+            return lscore::load_letterset(dir.file("f.kv"), accepts);
+        };
+        auto padded = [&](Bytes start) {
+            start.resize(size, 0x42);
+            return start;
+        };
+        lscore::LoadResult kwv = load(padded({'K', 'W', 'V', 9}), false);
+        EXPECT_EQ(kwv.fault, lscore::FormatFault::kwv_form);
+        EXPECT_EQ(kwv.first_bytes, (std::array<std::uint8_t, 4>{'K', 'W', 'V', 9}));
+        EXPECT_EQ(load(padded({'B', 'B'}), false).fault, lscore::FormatFault::unknown_magic);
+        lscore::LoadResult other = load(padded({'B', 'B'}), true);
+        ASSERT_EQ(other.status, LoadStatus::not_new_style);
+        EXPECT_EQ(other.other_style_bytes.size(), lscore::OLD_STYLE_MAX_FILE + 1);
+        // The old style is told from the bytes its reader reads: too many of them, not it.
+        EXPECT_EQ(load(old_style, false).fault, lscore::FormatFault::old_style);
+        EXPECT_EQ(load(padded(old_style), false).fault, lscore::FormatFault::unknown_magic);
+        Bytes letterset = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a});
+        letterset.resize(size, 0);
+        lscore::LoadResult r = load(letterset, false);
+        ASSERT_EQ(r.status, LoadStatus::loaded);
+        EXPECT_EQ(r.image.body_length(), size - 404);
+        ASSERT_TRUE(r.stamp.has_value());
+        EXPECT_EQ(r.stamp->size, size);
+    }
+}
+
 } // namespace
 
 namespace {

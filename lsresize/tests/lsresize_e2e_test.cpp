@@ -193,6 +193,32 @@ TEST(Lsresize, ProgressShowsEveryGlyphCharacter) {
     EXPECT_EQ(r.out, banner + "F.kv\n" + progress + " \n");
 }
 
+// Standard output is buffered and diagnostics are not: where both streams meet, in one pipe
+// or one file, each diagnostic must still come after the lines written before it.
+TEST(Lsresize, DiagnosticsKeepTheirPlaceWhereBothStreamsMeet) {
+    LS_POSIX_ONLY("standard error joined to standard output");
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("A.kv"), kws_short(small));
+    lstest::write_file(dir.file("B.kv"), Bytes{'X', 'Y', 'Z', 0, 0, 0, 0, 0, 0});
+    lstest::write_file(dir.file("C.kv"), kws_short(small));
+    std::filesystem::create_directory(dir.file("out"));
+    const std::string expected = banner + "A.kv\n!\" \nlsresize: A.kv -> out/A.kv\nB.kv\n" +
+                                 "Incorrect letterset format\n" +
+                                 "lsresize: B.kv: not a letterset: starts with 'XYZ\\x00'\n" +
+                                 "C.kv\n!\" \nlsresize: C.kv -> out/C.kv\n";
+    lstest::RunOptions joined{"", dir.path, {}};
+    joined.errors_with_output = true;
+    lstest::RunResult piped = lstest::run_program("lsresize", {"*.kv", "out/*.*"}, joined);
+    EXPECT_EQ(piped.out, expected);
+    std::filesystem::remove_all(dir.file("out"));
+    std::filesystem::create_directory(dir.file("out"));
+    lstest::RunResult filed =
+        lstest::run_program_into("lsresize", {"*.kv", "out/*.*"}, joined, dir.file("log"));
+    EXPECT_EQ(filed.status, 0);
+    const Bytes log = lstest::read_file(dir.file("log"));
+    EXPECT_EQ(std::string(log.begin(), log.end()), expected);
+}
+
 TEST(Lsresize, LongFormOnlyWhenAStartPassesSixteenBits) {
     // Glyphs of 64 different rows of 40 bytes, so that a few enlarged ones pass 64 KiB.
     auto wide_glyph = [](int seed) {

@@ -99,7 +99,7 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
             if (fd < 0 || ::dup2(fd, 1) < 0)
                 ::_exit(126);
         }
-        ::dup2(err.fd[1], 2);
+        ::dup2(options.errors_with_output ? 1 : err.fd[1], 2);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
             ::_exit(126);
         if (options.file_size_limit) {

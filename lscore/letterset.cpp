@@ -133,6 +133,23 @@ void judge_other_form(LoadResult& result, std::span<const std::uint8_t> probe) {
     result.fault = has_magic(probe, MAGIC_KWV) ? FormatFault::kwv_form : FormatFault::unknown_magic;
 }
 
+// Reads the file from its start into bytes; false, with the result saying why, when it
+// cannot.
+bool read_into(InputFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit,
+               LoadResult& result) {
+    switch (file.read_all(bytes, limit)) {
+    case ReadStatus::ok:
+        return true;
+    case ReadStatus::out_of_memory:
+        result.status = LoadStatus::out_of_memory;
+        return false;
+    case ReadStatus::failed:
+        break;
+    }
+    result.error = last_host_error();
+    return false;
+}
+
 } // namespace
 
 LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_style) {
@@ -150,15 +167,8 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     // file is read whole in any case and then cut to what would have been read.
     std::uint64_t limit = MAX_LETTERSET_FILE + 1;
     if (stamp && stamp->size <= READ_WHOLE_AT_ONCE) {
-        ReadStatus status = file->read_all(bytes, limit);
-        if (status == ReadStatus::out_of_memory) {
-            result.status = LoadStatus::out_of_memory;
+        if (!read_into(*file, bytes, limit, result))
             return result;
-        }
-        if (status == ReadStatus::failed) {
-            result.error = last_host_error();
-            return result;
-        }
         file.reset();
         std::copy_n(bytes.begin(), std::min(bytes.size(), result.first_bytes.size()),
                     result.first_bytes.begin());
@@ -197,15 +207,8 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
             }
             limit = OLD_STYLE_MAX_FILE + 1;
         }
-        ReadStatus status = file->read_all(bytes, limit);
-        if (status == ReadStatus::out_of_memory) {
-            result.status = LoadStatus::out_of_memory;
+        if (!read_into(*file, bytes, limit, result))
             return result;
-        }
-        if (status == ReadStatus::failed) {
-            result.error = last_host_error();
-            return result;
-        }
         file.reset();
     }
     if (bytes.size() > MAX_LETTERSET_FILE) {

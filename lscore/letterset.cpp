@@ -181,8 +181,9 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
         if (!form_of(probe, accepts_kwv_and_old_style)) {
             if (!accepts_kwv_and_old_style) {
                 judge_other_form(result, probe);
-                if (result.fault == FormatFault::unknown_magic && reads_as_old_style(bytes))
-                    result.fault = FormatFault::old_style;
+                if (result.fault == FormatFault::unknown_magic)
+                    result.fault =
+                        reads_as_old_style(bytes) ? FormatFault::old_style : old_style_fault(bytes);
                 return result;
             }
             limit = OLD_STYLE_MAX_FILE + 1;
@@ -203,6 +204,8 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
                 judge_other_form(result, probe);
                 if (result.fault == FormatFault::unknown_magic && looks_old_style(*file))
                     result.fault = FormatFault::old_style;
+                else if (result.fault == FormatFault::unknown_magic)
+                    result.fault = old_style_fault(probe);
                 return result;
             }
             limit = OLD_STYLE_MAX_FILE + 1;
@@ -223,6 +226,11 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
     return result;
 }
 
+FormatFault old_style_fault(std::span<const std::uint8_t> file_bytes) {
+    return has_old_style_header(file_bytes) ? FormatFault::damaged_old_style
+                                            : FormatFault::unknown_magic;
+}
+
 std::string describe_format_fault(const LoadResult& result, std::string_view program) {
     const std::string name(program);
     switch (result.fault) {
@@ -232,6 +240,8 @@ std::string describe_format_fault(const LoadResult& result, std::string_view pro
         return "\"KWV\" form: " + name + " reads the \"KWS\" and \"KWs\" forms only";
     case FormatFault::old_style:
         return "old style: " + name + " reads new-style lettersets only";
+    case FormatFault::damaged_old_style:
+        return "an old-style letterset that cannot be read: cut short, too long or damaged";
     case FormatFault::short_header:
         return "a letterset cut short in its header";
     case FormatFault::damaged_table:

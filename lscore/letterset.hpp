@@ -59,13 +59,14 @@ enum class [[nodiscard]] LoadStatus : std::uint8_t{
 // What is wrong with a file that does not load as a letterset.
 enum class FormatFault : std::uint8_t {
     none,
-    too_short,     // fewer than 8 bytes
-    unknown_magic, // neither style
-    kwv_form,      // "KWV", where only "KWS" and "KWs" are read
-    old_style,     // an old-style letterset, where only the new style is read
-    short_header,  // shorter than its form's header
-    damaged_table, // a record count or offsets that no letterset has
-    too_large,     // longer than any letterset can be
+    too_short,         // fewer than 8 bytes
+    unknown_magic,     // neither style
+    kwv_form,          // "KWV", where only "KWS" and "KWs" are read
+    old_style,         // an old-style letterset, where only the new style is read
+    damaged_old_style, // an old-style header over bytes its reader cannot take
+    short_header,      // shorter than its form's header
+    damaged_table,     // a record count or offsets that no letterset has
+    too_large,         // longer than any letterset can be
 };
 
 struct LoadResult {
@@ -97,6 +98,10 @@ inline constexpr std::uint64_t MAX_LETTERSET_FILE =
 // The same checks on bytes already in memory; prints nothing.
 [[nodiscard]] LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes,
                                          bool accepts_kwv_and_old_style);
+
+// The fault of a file that is not new style and that the old-style reader refused: a
+// damaged old-style letterset when its header is one, else a file of another kind.
+[[nodiscard]] FormatFault old_style_fault(std::span<const std::uint8_t> file_bytes);
 
 // The one-line reason for a load that failed with incorrect_format, naming the program.
 [[nodiscard]] std::string describe_format_fault(const LoadResult& result, std::string_view program);

@@ -118,6 +118,30 @@ std::int16_t write_old_style(ReplacementFile& file, const OldStyleInfo& info,
     return file.write(image) ? 0 : -1;
 }
 
+namespace {
+
+bool header_fits(std::span<const std::uint8_t> plain, OldStyleInfo& found) {
+    const std::uint16_t cell_bytes = read_u16_le(plain, OLD_STYLE_CELL_BYTES_POS);
+    found = {plain[OLD_STYLE_CELL_WIDTH_POS], plain[OLD_STYLE_BAND_COUNT_POS],
+             plain[OLD_STYLE_SPACING_POS], plain[OLD_STYLE_REST_POS],
+             plain[OLD_STYLE_CHAR_COUNT_POS]};
+    return cell_bytes != 0 && (cell_bytes & 0x8000) == 0 &&
+           cell_bytes == old_style_cell_bytes(found) &&
+           old_style_bitmap_length(found) <= OLD_STYLE_MAX_BITMAP;
+}
+
+} // namespace
+
+bool has_old_style_header(std::span<const std::uint8_t> file_bytes) {
+    if (file_bytes.size() < OLD_STYLE_HEADER_SIZE)
+        return false;
+    std::array<std::uint8_t, OLD_STYLE_HEADER_SIZE> plain{};
+    std::copy_n(file_bytes.begin(), plain.size(), plain.begin());
+    scramble(plain);
+    OldStyleInfo found;
+    return header_fits(plain, found);
+}
+
 std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleInfo& info,
                             std::vector<std::uint8_t>& width_table,
                             std::vector<std::uint8_t>& bitmap) {
@@ -128,15 +152,10 @@ std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleIn
     std::vector<std::uint8_t> plain(file_bytes.begin(), file_bytes.end());
     scramble(plain);
 
-    std::uint16_t cell_bytes = read_u16_le(plain, OLD_STYLE_CELL_BYTES_POS);
-    OldStyleInfo found{plain[OLD_STYLE_CELL_WIDTH_POS], plain[OLD_STYLE_BAND_COUNT_POS],
-                       plain[OLD_STYLE_SPACING_POS], plain[OLD_STYLE_REST_POS],
-                       plain[OLD_STYLE_CHAR_COUNT_POS]};
-    if (cell_bytes == 0 || (cell_bytes & 0x8000) != 0 || cell_bytes != old_style_cell_bytes(found))
+    OldStyleInfo found;
+    if (!header_fits(plain, found))
         return -1;
     std::size_t length = old_style_bitmap_length(found);
-    if (length > OLD_STYLE_MAX_BITMAP)
-        return -1;
 
     std::vector<std::uint8_t> cells;
     cells.reserve(length);

@@ -80,6 +80,11 @@ build_old_style_image(const OldStyleInfo& info, std::span<const std::uint8_t> wi
                                            std::span<const std::uint8_t> width_table,
                                            std::span<const std::uint8_t> bitmap);
 
+// Whether the file's first 8 bytes, unscrambled, are a header the reader would take: a cell
+// size that agrees with the cell's width and bands, and a bitmap within the reader's
+// buffer. Tells a damaged or cut old-style letterset from a file of another kind.
+[[nodiscard]] bool has_old_style_header(std::span<const std::uint8_t> file_bytes);
+
 // Unscrambles, checks and unpacks the file's bytes from its start. -1, with nothing
 // filled, for anything that is not one complete old-style letterset of at most
 // OLD_STYLE_MAX_FILE bytes; 0 otherwise.

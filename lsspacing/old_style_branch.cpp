@@ -101,7 +101,7 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
     if (!current) {
         lscore::LoadResult unknown;
         unknown.status = lscore::LoadStatus::incorrect_format;
-        unknown.fault = lscore::FormatFault::unknown_magic;
+        unknown.fault = lscore::old_style_fault(file_bytes);
         std::copy_n(file_bytes.begin(), std::min(file_bytes.size(), unknown.first_bytes.size()),
                     unknown.first_bytes.begin());
         lscore::report(lscore::load_failure(unknown, name));

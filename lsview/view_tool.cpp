@@ -6,6 +6,7 @@
 #include "lscore/host_file.hpp"
 #include "lscore/letterset_name.hpp"
 #include "lscore/messages.hpp"
+#include "lscore/old_style.hpp"
 #include "lscore/output_writer.hpp"
 #include "lscore/report.hpp"
 
@@ -76,12 +77,17 @@ std::optional<LettersetView> load_view(const std::string& name, std::string& pat
         lscore::report(lscore::load_failure(loaded, path));
         return std::nullopt;
     }
+    const bool old_header = loaded.status == lscore::LoadStatus::not_new_style &&
+                            lscore::has_old_style_header(loaded.other_style_bytes);
     std::optional<LettersetView> view = view_letterset(std::move(loaded));
     if (!view)
         lscore::report({lscore::Problem::incorrect_format,
                         path,
                         {},
-                        "neither a new-style nor an old-style letterset"});
+                        old_header
+                            ? "an old-style letterset that cannot be read: cut short, too long or "
+                              "damaged"
+                            : "neither a new-style nor an old-style letterset"});
     return view;
 }
 

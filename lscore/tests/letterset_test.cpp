@@ -144,7 +144,10 @@ TEST(Letterset, SmallAndLargeFilesAreJudgedAlike) {
         EXPECT_EQ(other.other_style_bytes.size(), lscore::OLD_STYLE_MAX_FILE + 1);
         // The old style is told from the bytes its reader reads: too many of them, not it.
         EXPECT_EQ(load(old_style, false).fault, lscore::FormatFault::old_style);
-        EXPECT_EQ(load(padded(old_style), false).fault, lscore::FormatFault::unknown_magic);
+        EXPECT_EQ(load(padded(old_style), false).fault, lscore::FormatFault::damaged_old_style);
+        Bytes cut = old_style;
+        cut.pop_back(); // its width table cut short
+        EXPECT_EQ(load(cut, false).fault, lscore::FormatFault::damaged_old_style);
         Bytes letterset = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a});
         letterset.resize(size, 0);
         lscore::LoadResult r = load(letterset, false);

@@ -2,6 +2,8 @@
 
 #include "bdf_import.hpp"
 #include "letterset_properties.hpp"
+#include "lscore/letterset.hpp"
+#include "lscore/old_style.hpp"
 #include "lscore/spacing_record.hpp"
 
 #include <ft2build.h>
@@ -247,8 +249,14 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
         return failure("FreeType cannot start: out of memory");
     const Library library(raw_library);
     Face face = open_face(raw_library, bytes, 0);
-    if (!face)
-        return failure("this file is not a font FreeType reads");
+    if (!face) {
+        const bool letterset = lscore::parse_letterset({bytes.begin(), bytes.end()}, true).status ==
+                                   lscore::LoadStatus::loaded ||
+                               lscore::has_old_style_header(bytes);
+        return failure(letterset ? "this is a letterset, not a font: lsfont export makes a font "
+                                   "of it"
+                                 : "this file is not a font FreeType reads");
+    }
 
     if (const char* format = FT_Get_Font_Format(face.get());
         format && std::strcmp(format, "BDF") == 0) {

@@ -195,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"import", "in.kv", "out"},
                 text_bytes("just some text\n"),
                 "lsfont: in.kv: this file is not a font FreeType reads\n"},
+        Refusal{"a letterset given to import",
+                {"import", "in.kv", "out"},
+                lssample::make_sample_letterset({}),
+                "lsfont: in.kv: this is a letterset, not a font: lsfont export makes a font of "
+                "it\n"},
         Refusal{"a malformed letterset font",
                 {"import", "in.bdf", "out"},
                 bad_bdf,

@@ -36,8 +36,9 @@ enum class [[nodiscard]] ReadStatus : std::uint8_t{ok, failed, out_of_memory};
 // One state of one file: which file it is, its length and when its content last changed.
 // A program that reads a file, waits, then writes it compares two stamps to learn whether
 // another program replaced or rewrote the file meanwhile. Two stamps of a file are equal
-// only if it is the same file with the same length and modification time; a rewrite that
-// keeps the length within one tick of the file system's clock goes unseen.
+// only if it is the same file with the same length, modification time and (POSIX) status
+// change time, which no program can set back; a rewrite that keeps the length within one
+// tick of the file system's clock goes unseen.
 struct FileStamp {
     std::uint64_t volume = 0;          // POSIX: st_dev; Windows: the volume serial number
     std::uint64_t file_id = 0;         // POSIX: st_ino; Windows: the file index (low 64 bits)
@@ -45,6 +46,8 @@ struct FileStamp {
     std::uint64_t size = 0;            // bytes
     std::int64_t modified_seconds = 0; // since 1970-01-01 00:00 UTC
     std::uint32_t modified_nanoseconds = 0;
+    std::int64_t changed_seconds = 0; // POSIX: st_ctim; Windows: 0, the last-write time serves
+    std::uint32_t changed_nanoseconds = 0;
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };

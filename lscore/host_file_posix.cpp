@@ -66,6 +66,8 @@ FileStamp stamp_from(const struct stat& st) {
     stamp.size = static_cast<std::uint64_t>(st.st_size);
     stamp.modified_seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     stamp.modified_nanoseconds = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+    stamp.changed_seconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    stamp.changed_nanoseconds = static_cast<std::uint32_t>(st.st_ctim.tv_nsec);
     return stamp;
 }
 

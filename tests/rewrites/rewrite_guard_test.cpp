@@ -164,6 +164,7 @@ struct Change {
     const char* what;
     const Bytes* before;
     void (*apply)(const std::string& name, const Bytes& before);
+    bool posix_only = false; // seen through the status change time, which Windows lacks
 };
 
 void PrintTo(const Change& c, std::ostream* os) {
@@ -209,10 +210,18 @@ void respace_keeping_the_time(const std::string& name, const Bytes& before) {
     std::filesystem::last_write_time(name, time);
 }
 
+void rewrite_keeping_the_time(const std::string& name, const Bytes& before) {
+    const auto time = std::filesystem::last_write_time(name);
+    rewrite_same_length(name, before);
+    std::filesystem::last_write_time(name, time);
+}
+
 class ChangedWhileWaiting : public testing::TestWithParam<Change> {};
 
 TEST_P(ChangedWhileWaiting, NothingIsWritten) {
     const Change& c = GetParam();
+    if (c.posix_only)
+        LS_POSIX_ONLY("the status change time");
     lstest::TempDir dir;
     const std::string name = dir.file("FONT.kv");
     lstest::write_file(name, *c.before);
@@ -241,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Change{"old_style_replaced", &old_style, replace_by_rename},
                     Change{"old_style_rewritten_longer", &old_style, rewrite_longer},
                     Change{"old_style_rewritten_same_length", &old_style, rewrite_same_length},
-                    Change{"old_style_respaced_time_kept", &old_style, respace_keeping_the_time}),
+                    Change{"old_style_respaced_time_kept", &old_style, respace_keeping_the_time},
+                    Change{"new_style_rewritten_time_kept", &new_style, rewrite_keeping_the_time,
+                           true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ChangedWhileWaiting, OldStylePatchWritesOnlyItsTwoBytes) {

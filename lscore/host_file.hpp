@@ -69,7 +69,8 @@ struct InputFile {
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // Reads up to buffer.size() bytes; returns the count read (short at end of file).
+    // Reads up to buffer.size() bytes; returns the count read: short at the end of the file,
+    // or where a read failed, whose reason is then recorded.
     [[nodiscard]] std::size_t read(std::span<std::uint8_t> buffer);
     // Reads the file from its first byte, at most limit bytes, into bytes.
     [[nodiscard]] ReadStatus read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit);

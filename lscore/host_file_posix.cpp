@@ -42,6 +42,8 @@ bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC; // nothing taken and no reason given: the device is full
         if (n <= 0)
             return false;
         bytes = bytes.subspan(static_cast<std::size_t>(n));
@@ -185,9 +187,19 @@ void remove_stale_temps(const std::string& directory) {
         ::close(dfd);
         return;
     }
+    // Only names of the shape the writer makes: the prefix and mkostemp's six letters and
+    // digits. A file of the user's own that merely starts like one is none of ours.
+    auto is_temp_name = [](std::string_view name) {
+        if (!name.starts_with(TEMP_FILE_PREFIX) || name.size() != TEMP_FILE_PREFIX.size() + 6)
+            return false;
+        name.remove_prefix(TEMP_FILE_PREFIX.size());
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+    };
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(d))
-        if (std::string_view(entry->d_name).starts_with(TEMP_FILE_PREFIX))
+        if (is_temp_name(entry->d_name))
             names.emplace_back(entry->d_name);
     std::time_t now = std::time(nullptr);
     for (const std::string& name : names) {
@@ -196,8 +208,9 @@ void remove_stale_temps(const std::string& directory) {
             continue;
         struct stat st {};
         struct stat now_named {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            now - st.st_mtime >= STALE_TEMP_FILE_SECONDS && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+            st.st_uid == ::geteuid() && now - st.st_mtime >= STALE_TEMP_FILE_SECONDS &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dfd, name.c_str(), &now_named, AT_SYMLINK_NOFOLLOW) == 0 &&
             now_named.st_dev == st.st_dev && now_named.st_ino == st.st_ino)
             ::unlinkat(dfd, name.c_str(), 0);
@@ -240,6 +253,8 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
         ssize_t n = ::read(fd_of(handle), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            recorded_error = errno; // a failed read is no end of file: read_all tells them apart
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -257,6 +272,8 @@ std::size_t read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset
                             static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            recorded_error = errno; // a failed read is no end of file: read_all tells them apart
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -274,11 +291,14 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
         size = opened->size;
     } else {
         struct stat st {};
-        if (::fstat(fd, &st) != 0)
+        if (::fstat(fd, &st) != 0) {
+            recorded_error = errno;
             return ReadStatus::failed;
+        }
         size = static_cast<std::uint64_t>(st.st_size);
     }
     bytes.clear();
+    recorded_error = 0;
     try {
         // The length is a hint only: the file may grow or shrink while it is read.
         std::uint64_t expected = std::min<std::uint64_t>(size, limit);
@@ -303,6 +323,10 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
     } catch (const std::length_error&) {
         bytes.clear();
         return ReadStatus::out_of_memory;
+    }
+    if (recorded_error != 0) { // a read failed: what came before it is not the whole file
+        bytes.clear();
+        return ReadStatus::failed;
     }
     return ReadStatus::ok;
 }

@@ -280,7 +280,11 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
         const DWORD want =
             static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(handle_of(handle), buffer.data() + done, want, &got, nullptr) || got == 0)
+        if (!::ReadFile(handle_of(handle), buffer.data() + done, want, &got, nullptr)) {
+            recorded_error = ::GetLastError(); // no end of file: read_all tells them apart
+            break;
+        }
+        if (got == 0)
             break;
         done += got;
     }
@@ -296,6 +300,7 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
         return ReadStatus::failed;
     }
     bytes.clear();
+    recorded_error = 0;
     try {
         // The length is a hint only: the file may grow or shrink while it is read.
         std::uint64_t expected =
@@ -321,6 +326,10 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
     } catch (const std::length_error&) {
         bytes.clear();
         return ReadStatus::out_of_memory;
+    }
+    if (recorded_error != 0) { // a read failed: what came before it is not the whole file
+        bytes.clear();
+        return ReadStatus::failed;
     }
     return ReadStatus::ok;
 }

@@ -194,6 +194,10 @@ LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_styl
         std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
         std::size_t probed = file->read(probe);
         std::copy_n(probe.begin(), result.first_bytes.size(), result.first_bytes.begin());
+        if (probed < probe.size() && stamp && stamp->size >= probe.size()) {
+            result.error = last_host_error(); // the file is long enough: the read failed
+            return result;
+        }
         if (probed < probe.size()) {
             result.status = LoadStatus::incorrect_format;
             result.fault = FormatFault::too_short;

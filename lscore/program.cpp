@@ -12,8 +12,20 @@
 
 namespace lscore {
 
+namespace {
+
+// How many leading arguments may be options: those before a "--", which ends them.
+std::size_t option_words = static_cast<std::size_t>(-1);
+
+} // namespace
+
+std::size_t option_count(std::span<const std::string_view> args) {
+    return std::min(option_words, args.size());
+}
+
 bool asks_for_help(std::span<const std::string_view> args) {
-    return std::any_of(args.begin(), args.end(),
+    const auto options = args.first(option_count(args));
+    return std::any_of(options.begin(), options.end(),
                        [](std::string_view arg) { return arg == "--help" || arg == "-h"; });
 }
 
@@ -23,7 +35,13 @@ int program_main(std::string_view name, int argc, char** argv, ProgramBody body)
     try {
         const std::vector<std::string> words = program_arguments(argc, argv);
         std::vector<std::string_view> args(words.begin(), words.end());
-        if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        // "--" ends the options, as everywhere on POSIX, and is no name itself.
+        if (auto end = std::find(args.begin(), args.end(), "--"); end != args.end()) {
+            option_words = static_cast<std::size_t>(end - args.begin());
+            args.erase(end);
+        }
+        const auto options = std::span(args).first(option_count(args));
+        if (std::find(options.begin(), options.end(), "--version") != options.end()) {
             print_line(std::string(name) + " " + std::string(VERSION));
             status = 0;
         } else {

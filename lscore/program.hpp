@@ -18,8 +18,12 @@ using ProgramBody = int (*)(std::span<const std::string_view> args);
 // written makes any run a failure.
 [[nodiscard]] int program_main(std::string_view name, int argc, char** argv, ProgramBody body);
 
+// How many leading arguments may be options: all of them, or those before the "--" that
+// ended them (program_main takes the "--" itself away).
+[[nodiscard]] std::size_t option_count(std::span<const std::string_view> args);
+
 // Whether an argument asks for the usage: "--help" or "-h". No letterset pattern or value
-// starts with a '-', so the words are taken wherever they stand.
+// starts with a '-', so the words are taken wherever they stand before a "--".
 [[nodiscard]] bool asks_for_help(std::span<const std::string_view> args);
 
 } // namespace lscore

@@ -138,8 +138,13 @@ std::optional<int> ask_value(const std::string& prompt, int low, int high) {
         std::optional<std::string> problem = value_problem(answer, low, high);
         if (!problem)
             return parse_number(answer);
-        lscore::note(*problem + ": give a number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", or press Enter to keep the value");
+        if (low > high) // the tallest glyph is taller than any height offered
+            lscore::note("no dot height can be typed here: the tallest glyph needs " +
+                         std::to_string(low) + " rows, more than the " + std::to_string(high) +
+                         " offered; press Enter to keep the value");
+        else
+            lscore::note(*problem + ": give a number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", or press Enter to keep the value");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "lscore/messages.hpp"
 #include "lscore/old_style.hpp"
 #include "lscore/output_writer.hpp"
+#include "lscore/program.hpp"
 #include "lscore/report.hpp"
 
 #include <algorithm>
@@ -152,10 +153,17 @@ std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> a
         return std::nullopt;
     ViewArguments parsed;
     bool have_file = false;
+    const std::size_t options = lscore::option_count(args);
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         const bool has_value = i + 1 < args.size();
-        if (arg == "--help" || arg == "-h") {
+        if (i >= options) { // after a "--" every word is a name or a character
+            if (have_file)
+                parsed.characters.push_back(arg);
+            else
+                parsed.file = std::string(arg);
+            have_file = true;
+        } else if (arg == "--help" || arg == "-h") {
             parsed.help = true;
         } else if (arg == "--ascii") {
             parsed.mode = DrawMode::ascii;

@@ -174,6 +174,32 @@ TEST(EverydayMistakes, NoPictureOrFontReplacesItsInputOrALetterset) {
     }
 }
 
+// A read that fails is no end of file: what came before it is not the letterset, and a
+// program that took it for one would write it back cut short. /proc/self/mem fails to
+// read at its start, a real fault where a test can have one.
+TEST(EverydayMistakes, AFailedReadIsNotTheEndOfTheFile) {
+    LS_POSIX_ONLY("/proc/self/mem");
+    if (!fs::exists("/proc/self/mem"))
+        GTEST_SKIP() << "needs Linux's /proc";
+    const std::vector<std::vector<std::string>> runs = {
+        {"lsresize", "/proc/self/./mem", "out.*"},
+        {"lsoldstyle", "/proc/self/./mem", "out.*"},
+        {"lsspacing", "/proc/self/./mem", "3", "30"},
+        {"lsview", "/proc/self/./mem"}};
+    for (const auto& run : runs) {
+        lstest::TempDir dir;
+        const std::vector<std::string> args(run.begin() + 1, run.end());
+        lstest::RunResult r = lstest::run_program(run[0], args, {"", dir.path, {}});
+        // A batch skips the file with its message and goes on, as it does any it cannot read.
+        const bool batch = run[0] == "lsresize" || run[0] == "lsoldstyle";
+        EXPECT_EQ(r.status, batch ? 0 : 1) << run[0];
+        EXPECT_NE(r.out.find("Cannot open input file\n"), std::string::npos) << run[0] << r.out;
+        EXPECT_NE(r.err.find("/proc/self/./mem: Input/output error"), std::string::npos)
+            << run[0] << ": " << r.err;
+        EXPECT_TRUE(lstest::list_names(dir.path).empty()) << run[0];
+    }
+}
+
 // A standard output that cannot be written is a failed run, whatever else went well.
 TEST(EverydayMistakes, LostStandardOutputFailsTheRun) {
     LS_POSIX_ONLY("a full device, /dev/full");
@@ -213,6 +239,26 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersion) {
         EXPECT_EQ(r.status, 0) << program;
         EXPECT_EQ(r.out, std::string(program) + " " LS_VERSION "\n");
     }
+}
+
+// "--" ends the options, as everywhere on POSIX: the names after it are names, and it is
+// no name itself (it once rewrote a letterset called "--.kv").
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("--.kv"), sample(8));
+    lstest::write_file(dir.file("-h.kv"), sample(9));
+    const auto before = snapshot(dir.path);
+    lstest::RunResult r = lstest::run_program("lsresize", {"--", "-h.kv"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsresize: -h.kv -> -h.kv\n");
+    EXPECT_EQ(lstest::read_file(dir.file("--.kv")), before.at("--.kv"));
+    EXPECT_NE(lstest::read_file(dir.file("-h.kv")), before.at("-h.kv"));
+    r = lstest::run_program("lsview", {"--", "-h.kv", "!"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Character '!'"), std::string::npos) << r.out;
+    r = lstest::run_program("lsspacing", {"--"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 1); // no name after all: the usage
+    EXPECT_EQ(lstest::read_file(dir.file("--.kv")), before.at("--.kv"));
 }
 
 } // namespace

@@ -205,6 +205,9 @@ TEST_F(OldStyleRun, MinimumAboveTheLargestOffered) {
     lstest::RunResult r = run({}, "\n130\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + shown(0, 131, 136) + "  Enter new dot height (136-128)=> ");
+    EXPECT_NE(r.err.find("no dot height can be typed here: the tallest glyph needs 136 rows"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(read_info(lstest::read_file(path)).dot_height_rest, 8);
 }
 

@@ -337,12 +337,16 @@ TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
     // Old, the running program's file is kept only by its lock.
     make_old(killed_long_ago.temp_path);
     make_old(running.temp_path);
-    ASSERT_EQ(lstest::list_names(dir.path).size(), 4u);
+    // A file of the user's own whose name only starts like one of ours is none of ours.
+    const std::string notes = std::string(lscore::TEMP_FILE_PREFIX) + "notes.txt";
+    lstest::write_file(dir.file(notes), {'n'});
+    make_old(dir.file(notes));
+    ASSERT_EQ(lstest::list_names(dir.path).size(), 5u);
 
     lstest::RunResult r = lstest::run_program("lsresize", {"FONT"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> expected = {base_name(killed_just_now.temp_path),
-                                         base_name(running.temp_path), "FONT.kv"};
+                                         base_name(running.temp_path), "FONT.kv", notes};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lstest::list_names(dir.path), expected);
 

@@ -502,8 +502,14 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
     // Not locking is no reason to fail: the file's age still guards it for a while.
     (void)::flock(fd, LOCK_EX | LOCK_NB);
     file.handle = FileHandle{fd};
-    file.temp_path = buffer.data();
-    add_live_temp(file.temp_path);
+    try {
+        file.temp_path = buffer.data();
+        add_live_temp(file.temp_path);
+    } catch (const std::bad_alloc&) {
+        // Out of memory between creating the file and knowing its name: it must not stay.
+        ::unlink(buffer.data());
+        throw;
+    }
     return file;
 }
 

@@ -32,8 +32,6 @@ Failure batch_failure(BatchStatus status, std::string_view argument) {
     }
 }
 
-// Every output name, before anything is written: two inputs written to one name, or an
-// output that is another input of the batch, would destroy a letterset the user still has.
 // What a path leads to: the file it names, through links and other spellings, where one
 // exists; else the name, which only this batch will create.
 std::string file_key(const std::string& path) {
@@ -43,6 +41,8 @@ std::string file_key(const std::string& path) {
     return "name " + path;
 }
 
+// Every output name, before anything is written: two inputs written to one name, or an
+// output that is another input of the batch, would destroy a letterset the user still has.
 std::optional<Failure> clashing_outputs(const FileBatch& batch,
                                         std::span<const std::string> outputs) {
     std::map<std::string, std::size_t> first_writer;

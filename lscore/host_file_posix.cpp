@@ -247,14 +247,20 @@ InputFile::~InputFile() {
         ::close(fd_of(handle));
 }
 
-std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
+namespace {
+
+// Fills buffer through the read call (given the place and room left and the count done),
+// going on after partial reads; the count read, short at the end of the file or where a
+// read failed, whose reason is then recorded so that read_all can tell the two apart.
+template <typename ReadCall>
+std::size_t read_fully(std::span<std::uint8_t> buffer, ReadCall read_call) {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        ssize_t n = ::read(fd_of(handle), buffer.data() + done, buffer.size() - done);
+        ssize_t n = read_call(buffer.data() + done, buffer.size() - done, done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            recorded_error = errno; // a failed read is no end of file: read_all tells them apart
+            recorded_error = errno;
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -262,26 +268,21 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
     return done;
 }
 
-namespace {
-
-// Up to buffer.size() bytes from the given offset on; the count read (short at end of file).
+// Up to buffer.size() bytes from the given offset on.
 std::size_t read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done,
-                            static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            recorded_error = errno; // a failed read is no end of file: read_all tells them apart
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return read_fully(buffer, [&](std::uint8_t* at, std::size_t room, std::size_t done) {
+        return ::pread(fd, at, room, static_cast<off_t>(offset + done));
+    });
 }
 
 } // namespace
+
+std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
+    const int fd = fd_of(handle);
+    return read_fully(buffer, [fd](std::uint8_t* at, std::size_t room, std::size_t) {
+        return ::read(fd, at, room);
+    });
+}
 
 ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     // From the first byte by offset, so no seek is needed wherever earlier reads left off.

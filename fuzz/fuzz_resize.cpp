@@ -1,12 +1,15 @@
 // lsresize's work on one file, in both modes, without console or disk: whatever it writes
 // must load again, and every glyph must be its input doubled (smoothing only adds dots) or
-// halved.
+// halved, and its bytes those of one stride for the whole letterset.
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
 #include "lscore/glyph_codec.hpp"
 #include "lscore/letterset.hpp"
+#include "lsresize/glyph_scaling.hpp"
 #include "lsresize/resize_tool.hpp"
+
+#include <algorithm>
 
 using lscore::LettersetForm;
 using lscore::LettersetImage;
@@ -41,6 +44,23 @@ void check_glyph(std::span<const std::uint8_t> input, std::span<const std::uint8
         }
 }
 
+// Glyph record k resized the plain way, with one stride for the whole letterset: the bytes
+// that resize_letterset must give, whatever stride it works with.
+lsfuzz::Bytes resized_with_one_stride(const LettersetImage& image, std::size_t k, Mode mode,
+                                      std::size_t stride) {
+    static lsresize::RunBuffers buffers = lsresize::make_run_buffers();
+    const std::uint8_t h = lscore::decode_glyph(image, k, buffers.decode, stride);
+    if (mode == Mode::enlarge)
+        lsresize::enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);
+    else
+        lsresize::reduce_glyph(buffers.decode, h, stride, buffers.output);
+    lsfuzz::Bytes record;
+    (void)lscore::encode_glyph(buffers.output,
+                               static_cast<std::uint8_t>(h * lsresize::vertical_factor(mode)),
+                               stride, record);
+    return record;
+}
+
 void check_resized(const LettersetImage& image, Mode mode, const lsresize::ResizedLetterset& out,
                    std::size_t stride) {
     const std::size_t n = lscore::record_count(image);
@@ -59,8 +79,14 @@ void check_resized(const LettersetImage& image, Mode mode, const lsresize::Resiz
         lsresize::scaled_dot_height(lscore::record_bytes(image, 0)[0], mode);
     FUZZ_CHECK(resized.body[0] == height && resized.body[1] == std::uint8_t(height - 1));
     lsfuzz::check_letterset_records(resized);
-    for (std::size_t k = 1; k < n; ++k)
-        check_glyph(lscore::record_bytes(image, k), lscore::record_bytes(resized, k), stride, mode);
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::span<const std::uint8_t> record = lscore::record_bytes(resized, k);
+        check_glyph(lscore::record_bytes(image, k), record, stride, mode);
+        // A record's bytes run on to the end of the body: the next record follows it.
+        const lsfuzz::Bytes expected = resized_with_one_stride(image, k, mode, stride);
+        FUZZ_CHECK(k + 1 < n ? record.size() >= expected.size() : record.size() == expected.size());
+        FUZZ_CHECK(std::equal(expected.begin(), expected.end(), record.begin()));
+    }
 }
 
 } // namespace

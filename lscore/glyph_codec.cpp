@@ -94,9 +94,11 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
     }
 }
 
-// Decoding: each code's rows go to the buffer.
+// Decoding: each code's rows go to the buffer. With `widest` it also measures, as
+// MeasureRows does, in the same walk.
 struct DecodeRows {
     RowBuffer buffer;
+    std::uint8_t* widest = nullptr;
 
     void repeat(std::size_t r, std::size_t count) const {
         // At row 0 there is no row above: the repeated rows stay blank.
@@ -111,10 +113,14 @@ struct DecodeRows {
             std::memcpy(dst, from, buffer.stride);
     }
     void one_byte(std::size_t r, std::uint8_t b) const {
+        if (widest)
+            *widest = std::max(*widest, CODE_ONE_BYTE);
         if (std::uint8_t* dst = buffer.row(r))
             dst[0] = b;
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) const {
+        if (widest)
+            *widest = std::max(*widest, n);
         // The first `room` bytes go to the row and the rest are dropped.
         std::uint8_t* dst = buffer.row(r);
         const std::size_t room = dst ? std::min<std::size_t>(buffer.stride, n) : 0;
@@ -144,11 +150,11 @@ struct MeasureRows {
 
 template <bool kwv>
 std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
-                         std::size_t stride) {
+                         std::size_t stride, std::uint8_t* widest = nullptr) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = in.next();
-    DecodeRows decode{RowBuffer{rows, stride, 0}};
+    DecodeRows decode{RowBuffer{rows, stride, 0}, widest};
     if (stride != 0)
         decode.buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
     std::fill_n(rows.begin(), decode.buffer.fitting * stride, std::uint8_t{0});
@@ -554,6 +560,12 @@ std::uint8_t decode_glyph(const LettersetImage& image, std::size_t k, std::span<
 std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
                                  std::size_t stride) {
     return decode_rows<false>(record, rows, stride);
+}
+
+std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
+                                   std::span<std::uint8_t> rows, std::size_t stride,
+                                   std::uint8_t& widest) {
+    return decode_rows<false>(glyph_record(image, k), rows, stride, &widest);
 }
 
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,

@@ -7,6 +7,7 @@
 #include "lscore/glyph_codec.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace lsresize {
@@ -26,24 +27,26 @@ std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode) {
     return static_cast<std::uint8_t>(height);
 }
 
+namespace {
+
+// Decoded rows of MAX_STRIDE bytes moved up into rows of `stride` bytes, the two blank rows
+// below the glyph too; each row moves towards the buffer's start, so in place.
+void narrow_rows(std::span<std::uint8_t> rows, std::size_t h, std::size_t stride) {
+    for (std::size_t r = 1; r < h + 2; ++r)
+        std::memmove(rows.data() + r * stride, rows.data() + r * MAX_STRIDE, stride);
+}
+
+} // namespace
+
 ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers& buffers,
                               ResizedLetterset& out) {
     const std::size_t n = lscore::record_count(image);
-    std::uint8_t tallest = 0, widest = 0;
-    for (std::size_t k = 1; k < n; ++k)
-        lscore::measure_glyph(image, k, tallest, widest);
     const int factor = vertical_factor(mode);
-    if (widest * 8u > MAX_ROW_DOTS || tallest * factor > lscore::MAX_DOT_HEIGHT)
-        return ResizeStatus::too_big;
-    const std::size_t stride = widest + 1u;
-
     out = ResizedLetterset{};
-    std::size_t bound = 0;
-    for (std::size_t k = 1; k < n; ++k)
-        bound += lscore::max_glyph_record_length(std::size_t{tallest} * factor, stride);
     std::span<const std::uint8_t> spacing = image.body;
     spacing = spacing.first(lscore::record_data(image, 1));
-    out.body.reserve(spacing.size() + bound + 2);
+    // About what the doubled rows take; the encoder makes room for the rest.
+    out.body.reserve(spacing.size() + 2 * image.body.size() + 2);
 
     // The spacing record keeps its bytes and its character spacing; only its dot height
     // changes, and with it the leading blank count, so the dot row stays the last row.
@@ -54,11 +57,26 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
     out.body[0] = height;
     out.body[1] = static_cast<std::uint8_t>(height - 1);
 
+    // Each glyph is measured in the walk that decodes it, and worked on with a stride of its
+    // own widest row + 1: the codes do not depend on the stride as long as every row ends in
+    // a blank byte, and smoothing only sets dots next to set ones. So the bytes are those of
+    // one stride for the whole letterset, and a letterset past the limits is found by the
+    // glyph that passes them.
     std::vector<std::uint32_t> positions(n, 0);
     out.progress.reserve(n);
     for (std::size_t k = 1; k < n; ++k) {
+        const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+        if (!record.empty() && record[0] * factor > lscore::MAX_DOT_HEIGHT)
+            return ResizeStatus::too_big;
+        std::uint8_t widest = 0;
+        const std::uint8_t h =
+            lscore::decode_glyph_measured(image, k, buffers.decode, MAX_STRIDE, widest);
+        if (widest * 8u > MAX_ROW_DOTS)
+            return ResizeStatus::too_big;
+        const std::size_t stride = widest + 1u;
+        if (stride < MAX_STRIDE)
+            narrow_rows(buffers.decode, h, stride);
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
-        std::uint8_t h = lscore::decode_glyph(image, k, buffers.decode, stride);
         if (mode == Mode::enlarge)
             enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);
         else

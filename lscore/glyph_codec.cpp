@@ -568,6 +568,16 @@ std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
     return decode_rows<false>(glyph_record(image, k), rows, stride, &widest);
 }
 
+void narrow_rows(std::span<std::uint8_t> rows, std::size_t count, std::size_t from,
+                 std::size_t to) {
+    if (to > from || from == 0)
+        return;
+    // Each row moves towards the start and ends before the next row begins: in place.
+    count = std::min(count, rows.size() / from);
+    for (std::size_t r = 1; r < count; ++r)
+        std::memmove(rows.data() + r * to, rows.data() + r * from, to);
+}
+
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
                                      std::span<std::uint8_t> rows, std::size_t stride) {
     return decode_rows<true>(record, rows, stride);

@@ -20,28 +20,39 @@ bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t record
 
 namespace {
 
-bool build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
-               std::vector<std::uint8_t>& rows, KwvLetterset& out) {
+// Wide enough for the rows of most lettersets; a record with wider rows is decoded again at
+// its own width.
+constexpr std::size_t TRIAL_STRIDE = 48;
+
+// Each record is measured in the walk that decodes it. The "KWV" codes of a row depend on its
+// bytes only, not on the stride, so any stride that holds the record's rows gives the same
+// record; and the encoder's scans cost the same for rows of 40 bytes and of 48.
+bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
+               KwvLetterset& out) {
     const std::size_t n = lscore::record_count(image);
     std::vector<std::uint32_t> positions(n, 0);
     out.body.clear();
     out.progress.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-        out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
-        std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        // The glyphs are no wider than `widest`, their measure; the spacing record may be
-        // wider, and its row must not be cut.
-        std::uint8_t record_rows = record.empty() ? 0 : record[0], record_widest = 0;
-        if (k == 0)
-            lscore::measure_glyph_record(record, record_rows, record_widest);
-        const std::size_t stride = std::max<std::size_t>({widest, record_widest, 1});
-        if (stride > lscore::MAX_ROW_BYTES)
-            return false; // the encoder would write nothing, and the file would hold no record
-        // The decoder clears the record's rows and the two below them.
-        const std::size_t needed = (std::size_t{record_rows} + 2) * stride;
+    auto make_room = [&rows](std::size_t needed) {
         if (rows.size() < needed)
             rows.resize(needed);
-        std::uint8_t h = lscore::decode_glyph(image, k, rows, stride);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
+        const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+        // The decoder clears the record's rows and the two below them.
+        const std::size_t record_rows = (record.empty() ? 0 : record[0]) + 2u;
+        make_room(record_rows * TRIAL_STRIDE);
+        std::uint8_t widest = 0;
+        std::uint8_t h = lscore::decode_glyph_measured(image, k, rows, TRIAL_STRIDE, widest);
+        std::size_t stride = TRIAL_STRIDE;
+        if (widest > stride) {
+            if (widest > lscore::MAX_ROW_BYTES)
+                return false; // the encoder would write nothing, and the file would hold no record
+            make_room(record_rows * widest);
+            h = lscore::decode_glyph(image, k, rows, widest);
+            stride = widest;
+        }
         positions[k] = static_cast<std::uint32_t>(out.body.size());
         (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(h * stride), h,
                                        stride, out.body);
@@ -55,10 +66,18 @@ bool build_kwv(const lscore::LettersetImage& image, std::uint8_t widest,
 ConvertStatus convert_letterset(const lscore::LettersetImage& image,
                                 std::vector<std::uint8_t>& rows, Conversion& out) {
     const std::uint8_t n = lscore::record_count(image);
+    // The tallest glyph is its first byte; the widest needs a walk over the codes, and the
+    // walk stops at the first glyph too wide for the old style, which then cannot hold the
+    // letterset whatever the others are.
     std::uint8_t tallest = 0, widest = 0;
     for (std::size_t k = 1; k < n; ++k)
+        if (const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+            !record.empty())
+            tallest = std::max(tallest, record[0]);
+    const std::uint8_t bands = band_count_for(tallest);
+    for (std::size_t k = 1; k < n && fits_old_style(widest, bands, n); ++k)
         lscore::measure_glyph(image, k, tallest, widest);
-    out.old_style = fits_old_style(widest, band_count_for(tallest), n);
+    out.old_style = fits_old_style(widest, bands, n);
     if (out.old_style) {
         assemble_old_style(image, tallest, widest, rows, out.old);
         // Packing can make the file longer than its bitmap (a lone 0x55 takes three bytes),
@@ -70,7 +89,7 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
         out.old_style = false;
         out.old_file.clear();
     }
-    return build_kwv(image, widest, rows, out.kwv) ? ConvertStatus::converted
+    return build_kwv(image, rows, out.kwv) ? ConvertStatus::converted
                                                    : ConvertStatus::rows_too_long;
 }
 

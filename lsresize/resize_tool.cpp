@@ -7,7 +7,6 @@
 #include "lscore/glyph_codec.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace lsresize {
@@ -26,17 +25,6 @@ std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode) {
         height = (height + 1) / 2;
     return static_cast<std::uint8_t>(height);
 }
-
-namespace {
-
-// Decoded rows of MAX_STRIDE bytes moved up into rows of `stride` bytes, the two blank rows
-// below the glyph too; each row moves towards the buffer's start, so in place.
-void narrow_rows(std::span<std::uint8_t> rows, std::size_t h, std::size_t stride) {
-    for (std::size_t r = 1; r < h + 2; ++r)
-        std::memmove(rows.data() + r * stride, rows.data() + r * MAX_STRIDE, stride);
-}
-
-} // namespace
 
 ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers& buffers,
                               ResizedLetterset& out) {
@@ -75,7 +63,7 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
             return ResizeStatus::too_big;
         const std::size_t stride = widest + 1u;
         if (stride < MAX_STRIDE)
-            narrow_rows(buffers.decode, h, stride);
+            lscore::narrow_rows(buffers.decode, h + 2u, MAX_STRIDE, stride);
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         if (mode == Mode::enlarge)
             enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);

@@ -128,6 +128,8 @@ struct ReplacementFile {
 
     // True when every byte was written.
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
+    // The pieces one after the other, in as few calls to the host as it allows.
+    [[nodiscard]] bool write(std::span<const std::span<const std::uint8_t>> pieces);
     // Gives the file the target's owner and mode (or, new, the mode a new file gets), as far
     // as the file system allows: one that refuses them (FAT) still gets the file, with the
     // mode it can hold. Syncs the file when it replaces one, puts it in the target's place

@@ -13,10 +13,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace lscore {
@@ -81,17 +83,6 @@ bool may_write(int dirfd, const char* path, const struct stat& st) {
         return false;
     }
     return true;
-}
-
-// The mask a new file gets: read once, as reading it means setting it, and this program
-// never changes it.
-mode_t process_umask() {
-    static const mode_t mask = [] {
-        mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
 }
 
 // The temporary files alive in this process, for the signal handler. The list changes only
@@ -187,8 +178,8 @@ void remove_stale_temps(const std::string& directory) {
         ::close(dfd);
         return;
     }
-    // Only names of the shape the writer makes: the prefix and mkostemp's six letters and
-    // digits. A file of the user's own that merely starts like one is none of ours.
+    // Only names of the shape the writer makes: the prefix and six letters or digits. A file
+    // of the user's own that merely starts like one is none of ours.
     auto is_temp_name = [](std::string_view name) {
         if (!name.starts_with(TEMP_FILE_PREFIX) || name.size() != TEMP_FILE_PREFIX.size() + 6)
             return false;
@@ -251,9 +242,12 @@ namespace {
 
 // Fills buffer through the read call (given the place and room left and the count done),
 // going on after partial reads; the count read, short at the end of the file or where a
-// read failed, whose reason is then recorded so that read_all can tell the two apart.
+// read failed, whose reason is then recorded so that read_all can tell the two apart. A read
+// that comes back short exactly at `known_end`, the size the file was seen to have, has found
+// the end: no further read is needed to show it.
 template <typename ReadCall>
-std::size_t read_fully(std::span<std::uint8_t> buffer, ReadCall read_call) {
+std::size_t read_fully(std::span<std::uint8_t> buffer, ReadCall read_call,
+                       std::size_t known_end = SIZE_MAX) {
     std::size_t done = 0;
     while (done < buffer.size()) {
         ssize_t n = read_call(buffer.data() + done, buffer.size() - done, done);
@@ -264,15 +258,21 @@ std::size_t read_fully(std::span<std::uint8_t> buffer, ReadCall read_call) {
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
+        if (done == known_end && done < buffer.size())
+            break;
     }
     return done;
 }
 
 // Up to buffer.size() bytes from the given offset on.
-std::size_t read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset) {
-    return read_fully(buffer, [&](std::uint8_t* at, std::size_t room, std::size_t done) {
-        return ::pread(fd, at, room, static_cast<off_t>(offset + done));
-    });
+std::size_t read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset,
+                    std::size_t known_end = SIZE_MAX) {
+    return read_fully(
+        buffer,
+        [&](std::uint8_t* at, std::size_t room, std::size_t done) {
+            return ::pread(fd, at, room, static_cast<off_t>(offset + done));
+        },
+        known_end);
 }
 
 } // namespace
@@ -301,15 +301,17 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
     bytes.clear();
     recorded_error = 0;
     try {
-        // The length is a hint only: the file may grow or shrink while it is read.
-        std::uint64_t expected = std::min<std::uint64_t>(size, limit);
-        bytes.resize(static_cast<std::size_t>(expected));
-        std::size_t got = read_at(fd, bytes, 0);
+        // The length is a hint only: the file may grow or shrink while it is read. One byte
+        // more is asked for, so that the first read also finds the end.
+        const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit));
+        const std::size_t asked = expected < limit ? expected + 1 : expected;
+        bytes.resize(asked);
+        std::size_t got = read_at(fd, bytes, 0, expected);
         bytes.resize(got);
         // Whatever the file gained since: read through a buffer of its own, since growing the
         // vector first would clear a whole piece for the read that finds the end.
         std::array<std::uint8_t, 4096> piece;
-        while (got == expected && bytes.size() < limit) {
+        while (got == asked && bytes.size() < limit) {
             std::size_t want = static_cast<std::size_t>(
                 std::min<std::uint64_t>(piece.size(), limit - bytes.size()));
             std::size_t n = read_at(fd, std::span(piece).first(want), bytes.size());
@@ -402,16 +404,56 @@ bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     return false;
 }
 
+bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> pieces) {
+    if (!handle.is_open()) {
+        recorded_error = EBADF;
+        return false;
+    }
+    const int fd = fd_of(handle);
+    std::array<iovec, 64> vectors;
+    while (!pieces.empty()) {
+        const std::size_t count = std::min(pieces.size(), vectors.size());
+        std::size_t wanted = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            vectors[i] = {const_cast<std::uint8_t*>(pieces[i].data()), pieces[i].size()};
+            wanted += pieces[i].size();
+        }
+        ssize_t n = ::writev(fd, vectors.data(), static_cast<int>(count));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 && wanted > 0)
+            errno = ENOSPC; // nothing taken and no reason given: the device is full
+        if (n < 0 || (n == 0 && wanted > 0)) {
+            recorded_error = errno;
+            return false;
+        }
+        // Past the pieces written whole; one written in part is finished by itself.
+        auto done = static_cast<std::size_t>(n);
+        std::size_t i = 0;
+        while (i < count && done >= pieces[i].size())
+            done -= pieces[i++].size();
+        if (done > 0) {
+            if (!write(pieces[i].subspan(done)))
+                return false;
+            ++i;
+        }
+        pieces = pieces.subspan(i);
+    }
+    return true;
+}
+
 CommitStatus ReplacementFile::commit() {
     if (!handle.is_open())
         return CommitStatus::write_failed;
     const int fd = fd_of(handle);
     // The owner can be kept only by one allowed to give files away; others make the file
     // their own, as any editor does. A file system that holds no owners or modes (FAT)
-    // refuses both: the letterset is written all the same, with the mode it can hold.
-    if (replaces_existing)
+    // refuses both: the letterset is written all the same, with the mode it can hold. A new
+    // file got its mode when it was created.
+    if (replaces_existing) {
         (void)::fchown(fd, static_cast<uid_t>(kept.owner), static_cast<gid_t>(kept.group));
-    (void)::fchmod(fd, static_cast<mode_t>(kept.mode));
+        (void)::fchmod(fd, static_cast<mode_t>(kept.mode));
+    }
     // Without the sync a crash after the rename could leave an empty file where the
     // user's letterset was.
     if (replaces_existing && ::fsync(fd) != 0) {
@@ -464,6 +506,26 @@ void ReplacementFile::discard() {
     }
 }
 
+// Creates a temporary file in the folder, named TEMP_FILE_PREFIX and six letters or digits
+// (a short name of its own, so that a target name as long as the host allows still works),
+// with the given mode less the umask; other letters are tried while a name is taken. The
+// open file, or -1 with errno set.
+int create_temp_file(const std::string& directory, mode_t mode, std::string& name) {
+    static constexpr std::string_view LETTERS =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static std::mt19937_64 pick{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = directory;
+        name += TEMP_FILE_PREFIX;
+        for (int i = 0; i < 6; ++i)
+            name += LETTERS[pick() % LETTERS.size()];
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1; // errno is EEXIST
+}
+
 std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
     if (names_dos_drive(target))
         return fail(ENOENT);
@@ -486,29 +548,27 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
         file.kept.mode = st.st_mode & 07777;
         file.kept.owner = st.st_uid;
         file.kept.group = st.st_gid;
-    } else {
-        file.kept.mode = 0666 & ~process_umask();
     }
     const std::string directory = directory_of(file.target_path);
     remove_stale_temps(directory);
     install_cleanup_handlers();
-    // A short name of its own, so that a target name as long as the host allows still works.
-    std::string name = directory + std::string(TEMP_FILE_PREFIX) + "XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
+    // A new file is created with the mode a new file gets, so that committing it has no mode
+    // to set; one that replaces another stays private until it takes that one's mode.
+    const mode_t mode = file.replaces_existing ? 0600 : 0666;
+    std::string name;
     SignalGuard guard;
-    int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    int fd = create_temp_file(directory, mode, name);
     if (fd < 0)
         return fail();
     // Not locking is no reason to fail: the file's age still guards it for a while.
     (void)::flock(fd, LOCK_EX | LOCK_NB);
     file.handle = FileHandle{fd};
     try {
-        file.temp_path = buffer.data();
+        file.temp_path = name;
         add_live_temp(file.temp_path);
     } catch (const std::bad_alloc&) {
-        // Out of memory between creating the file and knowing its name: it must not stay.
-        ::unlink(buffer.data());
+        // Out of memory between creating the file and noting its name: it must not stay.
+        ::unlink(name.c_str());
         throw;
     }
     return file;

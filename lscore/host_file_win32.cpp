@@ -374,6 +374,14 @@ bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     return false;
 }
 
+bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> pieces) {
+    // The host has no gathering write for files opened this way: one call a piece.
+    for (std::span<const std::uint8_t> piece : pieces)
+        if (!write(piece))
+            return false;
+    return true;
+}
+
 CommitStatus ReplacementFile::commit() {
     if (!handle.is_open())
         return CommitStatus::write_failed;

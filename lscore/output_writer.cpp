@@ -99,16 +99,17 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
 
 bool write_letterset_file(const std::string& path, std::span<const OutputBlock> blocks) {
     return write_letterset_file(path, [blocks](ReplacementFile& file) {
+        // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
+        // together.
+        std::vector<std::span<const std::uint8_t>> pieces;
         for (OutputBlock block : blocks) {
-            // Pieces of at most 32000 bytes, as the application wrote them.
             do {
                 std::size_t piece = std::min(block.size(), WRITE_PIECE_SIZE);
-                if (!file.write(block.first(piece)))
-                    return false;
+                pieces.push_back(block.first(piece));
                 block = block.subspan(piece);
             } while (!block.empty());
         }
-        return true;
+        return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
     });
 }
 

@@ -90,7 +90,7 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
         out.old_file.clear();
     }
     return build_kwv(image, rows, out.kwv) ? ConvertStatus::converted
-                                                   : ConvertStatus::rows_too_long;
+                                           : ConvertStatus::rows_too_long;
 }
 
 namespace {

@@ -33,6 +33,26 @@ TEST(OutputWriter, WritesBlocksAndReplacesKeepingTheMode) {
     EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"});
 }
 
+#ifndef _WIN32
+// A new file is created with the mode it keeps: what the umask leaves of 0666, not the
+// temporary file's own.
+TEST(OutputWriter, NewFileTakesTheModeTheUmaskGives) {
+    for (mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        lstest::TempDir dir;
+        const std::string path = dir.file("new.kv");
+        Bytes a{1, 2, 3};
+        const lscore::OutputBlock blocks[] = {a};
+        const mode_t before = ::umask(mask);
+        const bool written = lscore::write_letterset_file(path, blocks);
+        ::umask(before);
+        ASSERT_TRUE(written);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << "umask " << std::oct << mask;
+    }
+}
+#endif
+
 TEST(OutputWriter, CannotCreateIsReportedOnce) {
     lstest::TempDir dir;
     Bytes a{1};

@@ -502,16 +502,20 @@ template <bool sse2>
 // content. A row whose content was met before is coded from that row and not entered, so the
 // entry of a content is always its earliest row.
 struct EarlierRows {
-    EarlierRows(const std::uint8_t* glyph_rows, std::size_t length_of_rows)
-        : rows(glyph_rows), row_length(length_of_rows) {
-        slots.fill(EMPTY);
+    // Slots for twice the glyph's rows, so that probe runs stay short; a small glyph clears
+    // only the few it uses.
+    EarlierRows(const std::uint8_t* glyph_rows, std::size_t length_of_rows, std::size_t h)
+        : rows(glyph_rows), row_length(length_of_rows),
+          slot_bits(std::clamp(static_cast<int>(std::bit_width(2 * h)), MIN_SLOT_BITS, SLOT_BITS)),
+          slot_mask((std::size_t{1} << slot_bits) - 1) {
+        std::fill_n(slots.begin(), slot_mask + 1, EMPTY);
     }
 
     // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
     // there is none, row r becomes its content's entry.
     [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts) {
         const std::uint8_t* row = rows + r * row_length;
-        for (std::size_t slot = facts.hash >> (64 - SLOT_BITS);; slot = (slot + 1) % SLOTS) {
+        for (std::size_t slot = facts.hash >> (64 - slot_bits);; slot = (slot + 1) & slot_mask) {
             const std::uint8_t entry = slots[slot];
             if (entry == EMPTY) {
                 slots[slot] = static_cast<std::uint8_t>(r);
@@ -525,12 +529,15 @@ struct EarlierRows {
         }
     }
 
-    static constexpr int SLOT_BITS = 9; // twice the rows of a glyph: probe runs stay short
+    static constexpr int MIN_SLOT_BITS = 4;
+    static constexpr int SLOT_BITS = 9; // twice the most rows a glyph has
     static constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
     static constexpr std::uint8_t EMPTY = 0xFF; // rows are 0 to 254
 
     const std::uint8_t* rows;
     std::size_t row_length;
+    int slot_bits;
+    std::size_t slot_mask;
     std::array<std::uint8_t, SLOTS> slots;
     std::array<std::uint8_t, 256> lengths; // of the entered rows only
 };
@@ -568,16 +575,6 @@ std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
     return decode_rows<false>(glyph_record(image, k), rows, stride, &widest);
 }
 
-void narrow_rows(std::span<std::uint8_t> rows, std::size_t count, std::size_t from,
-                 std::size_t to) {
-    if (to > from || from == 0)
-        return;
-    // Each row moves towards the start and ends before the next row begins: in place.
-    count = std::min(count, rows.size() / from);
-    for (std::size_t r = 1; r < count; ++r)
-        std::memmove(rows.data() + r * to, rows.data() + r * from, to);
-}
-
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
                                      std::span<std::uint8_t> rows, std::size_t stride) {
     return decode_rows<true>(record, rows, stride);
@@ -595,7 +592,7 @@ std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std:
     out.push_back(h);
     out.push_back(0); // the leading blank rows, counted below
     CodeSink sink(out);
-    EarlierRows earlier(rows.data(), row_length);
+    EarlierRows earlier(rows.data(), row_length, h);
     bool glyph_met = false;
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
     std::uint64_t above_word = 0;

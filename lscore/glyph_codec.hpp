@@ -67,11 +67,6 @@ inline constexpr std::size_t MAX_ROW_BYTES = 127;
                                                    std::span<std::uint8_t> rows,
                                                    std::size_t stride);
 
-// Moves each of the first `count` rows of `from` bytes up into a row of `to` bytes (to <=
-// from), keeping its first `to` bytes: decoded at a stride wide enough for any row, a glyph
-// then takes the stride of its own widest row. Rows that do not fit whole stay where they are.
-void narrow_rows(std::span<std::uint8_t> rows, std::size_t count, std::size_t from, std::size_t to);
-
 // Appends the "KWS"/"KWs" record of the h rows of row_length bytes in `rows` to `out` and
 // returns its length. Bytes missing from a short `rows` count as zero. A row_length above
 // MAX_ROW_BYTES cannot be coded: nothing is appended and the result is 0.

@@ -20,13 +20,9 @@ bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t record
 
 namespace {
 
-// Wide enough for the rows of most lettersets; a record with wider rows is decoded again at
-// its own width.
-constexpr std::size_t TRIAL_STRIDE = 48;
-
-// Each record is measured in the walk that decodes it. The "KWV" codes of a row depend on its
-// bytes only, not on the stride, so any stride that holds the record's rows gives the same
-// record; and the encoder's scans cost the same for rows of 40 bytes and of 48.
+// Each record is measured in the walk that decodes it. The stride is the widest row met so far,
+// and a record with a wider row is decoded again with its own: the "KWV" codes of a row depend
+// on its bytes only, so any stride that holds the record's rows gives the same record.
 bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
                KwvLetterset& out) {
     const std::size_t n = lscore::record_count(image);
@@ -37,15 +33,15 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
         if (rows.size() < needed)
             rows.resize(needed);
     };
+    std::size_t stride = 1;
     for (std::size_t k = 0; k < n; ++k) {
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
         // The decoder clears the record's rows and the two below them.
         const std::size_t record_rows = (record.empty() ? 0 : record[0]) + 2u;
-        make_room(record_rows * TRIAL_STRIDE);
+        make_room(record_rows * stride);
         std::uint8_t widest = 0;
-        std::uint8_t h = lscore::decode_glyph_measured(image, k, rows, TRIAL_STRIDE, widest);
-        std::size_t stride = TRIAL_STRIDE;
+        std::uint8_t h = lscore::decode_glyph_measured(image, k, rows, stride, widest);
         if (widest > stride) {
             if (widest > lscore::MAX_ROW_BYTES)
                 return false; // the encoder would write nothing, and the file would hold no record

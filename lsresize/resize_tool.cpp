@@ -45,25 +45,26 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
     out.body[0] = height;
     out.body[1] = static_cast<std::uint8_t>(height - 1);
 
-    // Each glyph is measured in the walk that decodes it, and worked on with a stride of its
-    // own widest row + 1: the codes do not depend on the stride as long as every row ends in
-    // a blank byte, and smoothing only sets dots next to set ones. So the bytes are those of
-    // one stride for the whole letterset, and a letterset past the limits is found by the
-    // glyph that passes them.
+    // Each glyph is measured in the walk that decodes it. The stride is the widest row met so
+    // far + 1, and a glyph with a wider row is decoded again with its own: the codes do not
+    // depend on the stride as long as every row ends in a blank byte, and smoothing only sets
+    // dots next to set ones, so the bytes are those of one stride for the whole letterset. A
+    // letterset past the limits is found by the glyph that passes them.
     std::vector<std::uint32_t> positions(n, 0);
     out.progress.reserve(n);
+    std::size_t stride = 1;
     for (std::size_t k = 1; k < n; ++k) {
         const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
         if (!record.empty() && record[0] * factor > lscore::MAX_DOT_HEIGHT)
             return ResizeStatus::too_big;
         std::uint8_t widest = 0;
-        const std::uint8_t h =
-            lscore::decode_glyph_measured(image, k, buffers.decode, MAX_STRIDE, widest);
+        std::uint8_t h = lscore::decode_glyph_measured(image, k, buffers.decode, stride, widest);
         if (widest * 8u > MAX_ROW_DOTS)
             return ResizeStatus::too_big;
-        const std::size_t stride = widest + 1u;
-        if (stride < MAX_STRIDE)
-            lscore::narrow_rows(buffers.decode, h + 2u, MAX_STRIDE, stride);
+        if (widest + 1u > stride) {
+            stride = widest + 1u;
+            h = lscore::decode_glyph(image, k, buffers.decode, stride);
+        }
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         if (mode == Mode::enlarge)
             enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);

@@ -100,8 +100,15 @@ void check_kwv(const LettersetImage& image, const lsoldstyle::KwvLetterset& kwv)
         std::uint8_t rows = 0, record_widest = 0;
         lscore::measure_glyph_record(record, rows, record_widest);
         const std::size_t stride = std::max<std::size_t>({widest, record_widest, 1});
-        FUZZ_CHECK(lsfuzz::decoded_rows(lscore::record_bytes(out, k), stride, true) ==
-                   lsfuzz::decoded_rows(record, stride, false));
+        const lsfuzz::Bytes decoded = lsfuzz::decoded_rows(record, stride, false);
+        const std::span<const std::uint8_t> written = lscore::record_bytes(out, k);
+        FUZZ_CHECK(lsfuzz::decoded_rows(written, stride, true) == decoded);
+        // The bytes of one stride for the whole letterset, whatever stride the record got.
+        lsfuzz::Bytes expected;
+        (void)lscore::encode_glyph_kwv(decoded, record.empty() ? 0 : record[0], stride, expected);
+        FUZZ_CHECK(k + 1 < n ? written.size() >= expected.size()
+                             : written.size() == expected.size());
+        FUZZ_CHECK(std::equal(expected.begin(), expected.end(), written.begin()));
     }
     if (std::optional<int> spacing = canonical_spacing(image))
         FUZZ_CHECK(lscore::read_spacing_record(out).spacing == *spacing);
@@ -133,6 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!converted.old_style && has_row_too_long(loaded.image));
         return 0;
     }
+    // Measuring stops at the first glyph too wide for the old style: the choice must be the
+    // one that measuring every glyph gives.
+    std::uint8_t tallest = 0, widest = 0;
+    for (std::size_t k = 1; k < lscore::record_count(loaded.image); ++k)
+        lscore::measure_glyph(loaded.image, k, tallest, widest);
+    if (!lsoldstyle::fits_old_style(widest, lsoldstyle::band_count_for(tallest),
+                                    static_cast<std::uint8_t>(lscore::record_count(loaded.image))))
+        FUZZ_CHECK(!converted.old_style);
     if (converted.old_style)
         check_old_style(loaded.image, converted);
     else

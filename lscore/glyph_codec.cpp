@@ -1,6 +1,7 @@
 #include "glyph_codec.hpp"
 
 #include "byte_access.hpp"
+#include "byte_words.hpp"
 #include "row_code_walk.hpp"
 
 #include <algorithm>
@@ -29,35 +30,11 @@ using row_codes::CODE_ONE_BYTE;
 using row_codes::CODE_REPEAT;
 using row_codes::RUN_OF_FF;
 
-// Eight bytes as one word, byte i of them in bits 8i to 8i + 7, so that the lowest flagged
-// byte of a mask is the first position that matches.
-std::uint64_t load_word(const std::uint8_t* bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
-}
-
-void store_word(std::uint8_t* bytes, std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    std::memcpy(bytes, &word, sizeof word);
-}
-
-constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
-
-// Bit 7 of the first zero byte of x is set. Bytes after it may be flagged too (a borrow runs
-// on from a zero byte), bytes before it never, so only the first flag may be trusted.
-constexpr std::uint64_t zero_bytes(std::uint64_t x) {
-    return (x - EVERY_BYTE) & ~x & HIGH_BITS;
-}
-
-// The index of the lowest byte with a set bit in a non-zero word.
-std::size_t first_byte(std::uint64_t word) {
-    return static_cast<std::size_t>(std::countr_zero(word)) / 8;
-}
+using byte_words::EVERY_BYTE;
+using byte_words::first_byte;
+using byte_words::load_word;
+using byte_words::store_word;
+using byte_words::zero_bytes;
 
 // The bytes of record k, or none for a k the offset table cannot hold.
 std::span<const std::uint8_t> glyph_record(const LettersetImage& image, std::size_t k) {
@@ -94,9 +71,9 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
     }
 }
 
-// Decoding: each code's rows go to the buffer. With `widest` it also measures, as
-// MeasureRows does, in the same walk.
-struct DecodeRows {
+// Decoding: each code's rows go to the buffer. A decoder that measures also raises `widest`
+// as MeasureRows does, in the same walk.
+template <bool measures> struct DecodeRows {
     RowBuffer buffer;
     std::uint8_t* widest = nullptr;
 
@@ -113,13 +90,13 @@ struct DecodeRows {
             std::memcpy(dst, from, buffer.stride);
     }
     void one_byte(std::size_t r, std::uint8_t b) const {
-        if (widest)
+        if constexpr (measures)
             *widest = std::max(*widest, CODE_ONE_BYTE);
         if (std::uint8_t* dst = buffer.row(r))
             dst[0] = b;
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) const {
-        if (widest)
+        if constexpr (measures)
             *widest = std::max(*widest, n);
         // The first `room` bytes go to the row and the rest are dropped.
         std::uint8_t* dst = buffer.row(r);
@@ -148,13 +125,13 @@ struct MeasureRows {
     }
 };
 
-template <bool kwv>
+template <bool kwv, bool measures = false>
 std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
                          std::size_t stride, std::uint8_t* widest = nullptr) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = in.next();
-    DecodeRows decode{RowBuffer{rows, stride, 0}, widest};
+    DecodeRows<measures> decode{RowBuffer{rows, stride, 0}, widest};
     if (stride != 0)
         decode.buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
     std::fill_n(rows.begin(), decode.buffer.fitting * stride, std::uint8_t{0});
@@ -572,7 +549,7 @@ std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record, std::span
 std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
                                    std::span<std::uint8_t> rows, std::size_t stride,
                                    std::uint8_t& widest) {
-    return decode_rows<false>(glyph_record(image, k), rows, stride, &widest);
+    return decode_rows<false, true>(glyph_record(image, k), rows, stride, &widest);
 }
 
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,

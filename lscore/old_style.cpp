@@ -1,6 +1,7 @@
 #include "old_style.hpp"
 
 #include "byte_access.hpp"
+#include "byte_words.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -32,14 +33,31 @@ void scramble(std::span<std::uint8_t> bytes) {
 
 void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std::uint8_t>& out) {
     // Written through a pointer into room for the worst case, a lone escape byte taking three,
-    // and appended; the room is not cleared first.
+    // and appended; the room is not cleared first. The word scan stores 8 bytes where it may
+    // keep fewer.
     const std::unique_ptr<std::uint8_t[]> room =
-        std::make_unique_for_overwrite<std::uint8_t[]>(3 * bitmap.size());
+        std::make_unique_for_overwrite<std::uint8_t[]>(3 * bitmap.size() + 8);
     std::uint8_t* dst = room.get();
     const std::uint8_t* const src = bitmap.data();
     const std::size_t size = bitmap.size();
     std::size_t i = 0;
     while (i < size) {
+        // Plain bytes up to where a run starts, a word at a time while ten bytes remain: at
+        // the escape byte or at three equal bytes.
+        if (size - i >= 10) {
+            using namespace byte_words;
+            const std::uint64_t here = load_word(src + i);
+            const std::uint64_t next = load_word(src + i + 1);
+            const std::uint64_t after = load_word(src + i + 2);
+            const std::uint64_t starts = zero_bytes(here ^ (EVERY_BYTE * OLD_STYLE_ESCAPE)) |
+                                         zero_bytes((here ^ next) | (next ^ after));
+            const std::size_t plain = starts == 0 ? 8 : first_byte(starts);
+            store_word(dst, here);
+            dst += plain;
+            i += plain;
+            if (plain == 8)
+                continue;
+        }
         const std::uint8_t v = src[i];
         // A run never counts what lies behind the bitmap, whatever the caller keeps there.
         const std::size_t limit = std::min(MAX_RUN, size - i);

@@ -2,6 +2,7 @@
 
 #include "temp_dir.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +94,52 @@ TEST(OldStylePacking, ExactCodes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(pack(c.bitmap), c.packed) << c.what;
+}
+
+// The packing as the format states it, a byte at a time: a run at the escape byte or at
+// three equal bytes, of at most 255, else the byte itself.
+Bytes pack_byte_by_byte(const Bytes& bitmap) {
+    Bytes out;
+    for (std::size_t i = 0; i < bitmap.size();) {
+        const std::uint8_t v = bitmap[i];
+        std::size_t n = 1;
+        while (n < 255 && i + n < bitmap.size() && bitmap[i + n] == v)
+            ++n;
+        if (v == lscore::OLD_STYLE_ESCAPE || n >= 3) {
+            out.insert(out.end(), {lscore::OLD_STYLE_ESCAPE, static_cast<std::uint8_t>(n), v});
+            i += n;
+        } else {
+            out.push_back(v);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Bitmaps of short and long runs, escape bytes and plain bytes, cut at every length around a
+// word, so that the word scan meets every place a run can start and the end of the bitmap.
+TEST(OldStylePacking, SameAsByteByByteOnMixedBitmaps) {
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245 + 12345;
+        return state >> 16;
+    };
+    for (int round = 0; round < 300; ++round) {
+        Bytes bitmap;
+        while (bitmap.size() < 700) {
+            const std::uint32_t kind = next() % 6;
+            const std::size_t n = kind < 2 ? 1 : kind < 4 ? next() % 4 + 1 : next() % 300 + 1;
+            const std::uint8_t values[] = {0, 0xFF, lscore::OLD_STYLE_ESCAPE, 0x18,
+                                           static_cast<std::uint8_t>(next())};
+            bitmap.insert(bitmap.end(), n, values[next() % 5]);
+        }
+        const std::size_t cut = next() % bitmap.size();
+        for (std::size_t length : {cut, cut + 1, cut + 7, cut + 9, cut + 10, bitmap.size()}) {
+            const Bytes part(bitmap.begin(),
+                             bitmap.begin() + static_cast<long>(std::min(length, bitmap.size())));
+            ASSERT_EQ(pack(part), pack_byte_by_byte(part)) << "round " << round;
+        }
+    }
 }
 
 TEST(OldStylePacking, RunsStopAtTheLastBitmapByte) {

@@ -51,7 +51,9 @@ int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::
                     dots |= std::uint64_t{byte} << (56 - 8 * k);
                 }
             }
-            dots = transpose_dots(dots);
+            // Most blocks of a cell are blank: no dots to turn.
+            if (dots != 0)
+                dots = transpose_dots(dots);
             const std::size_t out = b * columns + 8 * x;
             if (cell.size() >= 8 && out <= cell.size() - 8) {
                 const std::uint64_t bytes = to_big_endian(dots);

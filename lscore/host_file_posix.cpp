@@ -17,6 +17,7 @@
 #include <set>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -513,7 +514,19 @@ void ReplacementFile::discard() {
 int create_temp_file(const std::string& directory, mode_t mode, std::string& name) {
     static constexpr std::string_view LETTERS =
         "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    static std::mt19937_64 pick{std::random_device{}()};
+    // Seeded from the system's random source where it answers, else from the process and
+    // the time; the names need only differ, as O_EXCL refuses one that is taken.
+    static std::mt19937_64 pick{[] {
+        std::uint64_t seed = 0;
+        if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            seed = (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                   static_cast<std::uint64_t>(now.tv_sec) * 1000000007u ^
+                   static_cast<std::uint64_t>(now.tv_nsec);
+        }
+        return seed;
+    }()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = directory;
         name += TEMP_FILE_PREFIX;

@@ -507,6 +507,8 @@ void ReplacementFile::discard() {
     }
 }
 
+namespace {
+
 // Creates a temporary file in the folder, named TEMP_FILE_PREFIX and six letters or digits
 // (a short name of its own, so that a target name as long as the host allows still works),
 // with the given mode less the umask; other letters are tried while a name is taken. The
@@ -538,6 +540,8 @@ int create_temp_file(const std::string& directory, mode_t mode, std::string& nam
     }
     return -1; // errno is EEXIST
 }
+
+} // namespace
 
 std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
     if (names_dos_drive(target))

@@ -4,6 +4,7 @@
 #include "font_import.hpp"
 #include "letterset_properties.hpp"
 #include "lscore/format/letterset.hpp"
+#include "lscore/format/new_style_from_old.hpp"
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
@@ -11,7 +12,6 @@
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
-#include "old_style_letterset.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -155,7 +155,7 @@ std::optional<Arguments> parse(std::span<const std::string_view> args, bool impo
             parsed.import.code_page = *page;
             parsed.code_page_given = true;
         } else if (arg == "--form") {
-            parsed.import.form = form_from_name(value);
+            parsed.import.form = lscore::form_from_name(value);
             if (!parsed.import.form)
                 return wrong("the forms are KWS, KWs and KWV");
         } else if (arg == "--size") {
@@ -244,7 +244,7 @@ int run_import(const Arguments& args) {
         return fail(out, *refusal);
     if (!write_file(out, letterset.file))
         return 1;
-    say(out, "written: " + std::string(form_name(letterset.form)) + ", dot height " +
+    say(out, "written: " + std::string(lscore::form_name(letterset.form)) + ", dot height " +
                  std::to_string(letterset.dot_height) + ", character spacing " +
                  std::to_string(letterset.spacing));
     return 0;
@@ -262,7 +262,7 @@ int run_export(const Arguments& args) {
     if (loaded.status == lscore::LoadStatus::loaded)
         image = std::move(loaded.image);
     else if (loaded.status == lscore::LoadStatus::not_new_style)
-        image = new_style_from_old(loaded.other_style_bytes);
+        image = lscore::new_style_from_old(loaded.other_style_bytes);
     else if (loaded.status == lscore::LoadStatus::out_of_memory)
         return fail(source, "out of memory");
     if (!image)
@@ -274,10 +274,8 @@ int run_export(const Arguments& args) {
     if (!write_file(out, std::span(data, text.size())))
         return 1;
     std::size_t glyphs = 0;
-    for (std::size_t k = 1; k < lscore::record_count(*image); ++k) {
-        const std::span<const std::uint8_t> record = lscore::record_bytes(*image, k);
-        glyphs += !record.empty() && record[0] != 0; // a record of no rows is no glyph
-    }
+    for (std::size_t k = 1; k < lscore::record_count(*image); ++k)
+        glyphs += lscore::record_rows(*image, k) != 0; // a record of no rows is no glyph
     say(out, "written: " + counted(glyphs, "glyph") + ", code page " +
                  std::string(code_page_name(args.import.code_page)));
     return 0;

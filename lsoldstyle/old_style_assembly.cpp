@@ -79,8 +79,7 @@ std::uint8_t decode_into(const lscore::LettersetImage& image, std::size_t k,
     const std::size_t needed = (rows + 2) * stride;
     if (buffer.size() < needed)
         buffer.resize(needed);
-    const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-    const std::size_t cleared = std::min((record.empty() ? 2 : record[0] + 2u) * stride, needed);
+    const std::size_t cleared = std::min((lscore::record_rows(image, k) + 2u) * stride, needed);
     std::fill(buffer.begin() + static_cast<long>(cleared),
               buffer.begin() + static_cast<long>(needed), 0);
     return lscore::decode_glyph(image, k, buffer, stride);
@@ -104,8 +103,7 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     std::uint8_t spacing_rows = 0, spacing_widest = 0;
     lscore::measure_glyph_record(lscore::record_bytes(image, 0), spacing_rows, spacing_widest);
     const std::size_t spacing_stride = std::max<std::size_t>(row_length, spacing_widest);
-    const std::uint8_t dot_height =
-        lscore::record_bytes(image, 0).empty() ? 0 : lscore::record_bytes(image, 0)[0];
+    const std::uint8_t dot_height = lscore::record_rows(image, 0);
     const std::size_t spacing_bands = band_count_for(dot_height);
     (void)decode_into(image, 0, rows, std::max<std::size_t>(8 * spacing_bands, dot_height),
                       spacing_stride);

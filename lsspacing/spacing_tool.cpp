@@ -110,11 +110,8 @@ std::string read_answer(std::string_view prompt) {
 
 std::uint8_t tallest_glyph(const LettersetImage& image) {
     std::uint8_t tallest = 0;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        if (!record.empty())
-            tallest = std::max(tallest, record[0]);
-    }
+    for (std::size_t k = 1; k < lscore::record_count(image); ++k)
+        tallest = std::max(tallest, lscore::record_rows(image, k));
     return tallest;
 }
 
@@ -228,8 +225,9 @@ RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint
         lscore::build_spacing_record(image.form, spacing, dot_height);
     auto delta = static_cast<std::int32_t>(record.size() + header_size - old_end);
     if (image.form == LettersetForm::kws_short) {
-        std::uint32_t last = lscore::record_offset(image, lscore::record_count(image) - 1);
-        if (static_cast<std::int64_t>(last) + delta > lscore::SHORT_FORM_MAX_OFFSET) {
+        const std::uint32_t last_start = lscore::record_data(image, lscore::record_count(image) - 1);
+        const auto moved = static_cast<std::uint32_t>(std::int64_t{last_start} + delta);
+        if (!lscore::offsets_fit(LettersetForm::kws_short, {&moved, 1})) {
             widen_to_long_form(image);
             // Same record in the long form: "KWS" and "KWs" records are alike.
         }

@@ -279,10 +279,7 @@ std::vector<std::uint8_t> make_sample_letterset(const SampleStyle& style) {
         else
             (void)lscore::encode_glyph(rows, h, stride, body);
     }
-    lscore::LettersetForm form =
-        style.form.value_or(lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)
-                                ? lscore::LettersetForm::kws_short
-                                : lscore::LettersetForm::kws);
+    const lscore::LettersetForm form = style.form.value_or(lscore::smallest_form_for(positions));
     std::vector<std::uint8_t> file = lscore::build_letterset_header(form, positions);
     if (file.empty())
         return {};

@@ -552,6 +552,28 @@ std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
     return decode_rows<false, true>(glyph_record(image, k), rows, stride, &widest);
 }
 
+std::optional<std::uint8_t> decode_glyph_widening(const LettersetImage& image, std::size_t k,
+                                                  std::vector<std::uint8_t>& rows,
+                                                  std::size_t& stride, std::size_t blank_bytes,
+                                                  std::size_t most_bytes) {
+    const std::size_t cleared_rows = record_rows(glyph_record(image, k)) + 2u;
+    auto make_room = [&](std::size_t row_length) {
+        if (rows.size() < cleared_rows * row_length)
+            rows.resize(cleared_rows * row_length);
+    };
+    make_room(stride);
+    std::uint8_t widest = 0;
+    std::uint8_t h = decode_rows<false, true>(glyph_record(image, k), rows, stride, &widest);
+    if (widest > most_bytes)
+        return std::nullopt;
+    if (widest + blank_bytes > stride) {
+        stride = widest + blank_bytes;
+        make_room(stride);
+        h = decode_glyph(image, k, rows, stride);
+    }
+    return h;
+}
+
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
                                      std::span<std::uint8_t> rows, std::size_t stride) {
     return decode_rows<true>(record, rows, stride);

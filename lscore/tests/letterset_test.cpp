@@ -27,7 +27,7 @@ TEST(Letterset, LoadsEveryFormWithItsOffsets) {
         EXPECT_EQ(r.image.form, form);
         std::uint32_t h = static_cast<std::uint32_t>(lscore::header_size(form));
         EXPECT_EQ(r.image.header.size(), h);
-        EXPECT_EQ(r.image.body_length(), file.size() - h);
+        EXPECT_EQ(r.image.body.size(), file.size() - h);
         EXPECT_EQ(lscore::record_count(r.image), 3);
         EXPECT_EQ(lscore::record_offset(r.image, 1), h + 4);
         EXPECT_EQ(lscore::record_data(r.image, 2), 10u);
@@ -118,7 +118,7 @@ TEST(Letterset, LoadFromDiskSaysWhatWentWrongAndPrintsNothing) {
     lscore::LoadResult r =
         lscore::load_letterset(dir.file("big.kv"), lscore::AcceptedForms::kws_and_kws_short).parsed;
     ASSERT_EQ(r.status, LoadStatus::loaded);
-    EXPECT_EQ(r.image.body_length(), file.size() - 404);
+    EXPECT_EQ(r.image.body.size(), file.size() - 404);
     EXPECT_EQ(lscore::record_bytes(r.image, 2)[0], 3);
 }
 
@@ -171,7 +171,7 @@ TEST(Letterset, SmallAndLargeFilesAreJudgedAlike) {
         letterset.resize(size, 0);
         lscore::LettersetFile r = load_file(letterset, false);
         ASSERT_EQ(r.parsed.status, LoadStatus::loaded);
-        EXPECT_EQ(r.parsed.image.body_length(), size - 404);
+        EXPECT_EQ(r.parsed.image.body.size(), size - 404);
         ASSERT_TRUE(r.stamp.has_value());
         EXPECT_EQ(r.stamp->size, size);
     }

@@ -59,7 +59,7 @@ Bytes literals(std::size_t n) {
 }
 
 struct Read {
-    std::int16_t status = 0;
+    lscore::OldStyleStatus status = lscore::OldStyleStatus::refused;
     OldStyleInfo info;
     Bytes widths;
     Bytes bitmap;
@@ -196,7 +196,7 @@ TEST(OldStyleImage, RoundTripKeepsEverything) {
         for (std::size_t i = 0; i < widths.size(); ++i)
             widths[i] = static_cast<std::uint8_t>(i * 7);
         Read r = read(lscore::build_old_style_image(s.info, widths, s.bitmap));
-        ASSERT_EQ(r.status, 0) << int(s.info.char_count);
+        ASSERT_EQ(r.status, lscore::OldStyleStatus::read) << int(s.info.char_count);
         EXPECT_EQ(r.info.cell_width, s.info.cell_width);
         EXPECT_EQ(r.info.band_count, s.info.band_count);
         EXPECT_EQ(r.info.char_spacing, s.info.char_spacing);
@@ -224,7 +224,7 @@ TEST(OldStyleImage, GrowsPastTheOldBufferRatherThanRefusing) {
 TEST(OldStyleImage, ShortInputsAreWrittenAsZeros) {
     OldStyleInfo info{2, 1, 0, 8, 3};
     Read r = read(lscore::build_old_style_image(info, Bytes{5}, Bytes{0x80, 0x40, 0x20}));
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.status, lscore::OldStyleStatus::read);
     EXPECT_EQ(r.bitmap, (Bytes{0x80, 0x40, 0x20, 0, 0, 0}));
     EXPECT_EQ(r.widths, (Bytes{5, 0, 0}));
 }
@@ -286,18 +286,18 @@ TEST(OldStyleRead, RefusesWhatIsNotOneWholeLetterset) {
         {"bitmap larger than 40000 bytes", huge_bitmap},
         {"text", Bytes(text.begin(), text.end())},
     };
-    ASSERT_EQ(read(good).status, 0);
-    ASSERT_EQ(read(header_only(6, 3, 2)).status, 0);
+    ASSERT_EQ(read(good).status, lscore::OldStyleStatus::read);
+    ASSERT_EQ(read(header_only(6, 3, 2)).status, lscore::OldStyleStatus::read);
     // Bytes after the width table, such as an end-of-file mark, are not read.
     Bytes marked = concat({good, {0x1A}});
-    EXPECT_EQ(read(marked).status, 0);
+    EXPECT_EQ(read(marked).status, lscore::OldStyleStatus::read);
     EXPECT_EQ(read(marked).widths, read(good).widths);
     EXPECT_EQ(read(marked).bitmap, read(good).bitmap);
     ASSERT_GT(too_long.size(), lscore::OLD_STYLE_MAX_FILE);
     for (const Case& c : cases) {
         OldStyleInfo info{9, 9, 9, 9, 9};
         Bytes widths = {7}, bitmap = {7};
-        EXPECT_EQ(lscore::read_old_style(c.file, info, widths, bitmap), -1) << c.what;
+        EXPECT_EQ(lscore::read_old_style(c.file, info, widths, bitmap), lscore::OldStyleStatus::refused) << c.what;
         EXPECT_EQ(info.cell_width, 9) << c.what;
         EXPECT_EQ(widths, Bytes{7}) << c.what;
         EXPECT_EQ(bitmap, Bytes{7}) << c.what;
@@ -314,10 +314,10 @@ TEST(OldStyleRead, LimitsAreInclusive) {
     bitmap[11] = 12;
     Bytes one_more = lscore::build_old_style_image({255, 1, 0, 8, 128}, {}, bitmap);
     ASSERT_EQ(one_more.size(), lscore::OLD_STYLE_MAX_FILE + 1);
-    EXPECT_EQ(read(one_more).status, -1);
+    EXPECT_EQ(read(one_more).status, lscore::OldStyleStatus::refused);
 
     Read largest = read(lscore::build_old_style_image({200, 1, 0, 8, 200}, {}, {}));
-    EXPECT_EQ(largest.status, 0);
+    EXPECT_EQ(largest.status, lscore::OldStyleStatus::read);
     EXPECT_EQ(largest.bitmap.size(), lscore::OLD_STYLE_MAX_BITMAP);
 }
 
@@ -346,7 +346,7 @@ TEST(OldStyleRead, UnpacksRunsToTheExactLength) {
     };
     for (const Case& c : cases) {
         Read r = read(scrambled(c.plain));
-        ASSERT_EQ(r.status, 0) << c.what;
+        ASSERT_EQ(r.status, lscore::OldStyleStatus::read) << c.what;
         EXPECT_EQ(r.bitmap, c.bitmap) << c.what;
         EXPECT_EQ(r.widths, c.widths) << c.what;
     }

@@ -39,7 +39,7 @@ Bytes old_style_file(const OldStyleInfo& info, const std::vector<BottomDots>& do
 lscore::OldStyleInfo read_info(const Bytes& file) {
     lscore::OldStyleInfo info;
     Bytes widths, bitmap;
-    EXPECT_EQ(lscore::read_old_style(file, info, widths, bitmap), 0);
+    EXPECT_EQ(lscore::read_old_style(file, info, widths, bitmap), lscore::OldStyleStatus::read);
     return info;
 }
 

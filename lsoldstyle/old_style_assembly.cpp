@@ -1,5 +1,6 @@
 #include "old_style_assembly.hpp"
 
+#include "lscore/format/byte_words.hpp"
 #include "lscore/format/glyph_codec.hpp"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ constexpr std::uint64_t transpose_dots(std::uint64_t x) {
     t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0;
     x ^= t ^ (t << 28);
     return x;
-}
-
-// The word's bytes in memory order from its top byte down.
-constexpr std::uint64_t to_big_endian(std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap64(word);
-    return word;
 }
 
 } // namespace
@@ -56,8 +50,7 @@ int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::
                 dots = transpose_dots(dots);
             const std::size_t out = b * columns + 8 * x;
             if (cell.size() >= 8 && out <= cell.size() - 8) {
-                const std::uint64_t bytes = to_big_endian(dots);
-                std::memcpy(cell.data() + out, &bytes, sizeof bytes);
+                lscore::byte_words::store_word_be(cell.data() + out, dots);
             } else {
                 for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
                     cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));

@@ -1,5 +1,7 @@
 #include "lsresize/glyph_scaling.hpp"
 
+#include "lscore/format/byte_words.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -46,21 +48,13 @@ void build_padded_copy(std::span<const std::uint8_t> glyph, std::size_t rows, st
                       std::uint8_t{0});
 }
 
-// Eight bytes as one word, the first byte in the high bits, so that dots keep their order.
-[[nodiscard]] std::uint64_t load_be64(std::span<const std::uint8_t, 8> bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data(), sizeof word);
-    if constexpr (std::endian::native == std::endian::little) {
-        word = __builtin_bswap64(word);
-    }
-    return word;
+// Eight bytes of a row as one word, the first in the high bits, so that dots keep their order.
+[[nodiscard]] std::uint64_t load_be64(std::span<const std::uint8_t> bytes) {
+    return lscore::byte_words::load_word_be(bytes.first<8>().data());
 }
 
-void store_be64(std::span<std::uint8_t, 8> bytes, std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) {
-        word = __builtin_bswap64(word);
-    }
-    std::memcpy(bytes.data(), &word, sizeof word);
+void store_be64(std::span<std::uint8_t> bytes, std::uint64_t word) {
+    lscore::byte_words::store_word_be(bytes.first<8>().data(), word);
 }
 
 // Smoothing works on 64 dots of a row at once: a strip of 8 bytes of every row, leftmost dot
@@ -94,7 +88,7 @@ struct StripDots {
 template <bool whole>
 [[nodiscard]] StripDots read_strip(std::span<const std::uint8_t> row, std::size_t first) {
     if constexpr (whole) {
-        return {load_be64(row.subspan(first + 1).first<8>()), row[first], row[first + 9]};
+        return {load_be64(row.subspan(first + 1)), row[first], row[first + 9]};
     } else {
         std::uint64_t word = 0;
         for (std::size_t i = 0; i + 2 < row.size(); ++i) {
@@ -246,7 +240,7 @@ struct NarrowStrips {
             return 0;
         const std::size_t at = (i - 1) * stride;
         if (decoded.size() - at >= 8) // the bytes after the row are masked off
-            return load_be64(decoded.subspan(at).first<8>()) & ~(~std::uint64_t{0} >> (8 * stride));
+            return load_be64(decoded.subspan(at)) & ~(~std::uint64_t{0} >> (8 * stride));
         std::uint64_t dots = 0;
         for (std::size_t j = 0; j < stride; ++j)
             dots |= std::uint64_t{decoded[at + j]} << (56 - 8 * j);
@@ -270,9 +264,9 @@ void enlarge_strip(const Strips& strips, std::size_t h, std::size_t stride,
     auto store = [&](std::size_t y, std::uint64_t dots) {
         std::span<std::uint8_t> out = output.subspan(y * stride + first);
         if constexpr (whole) {
-            store_be64(out.first<8>(), dots);
+            store_be64(out, dots);
         } else if (y * stride + 8 <= rows_end) {
-            store_be64(out.first<8>(), dots & row_dots);
+            store_be64(out, dots & row_dots);
         } else {
             for (std::size_t i = 0; i < stride - first; ++i) {
                 out[i] = static_cast<std::uint8_t>(dots >> (56 - 8 * i));

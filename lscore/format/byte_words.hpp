@@ -27,10 +27,34 @@ inline void store_word(std::uint8_t* bytes, std::uint64_t word) {
     std::memcpy(bytes, &word, sizeof word);
 }
 
+// The same words with the first byte in memory in the high bits, so that the dots of a
+// row keep their order from bit 63 down.
+[[nodiscard]] inline std::uint64_t load_word_be(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+inline void store_word_be(std::uint8_t* bytes, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
 // Bit 7 of the first zero byte of x is set. Bytes after it may be flagged too (a borrow runs
 // on from a zero byte), bytes before it never, so only the first flag may be trusted.
 [[nodiscard]] constexpr std::uint64_t zero_bytes(std::uint64_t x) {
     return (x - EVERY_BYTE) & ~x & HIGH_BITS;
+}
+
+// Where a run of bytes may start, for the words at positions p, p + 1 and p + 2: bit 7 of
+// byte i is set where byte p + i is the escape byte or the first of three equal bytes. As
+// with zero_bytes, only the first flag may be trusted.
+[[nodiscard]] constexpr std::uint64_t run_starts(std::uint64_t here, std::uint64_t next,
+                                                 std::uint64_t after, std::uint8_t escape) {
+    return zero_bytes(here ^ (EVERY_BYTE * escape)) | zero_bytes((here ^ next) | (next ^ after));
 }
 
 // The index of the lowest byte with a set bit in a non-zero word.

@@ -49,8 +49,7 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
             const std::uint64_t here = load_word(src + i);
             const std::uint64_t next = load_word(src + i + 1);
             const std::uint64_t after = load_word(src + i + 2);
-            const std::uint64_t starts = zero_bytes(here ^ (EVERY_BYTE * OLD_STYLE_ESCAPE)) |
-                                         zero_bytes((here ^ next) | (next ^ after));
+            const std::uint64_t starts = run_starts(here, next, after, OLD_STYLE_ESCAPE);
             const std::size_t plain = starts == 0 ? 8 : first_byte(starts);
             store_word(dst, here);
             dst += plain;

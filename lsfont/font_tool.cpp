@@ -186,14 +186,6 @@ std::optional<Arguments> parse(std::span<const std::string_view> args, bool impo
     return parsed;
 }
 
-// A file name without any '.' gets the letterset's extension, as every program gives it.
-std::string letterset_output(std::string_view name) {
-    std::string path(name);
-    if (path.find('.') == std::string::npos)
-        path += ".kv";
-    return path;
-}
-
 std::string code_ranges(const std::vector<int>& codes, const FontImport& font, CodePage page) {
     std::string text;
     for (std::size_t i = 0; i < codes.size();) {
@@ -212,7 +204,7 @@ std::string code_ranges(const std::vector<int>& codes, const FontImport& font, C
 
 int run_import(const Arguments& args) {
     const std::string source(args.names[0]);
-    const std::string out = letterset_output(args.names[1]);
+    const std::string out = lscore::with_letterset_extension(args.names[1]);
     const std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;

@@ -3,6 +3,8 @@
 // UTF-8 here; each implementation turns them into what its system takes.
 #pragma once
 
+#include "lscore/host/dos_text.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -188,9 +190,7 @@ list_directory_files(const std::string& directory);
 // itself, so there the file is found or not.)
 [[nodiscard]] std::optional<std::string> find_file_ignoring_case(const std::string& path);
 
-// A DOS drive ("C:") starts the path.
-[[nodiscard]] bool names_dos_drive(std::string_view path);
-// Whether this host has drives. Where it has none (POSIX), a path with one is neither
+// Whether this host has drives (see names_dos_drive). Where it has none (POSIX), a path with one is neither
 // opened, created nor searched.
 [[nodiscard]] bool host_has_drives();
 

@@ -618,11 +618,6 @@ bool host_has_drives() {
     return true;
 }
 
-bool names_dos_drive(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
 std::string directory_of(const std::string& path) {
     std::size_t separator = path.find_last_of("/\\");
     if (separator != std::string::npos)

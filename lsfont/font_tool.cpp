@@ -14,7 +14,6 @@
 #include "lscore/run/report.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,7 @@ int fail(std::string_view subject, std::string_view text) {
 int usage_error(std::string_view text) {
     lscore::note(text);
     for (std::string_view line : USAGE)
-        std::fputs((std::string(line) + "\n").c_str(), stderr);
+        lscore::print_error_line(line);
     return 1;
 }
 
@@ -53,56 +52,50 @@ std::string counted(std::size_t n, std::string_view thing) {
     return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
 }
 
-std::string system_reason() {
-    return lscore::describe_host_error(lscore::last_host_error());
+std::string reason_text(lscore::HostError reason) {
+    return lscore::describe_host_error(reason);
 }
 
 // The whole file, or a line on standard error and nullopt.
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-    std::optional<lscore::InputFile> file = lscore::open_input_file(path);
-    if (!file) {
+    std::vector<std::uint8_t> bytes;
+    lscore::HostError reason;
+    switch (lscore::read_whole_file(path, MAX_FONT_FILE_BYTES, bytes, reason)) {
+    case lscore::WholeFileStatus::done:
+        return bytes;
+    case lscore::WholeFileStatus::cannot_open:
         if (lscore::has_case_twins(path))
             say(path, "two files have this name in different letter case: name one exactly");
         else
-            say(path, "cannot be opened: " + system_reason());
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    switch (file->read_all(bytes, MAX_FONT_FILE_BYTES + 1)) {
-    case lscore::ReadStatus::ok:
+            say(path, "cannot be opened: " + reason_text(reason));
         break;
-    case lscore::ReadStatus::out_of_memory:
+    case lscore::WholeFileStatus::out_of_memory:
         say(path, "out of memory");
-        return std::nullopt;
-    default:
-        say(path, "cannot be read: " + system_reason());
-        return std::nullopt;
-    }
-    if (bytes.size() > MAX_FONT_FILE_BYTES) {
+        break;
+    case lscore::WholeFileStatus::too_large:
         say(path, "is larger than 64 MiB, too large for a font of a letterset's characters");
-        return std::nullopt;
+        break;
+    default:
+        say(path, "cannot be read: " + reason_text(reason));
+        break;
     }
-    return bytes;
+    return std::nullopt;
 }
 
 // Writes the file beside its target and puts it in place when complete.
 bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
-    if (!file) {
-        say(path, "cannot be created: " + system_reason());
-        return false;
+    lscore::HostError reason;
+    switch (lscore::write_whole_file(path, bytes, reason)) {
+    case lscore::WholeFileStatus::done:
+        return true;
+    case lscore::WholeFileStatus::cannot_create:
+        say(path, "cannot be created: " + reason_text(reason));
+        break;
+    default:
+        say(path, "cannot be written: " + reason_text(reason));
+        break;
     }
-    if (!file->write(bytes)) {
-        const std::string reason = system_reason();
-        file->discard();
-        say(path, "cannot be written: " + reason);
-        return false;
-    }
-    if (file->commit() != lscore::CommitStatus::done) {
-        say(path, "cannot be written: " + system_reason());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 struct Arguments {

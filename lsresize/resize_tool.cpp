@@ -57,8 +57,8 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
         if (lscore::record_rows(image, k) * factor > lscore::MAX_DOT_HEIGHT)
             return ResizeStatus::too_big;
         // Every row keeps a blank byte at its end.
-        const std::optional<std::uint8_t> decoded = lscore::decode_glyph_widening(
-            image, k, buffers.decode, stride, 1, MAX_ROW_DOTS / 8);
+        const std::optional<std::uint8_t> decoded =
+            lscore::decode_glyph_widening(image, k, buffers.decode, stride, 1, MAX_ROW_DOTS / 8);
         if (!decoded)
             return ResizeStatus::too_big;
         const std::uint8_t h = *decoded;

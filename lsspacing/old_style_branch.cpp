@@ -31,7 +31,8 @@ std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> fil
     lscore::OldStyleInfo info;
     std::vector<std::uint8_t> width_table;
     std::vector<std::uint8_t> bitmap;
-    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) != lscore::OldStyleStatus::read)
+    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) !=
+        lscore::OldStyleStatus::read)
         return std::nullopt;
     std::uint16_t cell_size = lscore::old_style_cell_bytes(info);
     std::uint8_t deepest = 0;

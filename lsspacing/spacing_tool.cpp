@@ -225,7 +225,8 @@ RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint
         lscore::build_spacing_record(image.form, spacing, dot_height);
     auto delta = static_cast<std::int32_t>(record.size() + header_size - old_end);
     if (image.form == LettersetForm::kws_short) {
-        const std::uint32_t last_start = lscore::record_data(image, lscore::record_count(image) - 1);
+        const std::uint32_t last_start =
+            lscore::record_data(image, lscore::record_count(image) - 1);
         const auto moved = static_cast<std::uint32_t>(std::int64_t{last_start} + delta);
         if (!lscore::offsets_fit(LettersetForm::kws_short, {&moved, 1})) {
             widen_to_long_form(image);

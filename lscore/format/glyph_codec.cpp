@@ -255,8 +255,7 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
 #if LS_ROW_SCANS_SSE2
 // The items of a row, 16 positions at a time, as write_items_words does it 8 at a time.
 [[gnu::always_inline]] inline std::uint8_t* write_items_sse2(const std::uint8_t* bytes,
-                                                             std::size_t length,
-                                                             bool short_ff_runs,
+                                                             std::size_t length, bool short_ff_runs,
                                                              std::uint8_t* dst) {
     auto load = [](const std::uint8_t* at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -270,9 +269,8 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
         const __m128i next = load(bytes + p + 1);
         const __m128i after = load(bytes + p + 2);
         const __m128i same_next = _mm_cmpeq_epi8(here, next);
-        const unsigned starts =
-            mask(_mm_or_si128(_mm_cmpeq_epi8(here, escape),
-                              _mm_and_si128(same_next, _mm_cmpeq_epi8(next, after))));
+        const unsigned starts = mask(_mm_or_si128(
+            _mm_cmpeq_epi8(here, escape), _mm_and_si128(same_next, _mm_cmpeq_epi8(next, after))));
         const std::size_t plain = std::min<std::size_t>(
             starts == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(starts)), length - p);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), here);
@@ -288,8 +286,7 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
             count = 16 - plain;
             const __m128i value = _mm_set1_epi8(static_cast<char>(v));
             unsigned rest = 0;
-            while ((rest = ~mask(_mm_cmpeq_epi8(load(bytes + p + count), value)) & 0xFFFFu) ==
-                   0)
+            while ((rest = ~mask(_mm_cmpeq_epi8(load(bytes + p + count), value)) & 0xFFFFu) == 0)
                 count += 16;
             count += static_cast<std::size_t>(std::countr_zero(rest));
         }

@@ -44,8 +44,8 @@ std::optional<LettersetImage> new_style_from_old(std::span<const std::uint8_t> f
             std::fill(cell.begin(), cell.end(), std::uint8_t{0});
             old_style_cell_to_rows(info, bitmap, i, cell, cell_stride);
             for (std::size_t y = 0; y < cell_rows; ++y)
-                if (const std::size_t w = row_dots(std::span(cell).subspan(y * cell_stride,
-                                                                            cell_stride));
+                if (const std::size_t w =
+                        row_dots(std::span(cell).subspan(y * cell_stride, cell_stride));
                     w != 0) {
                     rows = y + 1;
                     dots = std::max(dots, w);
@@ -59,7 +59,8 @@ std::optional<LettersetImage> new_style_from_old(std::span<const std::uint8_t> f
         positions.push_back(static_cast<std::uint32_t>(body.size()));
         (void)encode_glyph(glyph, static_cast<std::uint8_t>(rows), row_length, body);
     }
-    std::vector<std::uint8_t> file = build_letterset_header(smallest_form_for(positions), positions);
+    std::vector<std::uint8_t> file =
+        build_letterset_header(smallest_form_for(positions), positions);
     file.insert(file.end(), body.begin(), body.end());
     LoadResult loaded = parse_letterset(std::move(file), AcceptedForms::every_form_and_style);
     if (loaded.status != LoadStatus::loaded)

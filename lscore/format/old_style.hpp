@@ -78,7 +78,7 @@ build_old_style_image(const OldStyleInfo& info, std::span<const std::uint8_t> wi
 // buffer. Tells a damaged or cut old-style letterset from a file of another kind.
 [[nodiscard]] bool has_old_style_header(std::span<const std::uint8_t> file_bytes);
 
-enum class [[nodiscard]] OldStyleStatus : std::uint8_t {
+enum class [[nodiscard]] OldStyleStatus : std::uint8_t{
     read,
     refused, // not one complete old-style letterset of at most OLD_STYLE_MAX_FILE bytes
 };

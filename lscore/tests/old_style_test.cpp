@@ -297,7 +297,9 @@ TEST(OldStyleRead, RefusesWhatIsNotOneWholeLetterset) {
     for (const Case& c : cases) {
         OldStyleInfo info{9, 9, 9, 9, 9};
         Bytes widths = {7}, bitmap = {7};
-        EXPECT_EQ(lscore::read_old_style(c.file, info, widths, bitmap), lscore::OldStyleStatus::refused) << c.what;
+        EXPECT_EQ(lscore::read_old_style(c.file, info, widths, bitmap),
+                  lscore::OldStyleStatus::refused)
+            << c.what;
         EXPECT_EQ(info.cell_width, 9) << c.what;
         EXPECT_EQ(widths, Bytes{7}) << c.what;
         EXPECT_EQ(bitmap, Bytes{7}) << c.what;

@@ -8,7 +8,7 @@
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include <gtest/gtest.h>
 

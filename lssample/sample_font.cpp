@@ -1,4 +1,4 @@
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/spacing_record.hpp"

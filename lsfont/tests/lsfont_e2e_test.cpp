@@ -112,8 +112,7 @@ TEST(LsfontProgram, HelpAndVersion) {
     }
     lstest::RunResult r = run(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("lsfont ")) << r.out;
-    EXPECT_TRUE(r.out.size() > 8 && std::isdigit(static_cast<unsigned char>(r.out[7]))) << r.out;
+    EXPECT_EQ(r.out, "lsfont " LS_VERSION "\n");
 }
 
 struct Refusal {

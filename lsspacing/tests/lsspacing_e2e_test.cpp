@@ -2,6 +2,7 @@
 // input, and the bytes of the file compared afterwards.
 #include "letterset_builder.hpp"
 #include "posix_only.hpp"
+#include "program_banner.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -15,8 +16,8 @@ namespace {
 using lscore::LettersetForm;
 using lstest::Bytes;
 
-const std::string banner = "Change character spacing and dot height of KARVELO lettersets\n"
-                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+const std::string banner =
+    lstest::program_banner("Change character spacing and dot height of KARVELO lettersets");
 
 // A glyph of 6 rows and one of 3 rows: the tallest is 6.
 const Bytes glyph_a = {6, 0, 1, 0xF0, 0, 5};

@@ -159,6 +159,18 @@ std::optional<BdfError> read_box(const Line& line, BdfBox& box) {
     return std::nullopt;
 }
 
+// A box that may be given once where it stands; `where` ends the message of a second one.
+std::optional<BdfError> read_single_box(const Line& line, std::string_view where, bool& given,
+                                        BdfBox& box, std::size_t& box_line) {
+    if (given)
+        return error_at(line, "a second " + std::string(line.keyword()) + std::string(where));
+    if (auto e = read_box(line, box))
+        return e;
+    box_line = line.number;
+    given = true;
+    return std::nullopt;
+}
+
 std::optional<BdfError> read_property(const Line& line, BdfProperty& property) {
     property.name = std::string(line.keyword());
     property.line = line.number;
@@ -319,12 +331,8 @@ std::optional<BdfError> read_glyph(Reader& in, const Line& start, std::optional<
             if (auto e = read_unused_metric(line))
                 return e;
         } else if (key == "BBX") {
-            if (has_box)
-                return error_at(line, "a second BBX in one glyph");
-            if (auto e = read_box(line, glyph.box))
+            if (auto e = read_single_box(line, " in one glyph", has_box, glyph.box, glyph.box_line))
                 return e;
-            glyph.box_line = line.number;
-            has_box = true;
         } else if (key == "BITMAP") {
             if (line.tokens.size() != 1)
                 return error_at(line, "BITMAP takes nothing after it");
@@ -390,12 +398,9 @@ std::optional<BdfError> read_font_head(Reader& in, BdfFont& font, FontHead& head
                 return e;
             has_size = true;
         } else if (key == "FONTBOUNDINGBOX") {
-            if (has_box)
-                return error_at(line, "a second FONTBOUNDINGBOX");
-            if (auto e = read_box(line, font.bounding_box))
+            if (auto e =
+                    read_single_box(line, "", has_box, font.bounding_box, font.bounding_box_line))
                 return e;
-            font.bounding_box_line = line.number;
-            has_box = true;
         } else if (key == "STARTPROPERTIES") {
             if (auto e = read_properties(in, line, font.properties))
                 return e;

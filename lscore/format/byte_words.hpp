@@ -1,6 +1,7 @@
 // Eight bytes at a time, for the scans that look for runs of equal bytes: a word whose byte i
 // (bits 8i to 8i + 7) is the i-th byte in memory, so that the lowest flagged byte of a mask is
-// the first position that matches.
+// the first position that matches. Dots of a row are taken the other way round (big-endian),
+// leftmost dot in bit 63.
 #pragma once
 
 #include <bit>
@@ -13,34 +14,34 @@ namespace lscore::byte_words {
 inline constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
 inline constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
 
+// Eight bytes as a word, the byte order given: little, byte i in bits 8i to 8i + 7; big, the
+// first byte in the high bits, so that the dots of a row keep their order from bit 63 down.
+template <std::endian order>
+[[nodiscard]] inline std::uint64_t load_ordered(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native != order)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+template <std::endian order> inline void store_ordered(std::uint8_t* bytes, std::uint64_t word) {
+    if constexpr (std::endian::native != order)
+        word = __builtin_bswap64(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
 [[nodiscard]] inline std::uint64_t load_word(const std::uint8_t* bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
+    return load_ordered<std::endian::little>(bytes);
 }
-
 inline void store_word(std::uint8_t* bytes, std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    std::memcpy(bytes, &word, sizeof word);
+    store_ordered<std::endian::little>(bytes, word);
 }
-
-// The same words with the first byte in memory in the high bits, so that the dots of a
-// row keep their order from bit 63 down.
 [[nodiscard]] inline std::uint64_t load_word_be(const std::uint8_t* bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::little)
-        word = __builtin_bswap64(word);
-    return word;
+    return load_ordered<std::endian::big>(bytes);
 }
-
 inline void store_word_be(std::uint8_t* bytes, std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little)
-        word = __builtin_bswap64(word);
-    std::memcpy(bytes, &word, sizeof word);
+    store_ordered<std::endian::big>(bytes, word);
 }
 
 // Bit 7 of the first zero byte of x is set. Bytes after it may be flagged too (a borrow runs

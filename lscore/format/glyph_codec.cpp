@@ -556,12 +556,6 @@ std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record, std::span
     return decode_rows<false>(record, rows, stride);
 }
 
-std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
-                                   std::span<std::uint8_t> rows, std::size_t stride,
-                                   std::uint8_t& widest) {
-    return decode_rows<false, true>(glyph_record(image, k), rows, stride, &widest);
-}
-
 std::optional<std::uint8_t> decode_glyph_widening(const LettersetImage& image, std::size_t k,
                                                   std::vector<std::uint8_t>& rows,
                                                   std::size_t& stride, std::size_t blank_bytes,

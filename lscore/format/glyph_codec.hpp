@@ -54,11 +54,6 @@ inline constexpr std::size_t MAX_ROW_BYTES = 127;
 // table reads as an empty record.
 [[nodiscard]] std::uint8_t decode_glyph(const LettersetImage& image, std::size_t k,
                                         std::span<std::uint8_t> rows, std::size_t stride);
-// The same, raising `widest` as measure_glyph does in the same walk: one pass over the
-// record where a caller needs both. Bytes of a row past the stride are dropped but counted.
-[[nodiscard]] std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
-                                                 std::span<std::uint8_t> rows, std::size_t stride,
-                                                 std::uint8_t& widest);
 // The same on the bytes of a record (and whatever follows it).
 [[nodiscard]] std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record,
                                                std::span<std::uint8_t> rows, std::size_t stride);

@@ -194,4 +194,36 @@ TEST(Letterset, NoOffsetIsWrittenWrapped) {
     EXPECT_TRUE(lscore::build_letterset_header(LettersetForm::kws, beyond_32_bits).empty());
 }
 
+TEST(Letterset, TheShortFormsReachMeasuredInEitherHeader) {
+    const std::uint32_t last_short = 65535 - 204;
+    const std::uint32_t last_long = 65535 - 404;
+    const std::vector<std::uint32_t> fits = {0, 4, last_short};
+    const std::vector<std::uint32_t> past = {0, 4, last_short + 1};
+    EXPECT_EQ(lscore::smallest_form_for(fits), LettersetForm::kws_short);
+    EXPECT_EQ(lscore::smallest_form_for(past), LettersetForm::kws);
+    // Measured with the "KWS" header, the records reach 200 bytes less far.
+    EXPECT_TRUE(lscore::starts_within_short_reach(LettersetForm::kws,
+                                                  std::vector<std::uint32_t>{0, last_long}));
+    EXPECT_FALSE(lscore::starts_within_short_reach(LettersetForm::kws,
+                                                   std::vector<std::uint32_t>{0, last_long + 1}));
+    EXPECT_TRUE(lscore::starts_within_short_reach(LettersetForm::kws_short, fits));
+}
+
+TEST(Letterset, FormNamesAndRowCounts) {
+    for (LettersetForm form : {LettersetForm::kws, LettersetForm::kws_short, LettersetForm::kwv})
+        EXPECT_EQ(lscore::form_from_name(lscore::form_name(form)), form);
+    EXPECT_EQ(lscore::form_name(LettersetForm::old_style), "old style");
+    EXPECT_EQ(lscore::form_from_name("old style"), std::nullopt);
+    EXPECT_EQ(lscore::form_from_name("kws"), std::nullopt); // letter case counts
+    EXPECT_EQ(lscore::record_rows(std::span<const std::uint8_t>{}), 0);
+
+    const lscore::LoadResult r = lscore::parse_letterset(
+        lstest::make_letterset(LettersetForm::kws, {{7, 6, 1, 1}, {3, 0, 1, 1, 0, 2}}),
+        lscore::AcceptedForms::kws_and_kws_short);
+    ASSERT_EQ(r.status, lscore::LoadStatus::loaded);
+    EXPECT_EQ(lscore::record_rows(r.image, 0), 7);
+    EXPECT_EQ(lscore::record_rows(r.image, 1), 3);
+    EXPECT_EQ(lscore::record_rows(r.image, lscore::MAX_RECORDS), 0); // beyond the table
+}
+
 } // namespace

@@ -1,4 +1,8 @@
 #include "lscore/format/old_style.hpp"
+
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/new_style_from_old.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "lscore/host/host_file.hpp"
 
 #include "temp_dir.hpp"
@@ -352,6 +356,37 @@ TEST(OldStyleRead, UnpacksRunsToTheExactLength) {
         EXPECT_EQ(r.bitmap, c.bitmap) << c.what;
         EXPECT_EQ(r.widths, c.widths) << c.what;
     }
+}
+
+TEST(OldStyleAsNewStyle, CellsBecomeGlyphRowsDownToTheirLowestDot) {
+    // Two bands of three columns: cell 0 has dots at the top of columns 0 and 1 and at the
+    // bottom of column 2 of the lower band; cell 1 is blank.
+    const OldStyleInfo info{3, 2, 5, 2, 2};
+    const Bytes bitmap = {0x80, 0x40, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0};
+    const Bytes file = lscore::build_old_style_image(info, Bytes{3, 0}, bitmap);
+
+    Bytes rows(16, 0);
+    lscore::old_style_cell_to_rows(info, bitmap, 0, rows, 1);
+    Bytes expected(16, 0);
+    expected[0] = 0x80;
+    expected[1] = 0x40;
+    expected[15] = 0x20; // band 1, its lowest dot, column 2
+    EXPECT_EQ(rows, expected);
+
+    const std::optional<lscore::LettersetImage> image = lscore::new_style_from_old(file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->form, lscore::LettersetForm::kws_short);
+    ASSERT_EQ(lscore::record_count(*image), 3);
+    const lscore::SpacingValues values = lscore::read_spacing_record(*image);
+    EXPECT_EQ(values.spacing, 5);
+    EXPECT_EQ(values.dot_height, 10); // 8 for the upper band, 2 of the lower
+    Bytes decoded(18, 0);
+    EXPECT_EQ(lscore::decode_glyph(*image, 1, decoded, 1), 16);
+    decoded.resize(16);
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(lscore::record_rows(*image, 2), 0); // a blank cell has no rows
+
+    EXPECT_FALSE(lscore::new_style_from_old(Bytes(file.begin(), file.end() - 1)));
 }
 
 } // namespace

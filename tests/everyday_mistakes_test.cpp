@@ -258,9 +258,12 @@ TEST_P(EveryProgramFrame, HelpVersionUnknownOptionsAndNamesAfterTheDashes) {
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with(f.first_line + "\n")) << help.out;
     if (f.dos_banner) { // the DOS text, then the usage of today and where to read more
-        EXPECT_NE(help.out.find("\n\nUsage: " + f.program + " "), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find(std::string("\n\nUsage: ").append(f.program).append(" ")),
+                  std::string::npos)
+            << help.out;
         EXPECT_NE(help.out.find("Quote"), std::string::npos) << help.out;
-        EXPECT_TRUE(help.out.ends_with("man " + f.program + "\n")) << help.out;
+        EXPECT_TRUE(help.out.ends_with(std::string("man ").append(f.program).append("\n")))
+            << help.out;
     }
     // Help wins wherever it stands, over an unknown option too.
     std::vector<std::vector<std::string>> other_helps = {{"-h"}, {"--hlep", "--help"}};

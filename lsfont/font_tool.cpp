@@ -279,7 +279,7 @@ int run_export(const Arguments& args) {
 int run_lsfont(const lscore::CommandLine& line) {
     if (line.names.empty() && line.options.empty())
         return usage_error("import or export?");
-    // The command comes first: an option before it is taken for one, as it always was.
+    // The command comes first; an option in its place is refused as no command.
     if (!line.options.empty() && line.options[0].names_before == 0)
         return usage_error(std::string(line.options[0].name) +
                            ": the commands are import and export");

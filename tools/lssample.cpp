@@ -88,6 +88,8 @@ int run_lssample(const lscore::CommandLine& line) {
         }
         const auto* field = std::find_if(std::begin(numbers), std::end(numbers),
                                          [&](const auto& f) { return f.name == option; });
+        if (field == std::end(numbers)) // every option declared is handled above or here
+            return refuse(std::string(option) + ": no such option");
         std::optional<int> number = lscore::parse_whole_number(value, field->low, field->high);
         if (!number)
             return refuse(given + ": give a number from " + std::to_string(field->low) + " to " +

@@ -50,17 +50,26 @@ inline void store_word_be(std::uint8_t* bytes, std::uint64_t word) {
     return (x - EVERY_BYTE) & ~x & HIGH_BITS;
 }
 
-// Where a run of bytes may start, for the words at positions p, p + 1 and p + 2: bit 7 of
-// byte i is set where byte p + i is the escape byte or the first of three equal bytes. As
-// with zero_bytes, only the first flag may be trusted.
-[[nodiscard]] constexpr std::uint64_t run_starts(std::uint64_t here, std::uint64_t next,
-                                                 std::uint64_t after, std::uint8_t escape) {
-    return zero_bytes(here ^ (EVERY_BYTE * escape)) | zero_bytes((here ^ next) | (next ^ after));
-}
-
 // The index of the lowest byte with a set bit in a non-zero word.
 [[nodiscard]] constexpr std::size_t first_byte(std::uint64_t word) {
     return static_cast<std::size_t>(std::countr_zero(word)) / 8;
+}
+
+// Where a run of bytes may start among the eight at `at` (ten are read): bit 7 of byte i of
+// `starts` is set where byte i is the escape byte or the first of three equal bytes. As with
+// zero_bytes, only the first flag may be trusted. The words at `at` and `at + 1` come along
+// for the scan that measures the run.
+struct RunScan {
+    std::uint64_t here = 0;
+    std::uint64_t next = 0;
+    std::uint64_t starts = 0;
+};
+[[nodiscard]] inline RunScan scan_for_run(const std::uint8_t* at, std::uint8_t escape) {
+    const std::uint64_t here = load_word(at);
+    const std::uint64_t next = load_word(at + 1);
+    const std::uint64_t after = load_word(at + 2);
+    return {here, next,
+            zero_bytes(here ^ (EVERY_BYTE * escape)) | zero_bytes((here ^ next) | (next ^ after))};
 }
 
 } // namespace lscore::byte_words

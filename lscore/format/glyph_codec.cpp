@@ -33,7 +33,6 @@ using row_codes::RUN_OF_FF;
 using byte_words::EVERY_BYTE;
 using byte_words::first_byte;
 using byte_words::load_word;
-using byte_words::run_starts;
 using byte_words::store_word;
 using byte_words::zero_bytes;
 
@@ -305,10 +304,7 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
                                                               std::uint8_t* dst) {
     for (std::size_t p = 0; p < length;) {
         // Plain bytes up to where a run starts: at a 0x55 or at three equal bytes.
-        const std::uint64_t here = load_word(bytes + p);
-        const std::uint64_t next = load_word(bytes + p + 1);
-        const std::uint64_t after = load_word(bytes + p + 2);
-        const std::uint64_t starts = run_starts(here, next, after, ROW_ESCAPE);
+        const auto [here, next, starts] = byte_words::scan_for_run(bytes + p, ROW_ESCAPE);
         const std::size_t plain = std::min(starts == 0 ? 8 : first_byte(starts), length - p);
         store_word(dst, here);
         dst += plain;

@@ -46,12 +46,9 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
         // the escape byte or at three equal bytes.
         if (size - i >= 10) {
             using namespace byte_words;
-            const std::uint64_t here = load_word(src + i);
-            const std::uint64_t next = load_word(src + i + 1);
-            const std::uint64_t after = load_word(src + i + 2);
-            const std::uint64_t starts = run_starts(here, next, after, OLD_STYLE_ESCAPE);
-            const std::size_t plain = starts == 0 ? 8 : first_byte(starts);
-            store_word(dst, here);
+            const RunScan scan = scan_for_run(src + i, OLD_STYLE_ESCAPE);
+            const std::size_t plain = scan.starts == 0 ? 8 : first_byte(scan.starts);
+            store_word(dst, scan.here);
             dst += plain;
             i += plain;
             if (plain == 8)

@@ -42,6 +42,11 @@ enum class [[nodiscard]] ConvertStatus : std::uint8_t{
     rows_too_long,
 };
 
+// The "KWV" form of a loaded "KWS" or "KWs" letterset; false when a record has rows longer
+// than its codes can hold. `rows` is the run's row buffer, grown as needed.
+[[nodiscard]] bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
+                             KwvLetterset& out);
+
 // Converts a loaded "KWS" or "KWs" letterset in memory; `rows` is the run's row buffer.
 ConvertStatus convert_letterset(const lscore::LettersetImage& image,
                                 std::vector<std::uint8_t>& rows, Conversion& out);

@@ -11,19 +11,19 @@ if (!output) {
   process.exit(2);
 }
 
-const importLine = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([\w-]+)\.js';\s*$/;
+const importStatement = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([\w-]+)\.js';[ \t]*$/gm;
 const exported = /^export\s+(?:async\s+)?(?:function\*?|const|let|class)\s+([A-Za-z_$][\w$]*)/;
 
 function moduleParts(name) {
-  const source = readFileSync(join(pageFolder, 'js', `${name}.js`), 'utf8');
   const imports = [];
   const exports = [];
+  // An import, over one line or several, becomes the names taken from the module's scope.
+  const source = readFileSync(join(pageFolder, 'js', `${name}.js`), 'utf8').replace(
+    importStatement, (_, names, from) => {
+      imports.push(from);
+      return `const {${names.replace(/\s+/g, ' ')}} = module_${from.replace(/-/g, '_')};`;
+    });
   const lines = source.split('\n').map((line) => {
-    const imp = line.match(importLine);
-    if (imp) {
-      imports.push(imp[2]);
-      return `const {${imp[1]}} = module_${imp[2].replace(/-/g, '_')};`;
-    }
     if (/^\s*(import|export)\b/.test(line) && !exported.test(line))
       throw new Error(`${name}.js: cannot paste this line: ${line}`);
     const exp = line.match(exported);

@@ -142,7 +142,9 @@ function renderEditor() {
   const rows = Math.min(size.rows + 1, MAX_ROWS);
   $('editor-values').textContent = `dot height ${letterset.dotHeight}, character spacing ` +
     `${letterset.spacing}` + (glyph ? `; this glyph ${glyph.rows} rows, ${glyph.width} dots wide` : '');
-  drawEditor($('editor'), letterset, glyph, columns, rows, editorScale(letterset, glyph), cursor);
+  const scale = editorScale(letterset, glyph);
+  drawEditor($('editor'), letterset, glyph, columns, rows, scale, cursor);
+  $('editor').dataset.scale = String(scale);
   return { columns, rows };
 }
 

@@ -3,9 +3,11 @@
 // lighter shade past it, dots in black.
 import { hasDot } from './glyph.js';
 
-const PAPER = '#ffffff';
-const BEYOND = '#e4e4e4';
-const DOT = '#111111';
+// Colours as the canvas stores them (RGBA bytes, little-endian words).
+const rgba = (r, g, b) => (255 << 24) | (b << 16) | (g << 8) | r;
+const PAPER = rgba(255, 255, 255);
+const BEYOND = rgba(228, 228, 228);
+const DOT = rgba(17, 17, 17);
 const GRID = '#c8c8c8';
 const BOX_EDGE = '#d04040';
 const CURSOR = '#2060d0';
@@ -17,24 +19,36 @@ export function cellSize(letterset, glyph) {
   return { columns, rows };
 }
 
-function paintDots(context, letterset, glyph, columns, rows, scale) {
-  context.fillStyle = BEYOND;
-  context.fillRect(0, 0, columns * scale, rows * scale);
-  context.fillStyle = PAPER;
-  context.fillRect(0, 0, Math.min(letterset.spacing + 1, columns) * scale,
-    Math.min(letterset.dotHeight, rows) * scale);
-  if (!glyph) return;
-  context.fillStyle = DOT;
-  for (let y = 0; y < glyph.rows; ++y)
-    for (let x = 0; x < glyph.width; ++x)
-      if (hasDot(glyph, x, y)) context.fillRect(x * scale, y * scale, scale, scale);
+// One pixel a dot, written as a whole picture: a large letterset has tens of thousands of
+// dots, far too many to draw one by one.
+function dotPicture(letterset, glyph, columns, rows) {
+  const picture = new ImageData(columns, rows);
+  const pixels = new Uint32Array(picture.data.buffer);
+  const boxColumns = Math.min(letterset.spacing + 1, columns);
+  const boxRows = Math.min(letterset.dotHeight, rows);
+  for (let y = 0; y < rows; ++y) {
+    const row = y * columns;
+    pixels.fill(y < boxRows ? PAPER : BEYOND, row, row + columns);
+    if (y < boxRows) pixels.fill(BEYOND, row + boxColumns, row + columns);
+  }
+  if (glyph) {
+    for (let y = 0; y < Math.min(glyph.rows, rows); ++y)
+      for (let x = 0; x < Math.min(glyph.width, columns); ++x)
+        if (hasDot(glyph, x, y)) pixels[y * columns + x] = DOT;
+  }
+  return picture;
 }
 
+// A grid cell: the canvas holds a pixel a dot, and the page shows it `scale` times larger.
 export function drawCell(canvas, letterset, glyph, columns, rows, scale) {
-  canvas.width = columns * scale;
-  canvas.height = rows * scale;
-  paintDots(canvas.getContext('2d'), letterset, glyph, columns, rows, scale);
+  canvas.width = columns;
+  canvas.height = rows;
+  canvas.style.width = `${columns * scale}px`;
+  canvas.style.height = `${rows * scale}px`;
+  canvas.getContext('2d').putImageData(dotPicture(letterset, glyph, columns, rows), 0, 0);
 }
+
+let scratch = null;
 
 // The editor: every dot a square with a grid line between, the box's edges in red, and
 // the keyboard's cursor when it is in use.
@@ -45,8 +59,13 @@ export function drawEditor(canvas, letterset, glyph, columns, rows, scale, curso
     canvas.width = w;
     canvas.height = h;
   }
+  scratch = scratch ?? document.createElement('canvas');
+  scratch.width = columns;
+  scratch.height = rows;
+  scratch.getContext('2d').putImageData(dotPicture(letterset, glyph, columns, rows), 0, 0);
   const context = canvas.getContext('2d');
-  paintDots(context, letterset, glyph, columns, rows, scale);
+  context.imageSmoothingEnabled = false;
+  context.drawImage(scratch, 0, 0, w, h);
   if (scale >= 6) {
     context.fillStyle = GRID;
     for (let x = 1; x < columns; ++x) context.fillRect(x * scale, 0, 1, h);

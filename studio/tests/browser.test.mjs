@@ -191,6 +191,7 @@ describe('editing', () => {
     await page.getByRole('tab', { name: 'long.kv' }).click();
     await page.getByRole('button', { name: 'Glyph 66 B' }).click();
     await action(page, () => button(page, 'Paste').click());
+    await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
     const pasted = core.openLetterset((await saved(page)).bytes).glyphs.find((g) => g.code === 66);
     const source = core.openLetterset(folder.read('sample.kv')).glyphs.find((g) => g.code === 65);
     assert.ok(sameBytes(pasted.bits, source.bits));
@@ -234,8 +235,6 @@ describe('on the largest letterset', () => {
     await page.getByLabel('Font file').setInputFiles(TRUETYPE);
     await page.getByLabel('Size', { exact: true }).fill('200');
     figures.import200Ms = (await action(page, () => button(page, 'Import font').click())).ms;
-    await page.getByRole('tab', { name: 'big.kv' }).click();
-    await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

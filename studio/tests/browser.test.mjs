@@ -199,6 +199,25 @@ describe('editing', () => {
   });
 });
 
+describe('an edited old-style letterset', () => {
+  test('saved old style while its cells hold the edit, else in the "KWV" form when asked', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.v2');
+    await clickDot(page, 0, 0);
+    const inside = (await saved(page)).bytes;
+    assert.equal(core.openLetterset(inside).form, 'old style');
+    assert.equal(dotOf(inside, 33, 0, 0), !dotOf(folder.read('sample.v2'), 33, 0, 0));
+
+    const { cellWidth } = core.openLetterset(inside);
+    for (let i = 0; i <= cellWidth; ++i) await button(page, 'Shift right').click();
+    const { status } = await action(page, () => button(page, 'Save').click());
+    assert.match(status, /the old style cannot hold code 33: its cells are/);
+    const kwv = await downloaded(page, () => button(page, 'Save in the KWV form').click());
+    assert.equal(core.openLetterset(kwv.bytes).form, 'KWV');
+    await page.context().close();
+  });
+});
+
 describe('refusals', () => {
   test('a refused spacing says why and changes nothing', async () => {
     const page = await openStudio();

@@ -1,4 +1,4 @@
-#include "resize_tool.hpp"
+#include "resize_letterset.hpp"
 
 #include "glyph_scaling.hpp"
 #include "lscore/format/glyph_codec.hpp"

@@ -1,6 +1,7 @@
 #include "spacing_rules.hpp"
 
 #include "lscore/format/spacing_record.hpp"
+#include "lscore/run/number_parsing.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -10,39 +11,12 @@ namespace lsspacing {
 using lscore::LettersetForm;
 using lscore::LettersetImage;
 
-namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr int NUMBER_CAP = 9999;
-
-} // namespace
-
-std::optional<int> parse_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    int value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
-        value = std::min(value * 10 + (text[i] - '0'), NUMBER_CAP + 1);
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
-    if (digits == 0 || i != text.size())
-        return std::nullopt;
-    return value;
-}
-
 bool is_blank_answer(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), is_blank);
+    return std::all_of(text.begin(), text.end(), lscore::is_blank);
 }
 
 std::optional<std::string> value_problem(std::string_view text, int low, int high) {
-    std::optional<int> number = parse_number(text);
+    std::optional<int> number = lscore::parse_typed_number(text);
     if (!number) {
         // Appended, not concatenated: GCC 12 warns falsely about a literal + string at -O3.
         std::string problem = "'";
@@ -83,7 +57,7 @@ std::optional<SpacingArguments> spacing_arguments(std::span<const std::string_vi
                       std::to_string(field.high) + ", or '' to keep it";
             return std::nullopt;
         }
-        *field.value = static_cast<std::uint8_t>(*parse_number(text));
+        *field.value = static_cast<std::uint8_t>(*lscore::parse_typed_number(text));
     }
     return given;
 }

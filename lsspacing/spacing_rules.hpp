@@ -37,10 +37,6 @@ struct NewValues {
     bool changed = false;
 };
 
-// A number: optional blanks, an optional '+', decimal digits, optional blanks. nullopt for
-// anything else ("abc", "12abc", "0x20", "-5"); numbers beyond 9999 come back as 9999+1,
-// out of every range, so that no value wraps.
-[[nodiscard]] std::optional<int> parse_number(std::string_view text);
 // Whether an answer holds nothing but blanks, which keeps the value as an empty one does.
 [[nodiscard]] bool is_blank_answer(std::string_view text);
 

@@ -2,6 +2,7 @@
 // and rebuilding a new-style letterset around a new spacing record.
 #pragma once
 
+#include "lscore/run/program.hpp"
 #include "spacing_rules.hpp"
 
 #include <cstdint>
@@ -28,7 +29,11 @@ parse_spacing_arguments(std::span<const std::string_view> args);
                                           std::uint8_t minimum, const SpacingArguments& args,
                                           std::string_view name);
 
-// The whole run after the banner; returns the exit status.
+// The whole run after the banner, on the names and values of the command line; returns the
+// exit status.
 [[nodiscard]] int run_lsspacing(std::span<const std::string_view> args);
+
+// The program: its banner, usage and help, and its run.
+extern const lscore::Program PROGRAM;
 
 } // namespace lsspacing

@@ -3,7 +3,6 @@
 // the programs write. Nothing here opens a file or prints.
 #include "glyph_edit.hpp"
 
-#include "conversion_tool.hpp"
 #include "letterset_view.hpp"
 #include "lscore/format/letterset.hpp"
 #include "lscore/run/format_fault_text.hpp"
@@ -14,7 +13,8 @@
 #include "lsfont/font_tool.hpp"
 #include "lsfont/letterset_properties.hpp"
 #include "lsfont/old_style_letterset.hpp"
-#include "lsresize/resize_tool.hpp"
+#include "lsresize/resize_letterset.hpp"
+#include "old_style_conversion.hpp"
 #include "png_sheet.hpp"
 #include "spacing_rules.hpp"
 

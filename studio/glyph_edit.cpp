@@ -1,10 +1,10 @@
 #include "glyph_edit.hpp"
 
-#include "conversion_tool.hpp"
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/old_style.hpp"
 #include "lsfont/old_style_letterset.hpp"
+#include "old_style_conversion.hpp"
 
 #include <algorithm>
 #include <optional>

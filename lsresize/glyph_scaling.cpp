@@ -13,6 +13,10 @@ namespace {
 
 using namespace strips;
 
+void clear_bytes(std::span<std::uint8_t> bytes) {
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+}
+
 // Enlarging: output rows 2r and 2r + 1 are both source row r. Every pattern needs the dot
 // straight above or straight below the candidate, and within a pair one of those is the
 // candidate itself, which must be blank. So in the first row of a pair only patterns 3 and 4
@@ -46,7 +50,7 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
 void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, std::size_t stride,
                          std::span<std::uint8_t> work) {
     std::size_t ws = work_stride(stride);
-    std::ranges::fill(work.first(ws), std::uint8_t{0});
+    clear_bytes(work.first(ws));
     for (std::size_t r = 0; r < h; ++r) {
         std::span<std::uint8_t> row = work.subspan((r + 1) * ws, ws);
         row.front() = 0;
@@ -59,7 +63,7 @@ void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, s
         std::memcpy(row.subspan(1 + stride - 8, 8).data(), source.subspan(stride - 8, 8).data(), 8);
         row.back() = 0;
     }
-    std::ranges::fill(work.subspan((h + 1) * ws, ws), std::uint8_t{0});
+    clear_bytes(work.subspan((h + 1) * ws, ws));
 }
 
 // The source rows of a strip as enlarge_strip reads them, by copy row: copy row i holds source
@@ -196,7 +200,7 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
             enlarge_strip<true>(PaddedStrips{work, work_stride(stride), at}, h, stride, output, at);
         }
     }
-    std::ranges::fill(output.subspan(rows * stride, 2 * stride), std::uint8_t{0});
+    clear_bytes(output.subspan(rows * stride, 2 * stride));
 }
 
 void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
@@ -206,7 +210,7 @@ void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::si
         !holds_rows(output.size() - 1, h, stride)) {
         return;
     }
-    std::ranges::fill(output.first(h * stride + 1), std::uint8_t{0});
+    clear_bytes(output.first(h * stride + 1));
     for (std::size_t j = 0; j < h; j += 2) {
         std::span<const std::uint8_t> upper = decoded.subspan(j * stride, stride);
         std::span<const std::uint8_t> lower = decoded.subspan((j + 1) * stride, stride);

@@ -22,7 +22,7 @@ using namespace strips;
 inline void build_padded_copy(std::span<const std::uint8_t> glyph, std::size_t rows,
                               std::size_t stride, std::span<std::uint8_t> work) {
     std::size_t ws = work_stride(stride);
-    std::ranges::fill(work.first(WORK_ROWS_ABOVE * ws), std::uint8_t{0});
+    std::fill_n(work.begin(), WORK_ROWS_ABOVE * ws, std::uint8_t{0});
     for (std::size_t y = 0; y < rows; ++y) {
         std::span<std::uint8_t> row = work.subspan((y + WORK_ROWS_ABOVE) * ws, ws);
         std::span<const std::uint8_t> source = glyph.subspan(y * stride, stride);

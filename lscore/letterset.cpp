@@ -82,6 +82,8 @@ bool looks_old_style(InputFile& file) {
 
 LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes, bool accepts_kwv_and_old_style) {
     LoadResult result;
+    std::copy_n(file_bytes.begin(), std::min(file_bytes.size(), result.first_bytes.size()),
+                result.first_bytes.begin());
     if (file_bytes.size() < MAGIC_PROBE_SIZE) {
         result.status = LoadStatus::incorrect_format;
         result.fault = FormatFault::too_short;

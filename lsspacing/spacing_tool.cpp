@@ -28,6 +28,14 @@ bool is_blank(char c) {
 
 constexpr int NUMBER_CAP = 9999;
 
+// An empty argument as the user's shell writes it: cmd passes '' on as two quotes, while
+// "" is empty there and in PowerShell.
+#ifdef _WIN32
+constexpr std::string_view EMPTY_ARGUMENT = "\"\"";
+#else
+constexpr std::string_view EMPTY_ARGUMENT = "''";
+#endif
+
 } // namespace
 
 std::optional<int> parse_number(std::string_view text) {
@@ -94,7 +102,8 @@ std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::str
             continue; // keeps the letterset's own value, without asking
         if (std::optional<std::string> problem = value_problem(text, 0, field.high)) {
             lscore::note(std::string(field.what) + ": " + *problem + ": give a number from 0 to " +
-                         std::to_string(field.high) + ", or '' to keep it");
+                         std::to_string(field.high) + ", or " + std::string(EMPTY_ARGUMENT) +
+                         " to keep it");
             return std::nullopt;
         }
         *field.value = static_cast<std::uint8_t>(*parse_number(text));

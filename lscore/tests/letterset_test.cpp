@@ -47,6 +47,13 @@ TEST(Letterset, KwvAndOtherMagicsOnlyWithTheFlag) {
     EXPECT_EQ(lscore::parse_letterset(kws, false).status, LoadStatus::incorrect_format);
 }
 
+TEST(Letterset, BytesInMemoryAreNamedByTheirFirstBytes) {
+    const std::string text = "Hello, world\n";
+    lscore::LoadResult r = lscore::parse_letterset(Bytes(text.begin(), text.end()), false);
+    ASSERT_EQ(r.fault, lscore::FormatFault::unknown_magic);
+    EXPECT_EQ(lscore::describe_format_fault(r, "lsresize"), "not a letterset: starts with 'Hell'");
+}
+
 TEST(Letterset, RejectsWhatCannotBeWorkedOnSafely) {
     auto kws = [](auto&& change) {
         Bytes file = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a, glyph_a});

@@ -1,6 +1,6 @@
 // Decoding and encoding of glyph records, on a glyph at the resize tool's limits and on a
 // typical one.
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
 
 #include <benchmark/benchmark.h>
 

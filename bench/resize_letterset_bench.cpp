@@ -17,7 +17,9 @@ lscore::LettersetImage sample(int width, int height, int thickness) {
     style.height = height;
     style.thickness = thickness;
     style.slant = 0.06;
-    return lscore::parse_letterset(lssample::make_sample_letterset(style), false).image;
+    return lscore::parse_letterset(lssample::make_sample_letterset(style),
+                                   lscore::AcceptedForms::kws_and_kws_short)
+        .image;
 }
 
 void BM_ResizeLetterset(benchmark::State& state, int width, int height, lsresize::Mode mode) {

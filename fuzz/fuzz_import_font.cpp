@@ -12,7 +12,8 @@
 namespace {
 
 void check_letterset(const std::vector<std::uint8_t>& file, bool own_bdf) {
-    lscore::LoadResult loaded = lscore::parse_letterset(file, true);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style);
     FUZZ_CHECK(loaded.status == lscore::LoadStatus::loaded);
     lsfuzz::check_letterset_records(loaded.image);
     // A spacing record longer than the export keeps comes back in the canonical layout.

@@ -3,8 +3,9 @@
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
-#include "lscore/letterset.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <algorithm>
 
@@ -13,12 +14,17 @@ using lscore::LoadStatus;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
-    for (bool accepts_kwv_and_old_style : {false, true}) {
-        lscore::LoadResult result = lscore::parse_letterset(
-            lsfuzz::Bytes(bytes.begin(), bytes.end()), accepts_kwv_and_old_style);
+    for (lscore::AcceptedForms accepted :
+         {lscore::AcceptedForms::kws_and_kws_short, lscore::AcceptedForms::every_form_and_style}) {
+        const bool accepts_kwv_and_old_style =
+            accepted == lscore::AcceptedForms::every_form_and_style;
+        lscore::LoadResult result =
+            lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()), accepted);
         if (result.status == LoadStatus::not_new_style) {
             FUZZ_CHECK(accepts_kwv_and_old_style);
-            FUZZ_CHECK(std::ranges::equal(result.other_style_bytes, bytes));
+            FUZZ_CHECK(std::ranges::equal(
+                result.other_style_bytes,
+                bytes.first(std::min<std::size_t>(size, lscore::OLD_STYLE_MAX_FILE + 1))));
             continue;
         }
         if (result.status != LoadStatus::loaded)

@@ -4,9 +4,9 @@
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/old_style.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
 #include "lsspacing/old_style_branch.hpp"
 
@@ -86,8 +86,8 @@ void check_old_style(const LettersetImage& image, const lsoldstyle::Conversion& 
 void check_kwv(const LettersetImage& image, const lsoldstyle::KwvLetterset& kwv) {
     const std::size_t n = lscore::record_count(image);
     FUZZ_CHECK(kwv.progress.size() == n);
-    lscore::LoadResult again =
-        lscore::parse_letterset(lsfuzz::concat({kwv.header, kwv.body}), true);
+    lscore::LoadResult again = lscore::parse_letterset(lsfuzz::concat({kwv.header, kwv.body}),
+                                                       lscore::AcceptedForms::every_form_and_style);
     FUZZ_CHECK(again.status == lscore::LoadStatus::loaded);
     const LettersetImage& out = again.image;
     FUZZ_CHECK(out.form == LettersetForm::kwv && lscore::record_count(out) == n);
@@ -129,8 +129,8 @@ bool has_row_too_long(const LettersetImage& image) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::vector<std::uint8_t> rows(6000, 0); // the run's row buffer, kept between files
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()), false);
+    lscore::LoadResult loaded = lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()),
+                                                        lscore::AcceptedForms::kws_and_kws_short);
     if (loaded.status != lscore::LoadStatus::loaded)
         return 0;
     lsoldstyle::Conversion converted;

@@ -3,7 +3,7 @@
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
-#include "lscore/old_style.hpp"
+#include "lscore/format/old_style.hpp"
 #include "lsspacing/old_style_branch.hpp"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/letterset.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/letterset.hpp"
 #include "lsresize/glyph_scaling.hpp"
 #include "lsresize/resize_tool.hpp"
 
@@ -65,8 +65,8 @@ void check_resized(const LettersetImage& image, Mode mode, const lsresize::Resiz
                    std::size_t stride) {
     const std::size_t n = lscore::record_count(image);
     FUZZ_CHECK(out.progress.size() == n - 1);
-    lscore::LoadResult again =
-        lscore::parse_letterset(lsfuzz::concat({out.header, out.body}), false);
+    lscore::LoadResult again = lscore::parse_letterset(lsfuzz::concat({out.header, out.body}),
+                                                       lscore::AcceptedForms::kws_and_kws_short);
     FUZZ_CHECK(again.status == lscore::LoadStatus::loaded);
     const LettersetImage& resized = again.image;
     FUZZ_CHECK(lscore::record_count(resized) == n);
@@ -94,8 +94,8 @@ void check_resized(const LettersetImage& image, Mode mode, const lsresize::Resiz
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static lsresize::RunBuffers buffers = lsresize::make_run_buffers(); // one run, many files
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()), false);
+    lscore::LoadResult loaded = lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()),
+                                                        lscore::AcceptedForms::kws_and_kws_short);
     if (loaded.status != lscore::LoadStatus::loaded)
         return 0;
     const LettersetImage& image = loaded.image;

@@ -4,8 +4,8 @@
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
-#include "lscore/byte_access.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "lsspacing/spacing_tool.hpp"
 
 #include <algorithm>
@@ -31,7 +31,8 @@ void check_rebuild(const LettersetImage& image, int spacing, std::uint8_t dot_he
     FUZZ_CHECK(rebuilt.spacing_record ==
                lscore::build_spacing_record(image.form, spacing, dot_height));
     lscore::LoadResult again = lscore::parse_letterset(
-        lsfuzz::concat({rebuilt.header, rebuilt.spacing_record, rebuilt.rest}), true);
+        lsfuzz::concat({rebuilt.header, rebuilt.spacing_record, rebuilt.rest}),
+        lscore::AcceptedForms::every_form_and_style);
     FUZZ_CHECK(again.status == lscore::LoadStatus::loaded);
     const LettersetImage& out = again.image;
     const std::size_t n = lscore::record_count(image);
@@ -65,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto spacing = static_cast<std::int16_t>(lscore::read_u16_le(bytes, 0));
     const std::uint8_t dot_height = bytes[2];
     const std::span<const std::uint8_t> file = bytes.subspan(VALUES_SIZE);
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(lsfuzz::Bytes(file.begin(), file.end()), true);
+    lscore::LoadResult loaded = lscore::parse_letterset(
+        lsfuzz::Bytes(file.begin(), file.end()), lscore::AcceptedForms::every_form_and_style);
     if (loaded.status != lscore::LoadStatus::loaded)
         return 0;
     const LettersetImage& image = loaded.image;

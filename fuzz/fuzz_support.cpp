@@ -2,7 +2,7 @@
 
 #include "fuzz_check.hpp"
 
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
 
 #include <algorithm>
 

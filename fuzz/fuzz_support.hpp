@@ -1,7 +1,7 @@
 // Checks that more than one fuzz target makes on lettersets it has loaded or produced.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstddef>
 #include <cstdint>

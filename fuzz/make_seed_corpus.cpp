@@ -5,8 +5,8 @@
 //   make_seed_corpus FOLDER     writes FOLDER/<target>/<name> for every target
 #include "sample_font.hpp"
 
-#include "lscore/byte_access.hpp"
-#include "lscore/old_style.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/old_style.hpp"
 #include "lsfont/bdf_export.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
 
@@ -140,7 +140,8 @@ std::vector<Seed> converted_old_style(const std::vector<Seed>& samples) {
     std::vector<Seed> seeds;
     std::vector<std::uint8_t> rows(6000, 0);
     for (const Seed& sample : samples) {
-        lscore::LoadResult loaded = lscore::parse_letterset(sample.bytes, false);
+        lscore::LoadResult loaded =
+            lscore::parse_letterset(sample.bytes, lscore::AcceptedForms::kws_and_kws_short);
         if (loaded.status != lscore::LoadStatus::loaded || sample.bytes.size() > 20000)
             continue;
         lsoldstyle::Conversion converted;
@@ -215,7 +216,8 @@ std::vector<Seed> font_files(const std::vector<Seed>& samples) {
     for (const Seed& sample : samples) {
         if (sample.name != "kws_8x8" && sample.name != "kwv_8x8" && sample.name != "kws_1x1")
             continue;
-        lscore::LoadResult loaded = lscore::parse_letterset(sample.bytes, true);
+        lscore::LoadResult loaded =
+            lscore::parse_letterset(sample.bytes, lscore::AcceptedForms::every_form_and_style);
         if (loaded.status != lscore::LoadStatus::loaded)
             continue;
         const std::string text = lsfont::export_bdf(loaded.image, "seed");

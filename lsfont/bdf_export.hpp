@@ -23,7 +23,7 @@
 #pragma once
 
 #include "code_page.hpp"
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <string>
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #include "code_page.hpp"
 #include "letterset_properties.hpp"
-#include "lscore/glyph_codec.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <algorithm>
 #include <array>

@@ -19,7 +19,7 @@
 
 #include "bdf_reader.hpp"
 #include "letterset_assembly.hpp"
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "bdf_import.hpp"
 #include "letterset_properties.hpp"
-#include "lscore/letterset.hpp"
-#include "lscore/old_style.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -250,8 +250,9 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
     const Library library(raw_library);
     Face face = open_face(raw_library, bytes, 0);
     if (!face) {
-        const bool letterset = lscore::parse_letterset({bytes.begin(), bytes.end()}, true).status ==
-                                   lscore::LoadStatus::loaded ||
+        const bool letterset = lscore::parse_letterset({bytes.begin(), bytes.end()},
+                                                       lscore::AcceptedForms::every_form_and_style)
+                                       .status == lscore::LoadStatus::loaded ||
                                lscore::has_old_style_header(bytes);
         return failure(letterset ? "this is a letterset, not a font: lsfont export makes a font "
                                    "of it"

@@ -3,14 +3,14 @@
 #include "bdf_export.hpp"
 #include "font_import.hpp"
 #include "letterset_properties.hpp"
-#include "lscore/console.hpp"
-#include "lscore/host_file.hpp"
-#include "lscore/letterset.hpp"
-#include "lscore/letterset_name.hpp"
-#include "lscore/output_writer.hpp"
-#include "lscore/program.hpp"
-#include "lscore/report.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/format/spacing_record.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/host/host_file.hpp"
+#include "lscore/run/letterset_name.hpp"
+#include "lscore/run/output_writer.hpp"
+#include "lscore/run/program.hpp"
+#include "lscore/run/report.hpp"
 #include "old_style_letterset.hpp"
 
 #include <charconv>
@@ -256,7 +256,8 @@ int run_export(const Arguments& args) {
     std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;
-    lscore::LoadResult loaded = lscore::parse_letterset(std::move(*bytes), true);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(std::move(*bytes), lscore::AcceptedForms::every_form_and_style);
     std::optional<lscore::LettersetImage> image;
     if (loaded.status == lscore::LoadStatus::loaded)
         image = std::move(loaded.image);

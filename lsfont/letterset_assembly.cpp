@@ -1,7 +1,7 @@
 #include "letterset_assembly.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 namespace lsfont {
 

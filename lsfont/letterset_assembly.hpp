@@ -1,7 +1,7 @@
 // Glyph rows put together as a new-style letterset file, for every import.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstddef>
 #include <cstdint>

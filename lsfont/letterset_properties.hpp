@@ -2,7 +2,7 @@
 // gives the same letterset, and the limits of what a letterset can hold.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "old_style_letterset.hpp"
 
 #include "letterset_assembly.hpp"
-#include "lscore/old_style.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -47,7 +47,8 @@ std::optional<lscore::LettersetImage> new_style_from_old(std::span<const std::ui
     AssemblyResult assembled = assemble_letterset(glyphs, plan);
     if (!assembled.letterset)
         return std::nullopt;
-    lscore::LoadResult loaded = lscore::parse_letterset(std::move(assembled.letterset->file), true);
+    lscore::LoadResult loaded = lscore::parse_letterset(
+        std::move(assembled.letterset->file), lscore::AcceptedForms::every_form_and_style);
     if (loaded.status != lscore::LoadStatus::loaded)
         return std::nullopt;
     return std::move(loaded.image);

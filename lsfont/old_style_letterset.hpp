@@ -2,7 +2,7 @@
 // height, so that the exporter knows one kind of letterset only.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "conversion_tool.hpp"
 
-#include "lscore/batch_run.hpp"
-#include "lscore/console.hpp"
-#include "lscore/glyph_codec.hpp"
-#include "lscore/messages.hpp"
-#include "lscore/old_style.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/run/batch_run.hpp"
+#include "lscore/run/messages.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -109,7 +109,7 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
         }
         image = {}; // the input's memory goes before the output is written
         if (converted->old_style) {
-            // In one write, as write_old_style writes it; the file is already built.
+            // In one write, as the DOS programs wrote it; the file is already built.
             result.writer = [converted](lscore::ReplacementFile& file) {
                 return file.write(converted->old_file);
             };

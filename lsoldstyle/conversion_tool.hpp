@@ -4,7 +4,7 @@
 
 #include "old_style_assembly.hpp"
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #include "conversion_tool.hpp"
 
-#include "lscore/program.hpp"
+#include "lscore/run/program.hpp"
 
 int main(int argc, char** argv) {
     return lscore::program_main("lsoldstyle", argc, argv, lsoldstyle::run_lsoldstyle);

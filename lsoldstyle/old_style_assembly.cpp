@@ -1,6 +1,6 @@
 #include "old_style_assembly.hpp"
 
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // Laying out the glyphs of a new-style letterset as an old-style bitmap of column bytes.
 #pragma once
 
-#include "lscore/letterset.hpp"
-#include "lscore/old_style.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/format/old_style.hpp"
 
 #include <cstdint>
 #include <span>
@@ -10,7 +10,7 @@
 
 namespace lsoldstyle {
 
-// What write_old_style takes.
+// What build_old_style_image takes.
 struct OldStyleLetterset {
     lscore::OldStyleInfo info{};
     std::vector<std::uint8_t> width_table; // one byte a character

@@ -1,10 +1,10 @@
 #include "resize_tool.hpp"
 
 #include "glyph_scaling.hpp"
-#include "lscore/batch_run.hpp"
-#include "lscore/byte_access.hpp"
-#include "lscore/console.hpp"
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/run/batch_run.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // The work of lsresize: one letterset doubled or halved in height, and the run over a batch.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstdint>
 #include <span>

@@ -1,9 +1,9 @@
 #include "old_style_branch.hpp"
 
-#include "lscore/console.hpp"
-#include "lscore/host_file.hpp"
-#include "lscore/messages.hpp"
-#include "lscore/report.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/host/host_file.hpp"
+#include "lscore/run/messages.hpp"
+#include "lscore/run/report.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -99,11 +99,12 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
         return 1;
     }
     if (!current) {
-        lscore::LoadResult unknown;
-        unknown.status = lscore::LoadStatus::incorrect_format;
-        unknown.fault = lscore::old_style_fault(file_bytes);
-        std::copy_n(file_bytes.begin(), std::min(file_bytes.size(), unknown.first_bytes.size()),
-                    unknown.first_bytes.begin());
+        lscore::LettersetFile unknown;
+        unknown.parsed.status = lscore::LoadStatus::incorrect_format;
+        unknown.parsed.fault = lscore::old_style_fault(file_bytes);
+        std::copy_n(file_bytes.begin(),
+                    std::min(file_bytes.size(), unknown.parsed.first_bytes.size()),
+                    unknown.parsed.first_bytes.begin());
         lscore::report(lscore::load_failure(unknown, name));
         return 1;
     }

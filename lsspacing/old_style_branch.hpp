@@ -4,7 +4,8 @@
 
 #include "spacing_tool.hpp"
 
-#include "lscore/old_style.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,14 +1,15 @@
 #include "spacing_tool.hpp"
 
-#include "lscore/byte_access.hpp"
-#include "lscore/console.hpp"
-#include "lscore/host_file.hpp"
-#include "lscore/letterset_name.hpp"
-#include "lscore/messages.hpp"
-#include "lscore/output_writer.hpp"
-#include "lscore/program.hpp"
-#include "lscore/report.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/spacing_record.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/host/host_file.hpp"
+#include "lscore/run/letterset_loading.hpp"
+#include "lscore/run/letterset_name.hpp"
+#include "lscore/run/messages.hpp"
+#include "lscore/run/output_writer.hpp"
+#include "lscore/run/program.hpp"
+#include "lscore/run/report.hpp"
 #include "old_style_branch.hpp"
 
 #include <algorithm>
@@ -264,14 +265,15 @@ int run_lsspacing(std::span<const std::string_view> args) {
         return 1;
     const std::string name = lscore::resolve_letterset_name(args[0]);
 
-    lscore::LoadResult loaded = lscore::load_letterset(name, true);
-    if (loaded.status == lscore::LoadStatus::not_new_style)
-        return run_old_style_branch(name, loaded.other_style_bytes, loaded.stamp, *given);
-    if (loaded.status != lscore::LoadStatus::loaded) {
+    lscore::LettersetFile loaded =
+        lscore::load_letterset(name, lscore::AcceptedForms::every_form_and_style);
+    if (loaded.parsed.status == lscore::LoadStatus::not_new_style)
+        return run_old_style_branch(name, loaded.parsed.other_style_bytes, loaded.stamp, *given);
+    if (loaded.parsed.status != lscore::LoadStatus::loaded) {
         lscore::report(lscore::load_failure(loaded, name));
         return 1;
     }
-    LettersetImage& image = loaded.image;
+    LettersetImage& image = loaded.parsed.image;
 
     lscore::SpacingValues current = lscore::read_spacing_record(image);
     NewValues values =

@@ -2,7 +2,7 @@
 // and rebuilding a new-style letterset around a new spacing record.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstdint>
 #include <optional>

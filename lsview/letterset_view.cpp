@@ -1,8 +1,8 @@
 #include "letterset_view.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/old_style.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -150,7 +150,8 @@ std::optional<LettersetView> view_letterset(lscore::LoadResult loaded) {
 }
 
 std::optional<LettersetView> view_letterset_bytes(std::vector<std::uint8_t> bytes) {
-    return view_letterset(lscore::parse_letterset(std::move(bytes), true));
+    return view_letterset(
+        lscore::parse_letterset(std::move(bytes), lscore::AcceptedForms::every_form_and_style));
 }
 
 const GlyphBitmap* find_glyph(const LettersetView& view, int code) {

@@ -1,6 +1,6 @@
 #include "png_sheet.hpp"
 
-#include "lscore/host_file.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include <algorithm>
 #include <new>

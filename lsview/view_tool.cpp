@@ -2,14 +2,15 @@
 
 #include "compare_sheet.hpp"
 
-#include "lscore/console.hpp"
-#include "lscore/host_file.hpp"
-#include "lscore/letterset_name.hpp"
-#include "lscore/messages.hpp"
-#include "lscore/old_style.hpp"
-#include "lscore/output_writer.hpp"
-#include "lscore/program.hpp"
-#include "lscore/report.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/host/host_file.hpp"
+#include "lscore/run/letterset_loading.hpp"
+#include "lscore/run/letterset_name.hpp"
+#include "lscore/run/messages.hpp"
+#include "lscore/run/output_writer.hpp"
+#include "lscore/run/program.hpp"
+#include "lscore/run/report.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -72,15 +73,16 @@ bool write_sheet(const std::string& path, const LettersetView& view, int scale) 
 // The letterset named, or nullopt after the lines that tell why not.
 std::optional<LettersetView> load_view(const std::string& name, std::string& path) {
     path = lscore::resolve_letterset_name(name);
-    lscore::LoadResult loaded = lscore::load_letterset(path, true);
-    if (loaded.status != lscore::LoadStatus::loaded &&
-        loaded.status != lscore::LoadStatus::not_new_style) {
+    lscore::LettersetFile loaded =
+        lscore::load_letterset(path, lscore::AcceptedForms::every_form_and_style);
+    if (loaded.parsed.status != lscore::LoadStatus::loaded &&
+        loaded.parsed.status != lscore::LoadStatus::not_new_style) {
         lscore::report(lscore::load_failure(loaded, path));
         return std::nullopt;
     }
-    const bool old_header = loaded.status == lscore::LoadStatus::not_new_style &&
-                            lscore::has_old_style_header(loaded.other_style_bytes);
-    std::optional<LettersetView> view = view_letterset(std::move(loaded));
+    const bool old_header = loaded.parsed.status == lscore::LoadStatus::not_new_style &&
+                            lscore::has_old_style_header(loaded.parsed.other_style_bytes);
+    std::optional<LettersetView> view = view_letterset(std::move(loaded.parsed));
     if (!view)
         lscore::report({lscore::Problem::incorrect_format,
                         path,

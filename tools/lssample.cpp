@@ -2,12 +2,12 @@
 // for the benchmarks and for the fuzzers' seeds.
 #include "sample_font.hpp"
 
-#include "lscore/console.hpp"
-#include "lscore/letterset.hpp"
-#include "lscore/output_writer.hpp"
-#include "lscore/program.hpp"
-#include "lscore/report.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/format/spacing_record.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/run/output_writer.hpp"
+#include "lscore/run/program.hpp"
+#include "lscore/run/report.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "sample_font.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // show and measure its tools on letter-like glyphs of any size without borrowing a font.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "lscore/batch_naming.hpp"
+#include "lscore/run/batch_naming.hpp"
 
 #include "captured_output.hpp"
 #include "posix_only.hpp"

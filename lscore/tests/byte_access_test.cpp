@@ -1,4 +1,4 @@
-#include "lscore/byte_access.hpp"
+#include "lscore/format/byte_access.hpp"
 
 #include <gtest/gtest.h>
 

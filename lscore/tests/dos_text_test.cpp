@@ -1,5 +1,5 @@
 // What a Windows console shows of the programs' bytes.
-#include "lscore/dos_text.hpp"
+#include "lscore/host/dos_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
 
 #include "letterset_builder.hpp"
-#include "row_codes_reference.hpp"
+#include "lscore/tests/row_codes_reference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -653,7 +653,8 @@ TEST(GlyphCodec, RecordsOfALetterset) {
         Bytes file = lstest::make_letterset(form, {{10, 9, 1, 0x01}, record_a, record_b});
         // The last record loses its last byte to the end of the file; it reads as zero.
         file.pop_back();
-        lscore::LoadResult loaded = lscore::parse_letterset(file, false);
+        lscore::LoadResult loaded =
+            lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
         ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
         const lscore::LettersetImage& image = loaded.image;
 

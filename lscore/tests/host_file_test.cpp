@@ -1,5 +1,5 @@
 // The host layer's replacement files under real signals, sent to a real process.
-#include "lscore/host_file.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include "posix_only.hpp"
 #include "temp_dir.hpp"

@@ -1,4 +1,4 @@
-#include "lscore/letterset_name.hpp"
+#include "lscore/run/letterset_name.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-#include "lscore/letterset.hpp"
-#include "lscore/old_style.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/run/failure.hpp"
+#include "lscore/run/letterset_loading.hpp"
 
 #include "captured_output.hpp"
 #include "letterset_builder.hpp"
@@ -20,7 +22,8 @@ const Bytes glyph_a = {3, 0, 1, 0x80, 0, 2};
 TEST(Letterset, LoadsEveryFormWithItsOffsets) {
     for (LettersetForm form : {LettersetForm::kws, LettersetForm::kws_short, LettersetForm::kwv}) {
         Bytes file = lstest::make_letterset(form, {spacing7, glyph_a, glyph_a});
-        lscore::LoadResult r = lscore::parse_letterset(file, true);
+        lscore::LoadResult r =
+            lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style);
         ASSERT_EQ(r.status, LoadStatus::loaded);
         EXPECT_EQ(r.image.form, form);
         std::uint32_t h = static_cast<std::uint32_t>(lscore::header_size(form));
@@ -34,22 +37,28 @@ TEST(Letterset, LoadsEveryFormWithItsOffsets) {
 
 TEST(Letterset, KwvAndOtherMagicsOnlyWithTheFlag) {
     Bytes kwv = lstest::make_letterset(LettersetForm::kwv, {spacing7, glyph_a});
-    EXPECT_EQ(lscore::parse_letterset(kwv, false).status, LoadStatus::incorrect_format);
+    EXPECT_EQ(lscore::parse_letterset(kwv, lscore::AcceptedForms::kws_and_kws_short).status,
+              LoadStatus::incorrect_format);
     Bytes other(40, 'x');
-    lscore::LoadResult r = lscore::parse_letterset(other, true);
+    lscore::LoadResult r =
+        lscore::parse_letterset(other, lscore::AcceptedForms::every_form_and_style);
     EXPECT_EQ(r.status, LoadStatus::not_new_style);
     EXPECT_EQ(r.other_style_bytes, other);
-    EXPECT_EQ(lscore::parse_letterset(other, false).status, LoadStatus::incorrect_format);
+    EXPECT_EQ(lscore::parse_letterset(other, lscore::AcceptedForms::kws_and_kws_short).status,
+              LoadStatus::incorrect_format);
     // Case matters: "kWS" is no magic.
     Bytes kws = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a});
     kws[0] = 'k';
-    EXPECT_EQ(lscore::parse_letterset(kws, true).status, LoadStatus::not_new_style);
-    EXPECT_EQ(lscore::parse_letterset(kws, false).status, LoadStatus::incorrect_format);
+    EXPECT_EQ(lscore::parse_letterset(kws, lscore::AcceptedForms::every_form_and_style).status,
+              LoadStatus::not_new_style);
+    EXPECT_EQ(lscore::parse_letterset(kws, lscore::AcceptedForms::kws_and_kws_short).status,
+              LoadStatus::incorrect_format);
 }
 
 TEST(Letterset, BytesInMemoryAreNamedByTheirFirstBytes) {
     const std::string text = "Hello, world\n";
-    lscore::LoadResult r = lscore::parse_letterset(Bytes(text.begin(), text.end()), false);
+    lscore::LoadResult r = lscore::parse_letterset(Bytes(text.begin(), text.end()),
+                                                   lscore::AcceptedForms::kws_and_kws_short);
     ASSERT_EQ(r.fault, lscore::FormatFault::unknown_magic);
     EXPECT_EQ(lscore::describe_format_fault(r, "lsresize"), "not a letterset: starts with 'Hell'");
 }
@@ -58,7 +67,7 @@ TEST(Letterset, RejectsWhatCannotBeWorkedOnSafely) {
     auto kws = [](auto&& change) {
         Bytes file = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a, glyph_a});
         change(file);
-        return lscore::parse_letterset(file, true).status;
+        return lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style).status;
     };
     EXPECT_EQ(kws([](Bytes& f) { f.resize(7); }), LoadStatus::incorrect_format);
     EXPECT_EQ(kws([](Bytes& f) { f.clear(); }), LoadStatus::incorrect_format);
@@ -71,13 +80,14 @@ TEST(Letterset, RejectsWhatCannotBeWorkedOnSafely) {
     EXPECT_EQ(kws([](Bytes& f) { f[13] = 0x10; }), LoadStatus::incorrect_format); // past the end
     Bytes s = lstest::make_letterset(LettersetForm::kws_short, {spacing7, glyph_a});
     s.resize(150);
-    EXPECT_EQ(lscore::parse_letterset(s, true).status, LoadStatus::incorrect_format);
+    EXPECT_EQ(lscore::parse_letterset(s, lscore::AcceptedForms::every_form_and_style).status,
+              LoadStatus::incorrect_format);
 }
 
 TEST(Letterset, ShortBodyStillLoads) {
     Bytes file = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a, glyph_a});
     file.resize(file.size() - 3); // the last record cut short
-    lscore::LoadResult r = lscore::parse_letterset(file, false);
+    lscore::LoadResult r = lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
     ASSERT_EQ(r.status, LoadStatus::loaded);
     EXPECT_EQ(lscore::record_bytes(r.image, 2).size(), 3u);
 }
@@ -85,24 +95,27 @@ TEST(Letterset, ShortBodyStillLoads) {
 TEST(Letterset, LoadFromDiskSaysWhatWentWrongAndPrintsNothing) {
     lstest::TempDir dir;
     testing::internal::CaptureStdout();
-    lscore::LoadResult missing = lscore::load_letterset(dir.file("missing.kv"), true);
-    EXPECT_EQ(missing.status, LoadStatus::cannot_open);
+    lscore::LettersetFile missing =
+        lscore::load_letterset(dir.file("missing.kv"), lscore::AcceptedForms::every_form_and_style);
+    EXPECT_EQ(missing.parsed.status, LoadStatus::cannot_open);
 #ifdef _WIN32
     EXPECT_EQ(missing.error.code, 2); // ERROR_FILE_NOT_FOUND
 #else
     EXPECT_EQ(missing.error.code, ENOENT);
 #endif
-    lscore::LoadResult folder = lscore::load_letterset(dir.path, true);
-    EXPECT_EQ(folder.status, LoadStatus::cannot_open);
+    lscore::LettersetFile folder =
+        lscore::load_letterset(dir.path, lscore::AcceptedForms::every_form_and_style);
+    EXPECT_EQ(folder.parsed.status, LoadStatus::cannot_open);
 #ifdef _WIN32
     EXPECT_EQ(folder.error.code, 336); // ERROR_DIRECTORY_NOT_SUPPORTED
 #else
     EXPECT_EQ(folder.error.code, EISDIR);
 #endif
     lstest::write_file(dir.file("short.kv"), {'K', 'W', 'S'});
-    lscore::LoadResult short_file = lscore::load_letterset(dir.file("short.kv"), true);
-    EXPECT_EQ(short_file.status, LoadStatus::incorrect_format);
-    EXPECT_EQ(short_file.fault, lscore::FormatFault::too_short);
+    lscore::LettersetFile short_file =
+        lscore::load_letterset(dir.file("short.kv"), lscore::AcceptedForms::every_form_and_style);
+    EXPECT_EQ(short_file.parsed.status, LoadStatus::incorrect_format);
+    EXPECT_EQ(short_file.parsed.fault, lscore::FormatFault::too_short);
     EXPECT_EQ(lstest::captured_stdout(), "");
 
     // A body over 64 KiB is held whole and reached through 32-bit offsets.
@@ -111,7 +124,8 @@ TEST(Letterset, LoadFromDiskSaysWhatWentWrongAndPrintsNothing) {
     big[1] = 1;
     Bytes file = lstest::make_letterset(LettersetForm::kws, {spacing7, big, glyph_a});
     lstest::write_file(dir.file("big.kv"), file);
-    lscore::LoadResult r = lscore::load_letterset(dir.file("big.kv"), false);
+    lscore::LoadResult r =
+        lscore::load_letterset(dir.file("big.kv"), lscore::AcceptedForms::kws_and_kws_short).parsed;
     ASSERT_EQ(r.status, LoadStatus::loaded);
     EXPECT_EQ(r.image.body_length(), file.size() - 404);
     EXPECT_EQ(lscore::record_bytes(r.image, 2)[0], 3);
@@ -121,7 +135,9 @@ TEST(Letterset, OtherStyleIsReadOnlyFarEnoughToJudgeIt) {
     lstest::TempDir dir;
     Bytes file(50000, 0x42);
     lstest::write_file(dir.file("old.kv"), file);
-    lscore::LoadResult r = lscore::load_letterset(dir.file("old.kv"), true);
+    lscore::LoadResult r =
+        lscore::load_letterset(dir.file("old.kv"), lscore::AcceptedForms::every_form_and_style)
+            .parsed;
     ASSERT_EQ(r.status, LoadStatus::not_new_style);
     EXPECT_EQ(r.other_style_bytes.size(), lscore::OLD_STYLE_MAX_FILE + 1);
 }
@@ -134,9 +150,14 @@ TEST(Letterset, SmallAndLargeFilesAreJudgedAlike) {
         lscore::build_old_style_image({1, 1, 7, 10, 2}, Bytes{1, 0}, Bytes{0x80, 0x00});
     for (std::size_t size : {std::size_t{40000}, std::size_t{300000}}) {
         SCOPED_TRACE(size);
-        auto load = [&](const Bytes& bytes, bool accepts) {
+        auto load_file = [&](const Bytes& bytes, bool every_form) {
             lstest::write_file(dir.file("f.kv"), bytes);
-            return lscore::load_letterset(dir.file("f.kv"), accepts);
+            return lscore::load_letterset(dir.file("f.kv"),
+                                          every_form ? lscore::AcceptedForms::every_form_and_style
+                                                     : lscore::AcceptedForms::kws_and_kws_short);
+        };
+        auto load = [&](const Bytes& bytes, bool every_form) {
+            return load_file(bytes, every_form).parsed;
         };
         auto padded = [&](Bytes start) {
             start.resize(size, 0x42);
@@ -157,9 +178,9 @@ TEST(Letterset, SmallAndLargeFilesAreJudgedAlike) {
         EXPECT_EQ(load(cut, false).fault, lscore::FormatFault::damaged_old_style);
         Bytes letterset = lstest::make_letterset(LettersetForm::kws, {spacing7, glyph_a});
         letterset.resize(size, 0);
-        lscore::LoadResult r = load(letterset, false);
-        ASSERT_EQ(r.status, LoadStatus::loaded);
-        EXPECT_EQ(r.image.body_length(), size - 404);
+        lscore::LettersetFile r = load_file(letterset, false);
+        ASSERT_EQ(r.parsed.status, LoadStatus::loaded);
+        EXPECT_EQ(r.parsed.image.body_length(), size - 404);
         ASSERT_TRUE(r.stamp.has_value());
         EXPECT_EQ(r.stamp->size, size);
     }

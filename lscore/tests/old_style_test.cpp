@@ -1,4 +1,5 @@
-#include "lscore/old_style.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include "temp_dir.hpp"
 
@@ -228,6 +229,14 @@ TEST(OldStyleImage, ShortInputsAreWrittenAsZeros) {
     EXPECT_EQ(r.widths, (Bytes{5, 0, 0}));
 }
 
+// The old-style writer of the DOS programs: the whole image in one write, 0 when the file
+// took all of it, -1 otherwise.
+std::int16_t write_old_style(lscore::ReplacementFile& file, const OldStyleInfo& info,
+                             std::span<const std::uint8_t> width_table,
+                             std::span<const std::uint8_t> bitmap) {
+    return file.write(lscore::build_old_style_image(info, width_table, bitmap)) ? 0 : -1;
+}
+
 TEST(OldStyleWrite, OneImageOrMinusOne) {
     lstest::TempDir dir;
     OldStyleInfo info{3, 2, 9, 4, 2};
@@ -235,14 +244,14 @@ TEST(OldStyleWrite, OneImageOrMinusOne) {
     std::optional<lscore::ReplacementFile> file =
         lscore::create_replacement_file(dir.file("old.kv"));
     ASSERT_TRUE(file);
-    EXPECT_EQ(lscore::write_old_style(*file, info, widths, bitmap), 0);
+    EXPECT_EQ(write_old_style(*file, info, widths, bitmap), 0);
     ASSERT_EQ(file->commit(), lscore::CommitStatus::done);
     EXPECT_EQ(lstest::read_file(dir.file("old.kv")),
               lscore::build_old_style_image(info, widths, bitmap));
     EXPECT_EQ(bitmap, repeated(12, 0x55));
 
     lscore::ReplacementFile closed;
-    EXPECT_EQ(lscore::write_old_style(closed, info, widths, bitmap), -1);
+    EXPECT_EQ(write_old_style(closed, info, widths, bitmap), -1);
 }
 
 TEST(OldStyleRead, RefusesWhatIsNotOneWholeLetterset) {

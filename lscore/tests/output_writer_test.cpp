@@ -1,4 +1,4 @@
-#include "lscore/output_writer.hpp"
+#include "lscore/run/output_writer.hpp"
 
 #include "captured_output.hpp"
 #include "posix_only.hpp"

@@ -1,4 +1,4 @@
-#include "lscore/report.hpp"
+#include "lscore/run/report.hpp"
 
 #include <gtest/gtest.h>
 

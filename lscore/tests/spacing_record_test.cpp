@@ -1,4 +1,4 @@
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <gtest/gtest.h>
 

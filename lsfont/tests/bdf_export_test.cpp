@@ -1,7 +1,7 @@
 // The BDF text of a small letterset, line for line, and what reading it back gives.
 #include "letterset_builder.hpp"
 
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "lsfont/bdf_export.hpp"
 #include "lsfont/bdf_import.hpp"
 
@@ -13,7 +13,8 @@ using lscore::LettersetForm;
 using lstest::Bytes;
 
 lscore::LettersetImage load(const Bytes& file) {
-    lscore::LoadResult loaded = lscore::parse_letterset(file, true);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
     return std::move(loaded.image);
 }

@@ -2,7 +2,7 @@
 // where spacing, dot height and form come from, and a fault on every kind of bad text.
 #include "letterset_builder.hpp"
 
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "lsfont/bdf_import.hpp"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,8 @@ lsfont::ImportedLetterset imported(const std::string& text, lsfont::ImportOption
 }
 
 lscore::LettersetImage image_of(const lsfont::ImportedLetterset& letterset) {
-    lscore::LoadResult loaded = lscore::parse_letterset(letterset.file, true);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(letterset.file, lscore::AcceptedForms::every_form_and_style);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
     return std::move(loaded.image);
 }

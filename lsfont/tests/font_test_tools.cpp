@@ -3,8 +3,8 @@
 #include "letterset_builder.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/letterset.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,7 +58,8 @@ std::string picture(const Dots& glyph) {
 }
 
 std::vector<Dots> letterset_glyphs(const std::vector<std::uint8_t>& file) {
-    lscore::LoadResult loaded = lscore::parse_letterset(file, false);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
     std::vector<Dots> glyphs;
     constexpr std::size_t stride = 255;

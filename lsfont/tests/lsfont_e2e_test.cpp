@@ -4,9 +4,9 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/host_file.hpp"
-#include "lscore/old_style.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/host/host_file.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
 #include "sample_font.hpp"
 
@@ -60,7 +60,8 @@ TEST(LsfontProgram, OneGlyphIsOneGlyph) {
 
 // The rows of every glyph down to its lowest dot, the way an old-style cell keeps them.
 std::vector<Bytes> trimmed_glyphs(const Bytes& file) {
-    lscore::LoadResult loaded = lscore::parse_letterset(file, false);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
     std::vector<Bytes> glyphs;
     constexpr std::size_t stride = 255;
@@ -82,7 +83,8 @@ TEST(LsfontProgram, ExportsAnOldStyleLettersetWithItsDots) {
     style.width = 12;
     style.height = 14;
     const Bytes sample = lssample::make_sample_letterset(style);
-    lscore::LoadResult loaded = lscore::parse_letterset(sample, false);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(sample, lscore::AcceptedForms::kws_and_kws_short);
     ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
     std::vector<std::uint8_t> rows;
     lsoldstyle::Conversion conversion;

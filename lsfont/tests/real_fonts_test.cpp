@@ -5,8 +5,8 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/letterset.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/letterset.hpp"
 #include "lsfont/bdf_reader.hpp"
 #include "lsfont/code_page.hpp"
 
@@ -203,7 +203,8 @@ TEST(RealFonts, TheDotHeightHoldsTheTallestGlyph) {
         lstest::RunResult r = lstest::run_program("lsfont", args, {"", dir.path, {}});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::uint8_t> file = lstest::read_file(dir.file("f.kv"));
-        lscore::LoadResult loaded = lscore::parse_letterset(file, false);
+        lscore::LoadResult loaded =
+            lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
         ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded) << c.font;
         std::uint8_t tallest = 0, widest = 0;
         for (std::size_t k = 1; k < lscore::record_count(loaded.image); ++k)

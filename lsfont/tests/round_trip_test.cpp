@@ -17,7 +17,8 @@ using lscore::LettersetForm;
 using lstest_bytes = std::vector<std::uint8_t>;
 
 lstest_bytes round_trip(const lstest_bytes& file) {
-    lscore::LoadResult loaded = lscore::parse_letterset(file, true);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
     lstest_bytes back;
     for (lsfont::CodePage page :
@@ -94,7 +95,8 @@ TEST(BdfRoundTrip, ResizedLettersets) {
     for (lsresize::Mode mode : {lsresize::Mode::enlarge, lsresize::Mode::reduce}) {
         for (auto [width, height] : {std::pair{16, 16}, std::pair{40, 60}, std::pair{320, 64}}) {
             const lstest_bytes sample = lssample::make_sample_letterset(sized(width, height, 0.2));
-            lscore::LoadResult loaded = lscore::parse_letterset(sample, false);
+            lscore::LoadResult loaded =
+                lscore::parse_letterset(sample, lscore::AcceptedForms::kws_and_kws_short);
             ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
             lsresize::RunBuffers buffers = lsresize::make_run_buffers();
             lsresize::ResizedLetterset resized;
@@ -109,7 +111,8 @@ TEST(BdfRoundTrip, ResizedLettersets) {
 
 TEST(BdfRoundTrip, KwvFromLsoldstyleKeepsItsSpacingRecord) {
     const lstest_bytes sample = lssample::make_sample_letterset(sized(64, 64));
-    lscore::LoadResult loaded = lscore::parse_letterset(sample, false);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(sample, lscore::AcceptedForms::kws_and_kws_short);
     ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
     std::vector<std::uint8_t> rows;
     lsoldstyle::Conversion conversion;

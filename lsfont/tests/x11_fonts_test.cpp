@@ -8,7 +8,8 @@
 #include "sample_font.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/run/letterset_loading.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -101,9 +102,10 @@ TEST_P(X11Fonts, ImportResizeExportAndReadBack) {
     // 131 are ⌂ Ç ü é â of code page 437; the Latin-1 fonts lack the first, and say so.
     std::string box;
     const auto expected = cell_rows(read_text(dir.file("x11.bdf")), box);
-    lscore::LoadResult loaded = lscore::load_letterset(dir.file("font.kv"), false);
-    ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
-    ASSERT_EQ(lscore::record_count(loaded.image), 100); // up to â, 131
+    lscore::LettersetFile loaded =
+        lscore::load_letterset(dir.file("font.kv"), lscore::AcceptedForms::kws_and_kws_short);
+    ASSERT_EQ(loaded.parsed.status, lscore::LoadStatus::loaded);
+    ASSERT_EQ(lscore::record_count(loaded.parsed.image), 100); // up to â, 131
     int width = 0, height = 0;
     std::istringstream(box) >> width >> height;
     const std::size_t bytes = (width + 7) / 8;
@@ -112,7 +114,7 @@ TEST_P(X11Fonts, ImportResizeExportAndReadBack) {
         {127, 0x2302}, {128, 0xC7}, {129, 0xFC}, {130, 0xE9}, {131, 0xE2}};
     for (int code = 33; code <= 131; ++code) {
         const int unicode = code < 127 ? code : dos_high.at(code);
-        const int h = lscore::decode_glyph(loaded.image, code - 32, rows, bytes);
+        const int h = lscore::decode_glyph(loaded.parsed.image, code - 32, rows, bytes);
         if (!expected.contains(unicode)) {
             EXPECT_EQ(h, 0) << "glyph " << code;
             EXPECT_NE(r.err.find("lacks " + std::to_string(code)), std::string::npos) << r.err;
@@ -139,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(MiscFixed, X11Fonts,
 // stays inside its cells to whole cells, so a glyph may come back with more blank rows
 // below it and blank columns to its right. The spacing record, first, stays exact.
 std::vector<std::vector<std::string>> dots_of(const std::vector<std::uint8_t>& file) {
-    lscore::LoadResult loaded = lscore::parse_letterset(file, true);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style);
     EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
     const lscore::LettersetImage& image = loaded.image;
     const std::size_t n = lscore::record_count(image);

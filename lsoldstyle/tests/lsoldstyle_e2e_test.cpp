@@ -4,7 +4,7 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/old_style.hpp"
+#include "lscore/format/old_style.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "letterset_builder.hpp"
 
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ Bytes record_of(const std::vector<std::string>& picture, std::size_t stride) {
 
 lscore::LettersetImage image_of(const std::vector<Bytes>& records) {
     lscore::LoadResult r =
-        lscore::parse_letterset(lstest::make_letterset(LettersetForm::kws, records), false);
+        lscore::parse_letterset(lstest::make_letterset(LettersetForm::kws, records),
+                                lscore::AcceptedForms::kws_and_kws_short);
     EXPECT_EQ(r.status, lscore::LoadStatus::loaded);
     return std::move(r.image);
 }

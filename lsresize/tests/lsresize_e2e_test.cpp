@@ -5,7 +5,7 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/byte_access.hpp"
+#include "lscore/format/byte_access.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -244,7 +244,8 @@ TEST(Lsresize, LongFormOnlyWhenAStartPassesSixteenBits) {
         lstest::write_file(dir.file("F.kv"), lstest::make_letterset(LettersetForm::kws, records));
         ASSERT_EQ(lstest::run_program("lsresize", {"F"}, {"", dir.path, {}}).status, 0);
         Bytes out = lstest::read_file(dir.file("F.kv"));
-        lscore::LoadResult loaded = lscore::parse_letterset(out, false);
+        lscore::LoadResult loaded =
+            lscore::parse_letterset(out, lscore::AcceptedForms::kws_and_kws_short);
         ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
         bool short_form = loaded.image.form == LettersetForm::kws_short;
         // Where the last record would start in the long form decides.

@@ -3,7 +3,7 @@
 #include "glyph_drawing.hpp"
 #include "letterset_builder.hpp"
 
-#include "lscore/glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
 #include "lsresize/glyph_scaling.hpp"
 #include "lsresize/resize_tool.hpp"
 
@@ -58,8 +58,9 @@ TEST(ResizeLetterset, BytesOfOneStrideWhateverOrderTheWidthsComeIn) {
         std::vector<Bytes> records = {spacing};
         for (std::size_t bytes : widths)
             records.push_back(bytes == 0 ? Bytes{9, 9} : glyph_record(bytes, 9 + bytes % 5));
-        const lscore::LoadResult loaded = lscore::parse_letterset(
-            lstest::make_letterset(lscore::LettersetForm::kws, records), false);
+        const lscore::LoadResult loaded =
+            lscore::parse_letterset(lstest::make_letterset(lscore::LettersetForm::kws, records),
+                                    lscore::AcceptedForms::kws_and_kws_short);
         ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
         for (Mode mode : {Mode::enlarge, Mode::reduce}) {
             lsresize::RunBuffers buffers = lsresize::make_run_buffers();

@@ -5,7 +5,7 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/byte_access.hpp"
+#include "lscore/format/byte_access.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 // that one of them lacks noted while the other's is drawn, and the sheet's pixels.
 #include "compare_sheet.hpp"
 #include "letterset_builder.hpp"
-#include "lscore/glyph_codec.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 

@@ -3,9 +3,9 @@
 #include "letterset_builder.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/glyph_codec.hpp"
-#include "lscore/old_style.hpp"
-#include "lscore/spacing_record.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

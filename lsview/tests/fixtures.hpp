@@ -3,7 +3,7 @@
 
 #include "letterset_view.hpp"
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "fixtures.hpp"
 #include "letterset_builder.hpp"
 
-#include "lscore/old_style.hpp"
+#include "lscore/format/old_style.hpp"
 
 #include <gtest/gtest.h>
 

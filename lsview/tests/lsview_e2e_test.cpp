@@ -5,7 +5,7 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/host_file.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lscore/host_file.hpp"
-#include "lscore/old_style.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include <algorithm>
 #include <chrono>

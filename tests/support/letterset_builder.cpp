@@ -1,6 +1,6 @@
 #include "letterset_builder.hpp"
 
-#include "lscore/byte_access.hpp"
+#include "lscore/format/byte_access.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Builds new-style letterset files from their records, for fixtures.
 #pragma once
 
-#include "lscore/letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "glyph_codec.hpp"
+#include "lscore/format/glyph_codec.hpp"
 
-#include "byte_access.hpp"
-#include "byte_words.hpp"
-#include "row_code_walk.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/byte_words.hpp"
+#include "lscore/format/row_code_walk.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Answers from standard input, the same on every host.
-#include "console.hpp"
+#include "lscore/host/console.hpp"
 
 #include <cstdio>
 

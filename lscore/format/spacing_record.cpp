@@ -1,8 +1,8 @@
-#include "spacing_record.hpp"
+#include "lscore/format/spacing_record.hpp"
 
-#include "byte_access.hpp"
-#include "glyph_codec.hpp"
-#include "row_code_walk.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/row_code_walk.hpp"
 
 namespace lscore {
 

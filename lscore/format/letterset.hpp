@@ -1,7 +1,6 @@
-// The new-style letterset container ("KWS", "KWs", "KWV") and its loader.
+// The new-style letterset container ("KWS", "KWs", "KWV"): its header, its record table and
+// the checks that the bytes of a file are one.
 #pragma once
-
-#include "host_file.hpp"
 
 #include <array>
 #include <cstddef>
@@ -69,9 +68,15 @@ enum class FormatFault : std::uint8_t {
     too_large,         // longer than any letterset can be
 };
 
+// Which lettersets a reader takes. The batch programs work on "KWS" and "KWs" only; the
+// others also take "KWV" and hand back anything else for the old-style reader to judge.
+enum class AcceptedForms : std::uint8_t {
+    kws_and_kws_short,
+    every_form_and_style,
+};
+
 struct LoadResult {
     LoadStatus status = LoadStatus::cannot_open;
-    HostError error{};                         // when cannot_open: the system's reason
     FormatFault fault = FormatFault::none;     // when incorrect_format
     std::array<std::uint8_t, 4> first_bytes{}; // the file's first bytes, for the message
     LettersetImage image;                      // when loaded
@@ -79,9 +84,6 @@ struct LoadResult {
     // longer than the old-style reader reads (OLD_STYLE_MAX_FILE) is cut to that many bytes
     // plus one, so the reader can still tell that it is too long without holding all of it.
     std::vector<std::uint8_t> other_style_bytes;
-    // The file as it was when opened for loading, for a later writer to tell whether it
-    // changed since; nullopt when not loaded from a file.
-    std::optional<FileStamp> stamp;
 };
 
 // The longest a letterset can be: its header and 100 records of 255 rows, each row its code
@@ -91,20 +93,22 @@ struct LoadResult {
 inline constexpr std::uint64_t MAX_LETTERSET_FILE =
     LONG_HEADER_SIZE + MAX_RECORDS * (2 + 255 * (2 + 3 * 254));
 
-// Reads and checks a letterset; prints nothing. With accepts_kwv_and_old_style false only
-// "KWS" and "KWs" load, and the magic alone decides whether more than 8 bytes are read.
-[[nodiscard]] LoadResult load_letterset(const std::string& path, bool accepts_kwv_and_old_style);
+// The form that a file's first bytes name, when the reader takes it.
+[[nodiscard]] std::optional<LettersetForm> form_of(std::span<const std::uint8_t> first_bytes,
+                                                   AcceptedForms accepted);
 
-// The same checks on bytes already in memory; prints nothing.
+// Checks the bytes of a whole file as a letterset, and takes them apart; prints nothing.
+// A file whose form is not accepted needs only its first OLD_STYLE_MAX_FILE + 1 bytes here.
 [[nodiscard]] LoadResult parse_letterset(std::vector<std::uint8_t> file_bytes,
-                                         bool accepts_kwv_and_old_style);
+                                         AcceptedForms accepted);
+
+// Why a file of no accepted form is refused, from as many of its first bytes as were read:
+// the "KWV" form, an old-style letterset (whole, or damaged) or a file of another kind.
+[[nodiscard]] FormatFault refused_form_fault(std::span<const std::uint8_t> file_bytes);
 
 // The fault of a file that is not new style and that the old-style reader refused: a
 // damaged old-style letterset when its header is one, else a file of another kind.
 [[nodiscard]] FormatFault old_style_fault(std::span<const std::uint8_t> file_bytes);
-
-// The one-line reason for a load that failed with incorrect_format, naming the program.
-[[nodiscard]] std::string describe_format_fault(const LoadResult& result, std::string_view program);
 
 [[nodiscard]] std::uint8_t record_count(const LettersetImage& image);
 // Absolute file offset of record k (k < MAX_RECORDS).

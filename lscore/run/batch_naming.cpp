@@ -1,7 +1,7 @@
-#include "batch_naming.hpp"
+#include "lscore/run/batch_naming.hpp"
 
-#include "dos_text.hpp"
-#include "host_file.hpp"
+#include "lscore/host/dos_text.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include <algorithm>
 #include <new>

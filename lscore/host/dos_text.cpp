@@ -1,4 +1,4 @@
-#include "dos_text.hpp"
+#include "lscore/host/dos_text.hpp"
 
 #include <cstdint>
 

@@ -3,8 +3,9 @@
 // standard error. The library's operations return these; only the programs print them.
 #pragma once
 
-#include "host_file.hpp"
-#include "letterset.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/host/host_file.hpp"
+#include "lscore/run/letterset_loading.hpp"
 
 #include <cstdint>
 #include <string>
@@ -41,7 +42,10 @@ struct Failure {
 // problem's own words.
 [[nodiscard]] std::string failure_reason(const Failure& failure);
 
+// The one-line reason for a load that failed with incorrect_format, naming the program.
+[[nodiscard]] std::string describe_format_fault(const LoadResult& result, std::string_view program);
+
 // The failure of a load that did not give a letterset, for the file at path.
-[[nodiscard]] Failure load_failure(const LoadResult& loaded, const std::string& path);
+[[nodiscard]] Failure load_failure(const LettersetFile& loaded, const std::string& path);
 
 } // namespace lscore

@@ -1,7 +1,7 @@
 // Writing a finished letterset, with the question after a short write.
 #pragma once
 
-#include "host_file.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include <cstdint>
 #include <functional>

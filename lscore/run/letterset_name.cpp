@@ -1,7 +1,7 @@
-#include "letterset_name.hpp"
+#include "lscore/run/letterset_name.hpp"
 
-#include "dos_text.hpp"
-#include "host_file.hpp"
+#include "lscore/host/dos_text.hpp"
+#include "lscore/host/host_file.hpp"
 
 #include <algorithm>
 

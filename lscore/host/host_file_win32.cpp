@@ -1,9 +1,9 @@
 // The Windows implementation of the host file layer. Paths arrive as UTF-8 and go to the
 // system's wide calls; every file is opened in binary, since no C runtime stream is used
 // here.
-#include "host_file.hpp"
+#include "lscore/host/host_file.hpp"
 
-#include "host_text_win32.hpp"
+#include "lscore/host/host_text_win32.hpp"
 
 #include <algorithm>
 #include <new>

@@ -24,7 +24,7 @@
 // Every code read moves on at least one row or ends the walk, so a record can never loop.
 #pragma once
 
-#include "letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstddef>
 #include <cstdint>

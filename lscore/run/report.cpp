@@ -1,6 +1,6 @@
-#include "report.hpp"
+#include "lscore/run/report.hpp"
 
-#include "console.hpp"
+#include "lscore/host/console.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,11 @@
-#include "output_writer.hpp"
+#include "lscore/run/output_writer.hpp"
 
-#include "console.hpp"
-#include "letterset.hpp"
-#include "messages.hpp"
-#include "old_style.hpp"
-#include "report.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/format/old_style.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/run/letterset_loading.hpp"
+#include "lscore/run/messages.hpp"
+#include "lscore/run/report.hpp"
 
 #include <algorithm>
 
@@ -14,15 +15,15 @@ namespace {
 
 // A letterset of any form or style: what the tools must never replace by another kind.
 bool holds_letterset(const std::string& path) {
-    LoadResult loaded = load_letterset(path, true);
-    if (loaded.status == LoadStatus::loaded)
+    LettersetFile loaded = load_letterset(path, AcceptedForms::every_form_and_style);
+    if (loaded.parsed.status == LoadStatus::loaded)
         return true;
-    if (loaded.status != LoadStatus::not_new_style)
+    if (loaded.parsed.status != LoadStatus::not_new_style)
         return false;
     OldStyleInfo info;
     std::vector<std::uint8_t> widths;
     std::vector<std::uint8_t> bitmap;
-    return read_old_style(loaded.other_style_bytes, info, widths, bitmap) == 0;
+    return read_old_style(loaded.parsed.other_style_bytes, info, widths, bitmap) == 0;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The POSIX implementation of the host file layer.
-#include "host_file.hpp"
+#include "lscore/host/host_file.hpp"
 
-#include "dos_text.hpp"
+#include "lscore/host/dos_text.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // and on standard error one line "program: file: reason" for the user of today's shells.
 #pragma once
 
-#include "failure.hpp"
+#include "lscore/run/failure.hpp"
 
 #include <string>
 #include <string_view>

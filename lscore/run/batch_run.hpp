@@ -3,9 +3,9 @@
 // letterset loaded, handed to the program's own work and written.
 #pragma once
 
-#include "failure.hpp"
-#include "letterset.hpp"
-#include "output_writer.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/run/failure.hpp"
+#include "lscore/run/output_writer.hpp"
 
 #include <cstdint>
 #include <functional>

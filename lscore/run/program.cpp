@@ -1,8 +1,8 @@
-#include "program.hpp"
+#include "lscore/run/program.hpp"
 
-#include "console.hpp"
-#include "messages.hpp"
-#include "report.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/run/messages.hpp"
+#include "lscore/run/report.hpp"
 
 #include <algorithm>
 #include <cstring>

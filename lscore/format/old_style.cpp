@@ -1,7 +1,7 @@
-#include "old_style.hpp"
+#include "lscore/format/old_style.hpp"
 
-#include "byte_access.hpp"
-#include "byte_words.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/byte_words.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -127,13 +127,6 @@ std::vector<std::uint8_t> build_old_style_image(const OldStyleInfo& info,
                 image.begin() + static_cast<long>(table_start));
     scramble(image);
     return image;
-}
-
-std::int16_t write_old_style(ReplacementFile& file, const OldStyleInfo& info,
-                             std::span<const std::uint8_t> width_table,
-                             std::span<const std::uint8_t> bitmap) {
-    std::vector<std::uint8_t> image = build_old_style_image(info, width_table, bitmap);
-    return file.write(image) ? 0 : -1;
 }
 
 namespace {

@@ -2,8 +2,6 @@
 // cells made of column bytes, and a table of used widths, the whole file scrambled.
 #pragma once
 
-#include "host_file.hpp"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -74,11 +72,6 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
 [[nodiscard]] std::vector<std::uint8_t>
 build_old_style_image(const OldStyleInfo& info, std::span<const std::uint8_t> width_table,
                       std::span<const std::uint8_t> bitmap);
-
-// Writes the image in one write: 0 when the file took all of it, -1 otherwise.
-[[nodiscard]] std::int16_t write_old_style(ReplacementFile& file, const OldStyleInfo& info,
-                                           std::span<const std::uint8_t> width_table,
-                                           std::span<const std::uint8_t> bitmap);
 
 // Whether the file's first 8 bytes, unscrambled, are a header the reader would take: a cell
 // size that agrees with the cell's width and bands, and a bitmap within the reader's

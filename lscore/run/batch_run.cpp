@@ -1,11 +1,12 @@
-#include "batch_run.hpp"
+#include "lscore/run/batch_run.hpp"
 
-#include "batch_naming.hpp"
-#include "console.hpp"
-#include "host_file.hpp"
-#include "messages.hpp"
-#include "program.hpp"
-#include "report.hpp"
+#include "lscore/host/console.hpp"
+#include "lscore/host/host_file.hpp"
+#include "lscore/run/batch_naming.hpp"
+#include "lscore/run/letterset_loading.hpp"
+#include "lscore/run/messages.hpp"
+#include "lscore/run/program.hpp"
+#include "lscore/run/report.hpp"
 
 #include <algorithm>
 #include <map>
@@ -129,14 +130,14 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> arg
     for (std::size_t k = 0; k < batch.names.size(); ++k) {
         const std::string input = batch_input_path(batch, k);
         print_line(input);
-        LoadResult loaded = load_letterset(input, false);
-        if (loaded.status != LoadStatus::loaded) {
+        LettersetFile loaded = load_letterset(input, AcceptedForms::kws_and_kws_short);
+        if (loaded.parsed.status != LoadStatus::loaded) {
             report(load_failure(loaded, input));
-            if (loaded.status == LoadStatus::out_of_memory)
+            if (loaded.parsed.status == LoadStatus::out_of_memory)
                 return 1;
             continue;
         }
-        FileResult result = program.work(std::move(loaded.image));
+        FileResult result = program.work(std::move(loaded.parsed.image));
         if (result.failure) {
             if (result.failure->path.empty())
                 result.failure->path = input;

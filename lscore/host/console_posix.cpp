@@ -1,5 +1,5 @@
 // Standard output and the arguments on POSIX: bytes as they are.
-#include "console.hpp"
+#include "lscore/host/console.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -1,8 +1,8 @@
 // Standard output and the arguments on Windows.
-#include "console.hpp"
+#include "lscore/host/console.hpp"
 
-#include "dos_text.hpp"
-#include "host_text_win32.hpp"
+#include "lscore/host/dos_text.hpp"
+#include "lscore/host/host_text_win32.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // rightmost dot of its widest rows is the character spacing.
 #pragma once
 
-#include "letterset.hpp"
+#include "lscore/format/letterset.hpp"
 
 #include <cstdint>
 #include <vector>

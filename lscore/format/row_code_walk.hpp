@@ -4,8 +4,8 @@
 // Inline templates, so that each reader gets a walk made for it.
 #pragma once
 
-#include "byte_access.hpp"
-#include "glyph_codec.hpp"
+#include "lscore/format/byte_access.hpp"
+#include "lscore/format/glyph_codec.hpp"
 
 #include <algorithm>
 #include <cstddef>

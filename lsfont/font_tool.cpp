@@ -169,10 +169,10 @@ std::optional<Arguments> parse(std::span<const std::string_view> args, bool impo
                 return wrong("the dot height is a number of rows from 1 to " +
                              std::to_string(MAX_GLYPH_ROWS));
         } else {
-            parsed.import.spacing = number(value, 0, lscore::MAX_CANONICAL_SPACING);
+            parsed.import.spacing = number(value, 0, lscore::MAX_GIVEN_SPACING);
             if (!parsed.import.spacing)
                 return wrong("the character spacing is a number from 0 to " +
-                             std::to_string(lscore::MAX_CANONICAL_SPACING));
+                             std::to_string(lscore::MAX_GIVEN_SPACING));
         }
     }
     if (parsed.names.size() != 2) {

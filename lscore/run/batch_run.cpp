@@ -146,6 +146,8 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> arg
                 return 1;
             continue;
         }
+        if (!result.remark.empty())
+            note_file(input, result.remark);
         if (!write_result(outputs[k], result))
             return 1;
         note(quoted_name(input) + " -> " + quoted_name(outputs[k]));

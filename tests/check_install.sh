@@ -33,6 +33,18 @@ for program in "$@"; do
   if [ -n "$warnings" ]; then
     echo "$program.1: $warnings"; status=1
   fi
+  # The Windows zip's text, rendered with -rW1, describes Windows: no bash completion there.
+  warnings=$(groff -ww -man -rW1 -z "$page" 2>&1)
+  if [ -n "$warnings" ]; then
+    echo "$program.1 for Windows: $warnings"; status=1
+  fi
+  for w in 0 1; do
+    if groff -man -rW$w -Tascii -P-cbou "$page" 2>/dev/null | grep -q "completions/$program"; then
+      [ $w = 0 ] || { echo "$program.1 for Windows names the bash completion"; status=1; }
+    else
+      [ $w = 1 ] || { echo "$program.1 does not name its bash completion"; status=1; }
+    fi
+  done
   if ! MANWIDTH=80 man -l "$page" 2>&1 >/dev/null | (! grep .); then
     status=1
   fi

@@ -61,6 +61,7 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
             lscore::print_line(lscore::msg::cannot_use_v2);
             lscore::print_text(converted->kwv.progress);
             lscore::print_line(" ");
+            result.remark = converted->kwv_reason + ": written in the \"KWV\" form";
             result.blocks.push_back(std::move(converted->kwv.header));
             result.blocks.push_back(std::move(converted->kwv.body));
         }

@@ -53,16 +53,34 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
     for (std::size_t k = 1; k < n && fits_old_style(widest, bands, n); ++k)
         lscore::measure_glyph(image, k, tallest, widest);
     out.old_style = fits_old_style(widest, bands, n);
-    if (out.old_style) {
+    if (!out.old_style) {
+        out.kwv_reason = widest > MAX_OLD_STYLE_ROW_BYTES
+                             ? "a glyph wider than the " +
+                                   std::to_string(8 * MAX_OLD_STYLE_ROW_BYTES) +
+                                   " dots of an old-style cell"
+                             : std::to_string(n) + " cells of " + std::to_string(8 * widest) +
+                                   " x " + std::to_string(8 * bands) + " dots, more than the " +
+                                   std::to_string(lscore::OLD_STYLE_MAX_WRITTEN_BITMAP) +
+                                   " bytes of an old-style bitmap";
+    } else {
         assemble_old_style(image, tallest, widest, rows, out.old);
-        // Packing can make the file longer than its bitmap (a lone 0x55 takes three bytes),
-        // and the application reads no more of a file than the reader does.
-        out.old_file =
-            lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap);
-        if (out.old_file.size() <= lscore::OLD_STYLE_MAX_FILE)
-            return ConvertStatus::converted;
+        // The old style keeps the spacing in one byte; another value is not wrapped into it.
+        if (out.old.spacing > 255) {
+            out.kwv_reason = "character spacing " + std::to_string(out.old.spacing) +
+                             ", more than the 255 of the old style";
+        } else {
+            // Packing can make the file longer than its bitmap (a lone 0x55 takes three
+            // bytes), and the application reads no more of a file than the reader does.
+            out.old_file =
+                lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap);
+            if (out.old_file.size() <= lscore::OLD_STYLE_MAX_FILE)
+                return ConvertStatus::converted;
+            out.kwv_reason = "packed, the old-style file would take " +
+                             std::to_string(out.old_file.size()) + " bytes, more than the " +
+                             std::to_string(lscore::OLD_STYLE_MAX_FILE) + " that are read of it";
+            out.old_file.clear();
+        }
         out.old_style = false;
-        out.old_file.clear();
     }
     return build_kwv(image, rows, out.kwv) ? ConvertStatus::converted
                                            : ConvertStatus::rows_too_long;

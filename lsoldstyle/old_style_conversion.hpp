@@ -30,6 +30,7 @@ struct KwvLetterset {
 
 struct Conversion {
     bool old_style = false; // else the "KWV" form
+    std::string kwv_reason; // when not old_style: what the old style cannot hold
     OldStyleLetterset old;
     std::vector<std::uint8_t> old_file; // the old-style file built from `old`, when old_style
     KwvLetterset kwv;

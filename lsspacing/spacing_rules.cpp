@@ -11,6 +11,18 @@ namespace lsspacing {
 using lscore::LettersetForm;
 using lscore::LettersetImage;
 
+namespace {
+
+// An empty argument as the user's shell writes it: cmd passes '' on as two quotes, while
+// "" is empty there and in PowerShell.
+#ifdef _WIN32
+constexpr std::string_view EMPTY_ARGUMENT = "\"\"";
+#else
+constexpr std::string_view EMPTY_ARGUMENT = "''";
+#endif
+
+} // namespace
+
 bool is_blank_answer(std::string_view text) {
     return std::all_of(text.begin(), text.end(), lscore::is_blank);
 }
@@ -54,7 +66,8 @@ std::optional<SpacingArguments> spacing_arguments(std::span<const std::string_vi
             continue; // keeps the letterset's own value, without asking
         if (std::optional<std::string> wrong = value_problem(text, 0, field.high)) {
             problem = std::string(field.what) + ": " + *wrong + ": give a number from 0 to " +
-                      std::to_string(field.high) + ", or '' to keep it";
+                      std::to_string(field.high) + ", or " + std::string(EMPTY_ARGUMENT) +
+                      " to keep it";
             return std::nullopt;
         }
         *field.value = static_cast<std::uint8_t>(*lscore::parse_typed_number(text));

@@ -4,6 +4,7 @@
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <array>
 #include <cstddef>
@@ -27,7 +28,7 @@ struct SpacingArguments {
     std::optional<std::uint8_t> dot_height;
 };
 
-inline constexpr int MAX_SPACING = 255;
+inline constexpr int MAX_SPACING = lscore::MAX_GIVEN_SPACING;
 // A dot height on the command line is not held to the offered range, only to its byte.
 inline constexpr int MAX_GIVEN_DOT_HEIGHT = 255;
 

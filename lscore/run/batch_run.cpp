@@ -136,6 +136,8 @@ int run_batch(const FileWork& work, std::span<const std::string_view> args) {
                 return 1;
             continue;
         }
+        if (!result.remark.empty())
+            note_file(input, result.remark);
         if (!write_result(outputs[k], result))
             return 1;
         note(quoted_name(input) + " -> " + quoted_name(outputs[k]));

@@ -33,8 +33,8 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
         if (!h)
             return false;
         positions[k] = static_cast<std::uint32_t>(out.body.size());
-        (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(*h * stride),
-                                       *h, stride, out.body);
+        (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(*h * stride), *h,
+                                       stride, out.body);
     }
     out.header = lscore::build_letterset_header(lscore::LettersetForm::kwv, positions);
     return true;

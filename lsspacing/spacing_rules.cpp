@@ -142,7 +142,8 @@ RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint
         lscore::build_spacing_record(image.form, spacing, dot_height);
     auto delta = static_cast<std::int32_t>(record.size() + header_size - old_end);
     if (image.form == LettersetForm::kws_short) {
-        const std::uint32_t last_start = lscore::record_data(image, lscore::record_count(image) - 1);
+        const std::uint32_t last_start =
+            lscore::record_data(image, lscore::record_count(image) - 1);
         const auto moved = static_cast<std::uint32_t>(std::int64_t{last_start} + delta);
         if (!lscore::offsets_fit(LettersetForm::kws_short, {&moved, 1})) {
             widen_to_long_form(image);
@@ -175,7 +176,8 @@ std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> fil
     lscore::OldStyleInfo info;
     std::vector<std::uint8_t> width_table;
     std::vector<std::uint8_t> bitmap;
-    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) != lscore::OldStyleStatus::read)
+    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) !=
+        lscore::OldStyleStatus::read)
         return std::nullopt;
     std::uint16_t cell_size = lscore::old_style_cell_bytes(info);
     std::uint8_t deepest = 0;

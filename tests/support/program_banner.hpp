@@ -8,7 +8,8 @@
 namespace lstest {
 
 [[nodiscard]] inline std::string program_banner(std::string_view title) {
-    return std::string(title) + "\nLettersets tools " LS_VERSION " - free software, no warranty\n \n";
+    return std::string(title) + "\nLettersets tools " LS_VERSION
+                                " - free software, no warranty\n \n";
 }
 
 } // namespace lstest

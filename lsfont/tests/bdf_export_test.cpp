@@ -190,8 +190,9 @@ TEST(BdfExport, TheBaselineSitsUnderTheCapitals) {
         EXPECT_EQ(read.font->property("FONT_ASCENT")->integer, c.ascent) << c.what;
         EXPECT_EQ(read.font->property("FONT_DESCENT")->integer, c.descent) << c.what;
         for (const lsfont::BdfGlyph& g : read.font->glyphs) {
-            if (g.box.height > 0)
+            if (g.box.height > 0) {
                 EXPECT_EQ(g.box.y + g.box.height, c.ascent) << c.what << ", " << g.encoding;
+            }
         }
         lsfont::ImportResult back = lsfont::import_bdf(text, {});
         ASSERT_TRUE(back.letterset) << c.what << ": " << lsfont::describe(back.error);

@@ -45,11 +45,7 @@ std::string pad(std::string line, std::size_t columns) {
 
 std::vector<std::string> framed(const LettersetView& view, const GlyphBitmap& glyph,
                                 DrawMode mode) {
-    // The glyph's own width is the frame, not the letterset's spacing.
-    LettersetView own;
-    own.dot_height = view.dot_height;
-    own.spacing = std::max(glyph.width, 1) - 1;
-    return draw_glyph(own, glyph, mode);
+    return draw_glyph(view, glyph, mode);
 }
 
 } // namespace

@@ -47,14 +47,18 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
     const std::size_t pitch_x = static_cast<std::size_t>(layout.cell_columns) * s + 1;
     for (int c = 0; c < SHEET_COLUMNS; ++c) {
         const int code = layout.first_code + grid_row * SHEET_COLUMNS + c;
-        const bool present = code >= first_record_code(view) && code <= last_record_code(view);
-        const GlyphBitmap* glyph = find_glyph(view, code); // none for the spacing record
+        // Both styles keep a spacing: the space is drawn from it in both.
+        const bool space = code == lscore::FIRST_CHAR_CODE;
+        const bool present =
+            space || (code >= first_record_code(view) && code <= last_record_code(view));
+        const GlyphBitmap* glyph = find_glyph(view, code); // none for the space
+        const int used = space ? view.spacing + 1 : glyph ? glyph->width : 0;
         for (int dx = 0; dx < layout.cell_columns; ++dx) {
             std::uint8_t shade = SHADE_ABSENT;
             if (present && glyph && has_dot(*glyph, dx, dy))
                 shade = SHADE_DOT;
             else if (present)
-                shade = dx <= view.spacing && dy < view.dot_height ? SHADE_PAPER : SHADE_BEYOND;
+                shade = dx < used && dy < view.dot_height ? SHADE_PAPER : SHADE_BEYOND;
             const std::size_t x0 = c * pitch_x + 1 + dx * s;
             for (std::size_t x = x0; x < x0 + s && x < width; ++x)
                 row[x] = shade;

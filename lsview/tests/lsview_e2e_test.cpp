@@ -30,46 +30,44 @@ const std::string old_style_summary =
     lines({"Form: old style", "Records: 2 (2 glyphs)", "Cell: 3 dots x 2 bands", "Dot height: 11",
            "Character spacing: 4", "Tallest glyph: 10 rows", "Widest row: 3 dots (1 byte)"});
 
-// Glyph 34 of the sample in '#' and '.', over the box of 10 columns and 7 rows.
-const std::string sample_34_ascii =
-    lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows", "..........", "..........",
-           "#.#.......", ".#........", "..........", "..........", ".........."});
+// Glyph 34 of the sample in '#' and '.', over its own 3 columns and the dot height of 7.
+const std::string sample_34_ascii = lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows",
+                                           "...", "...", "#.#", ".#.", "...", "...", "..."});
 
-// All three glyphs of the sample: 33 is wider than the box, 35 is blank.
+// All three glyphs of the sample: 33 is wider than spacing + 1, 35 is blank and one column.
 const std::string sample_ascii =
     lines({"", "Character '!' (33, 0x21): 24 dots wide, 6 rows", "........................",
            "########################", ".#.#.#.#................", "#......................#",
            "#......................#", "########################", "........................"}) +
     sample_34_ascii +
-    lines({"", "Character '#' (35, 0x23): 0 dots wide, 4 rows", "..........", "..........",
-           "..........", "..........", "..........", "..........", ".........."});
+    lines({"", "Character '#' (35, 0x23): 0 dots wide, 4 rows", ".", ".", ".", ".", ".", ".", "."});
 
 const std::string old_style_ascii = lines({"",
                                            "Character '!' (33, 0x21): 3 dots wide, 10 rows",
-                                           "#....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".#...",
-                                           ".....",
-                                           "..#..",
-                                           ".....",
+                                           "#..",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           ".#.",
+                                           "...",
+                                           "..#",
+                                           "...",
                                            "",
                                            "Character '\"' (34, 0x22): 1 dot wide, 8 rows",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           ".....",
-                                           ".....",
-                                           "....."});
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           ".",
+                                           ".",
+                                           "."});
 
 struct FormCase {
     const char* name;
@@ -109,9 +107,8 @@ TEST(Lsview, DrawsTheChosenCharactersInHalfBlocks) {
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"),
                        lsview_test::sample_new_style(LettersetForm::kws_short));
-    const std::string glyph_34 =
-        lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows", "┌──────────┐", "│          │",
-               "│▀▄▀       │", "│          │", "│          │", "└──────────┘"});
+    const std::string glyph_34 = lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows",
+                                        "┌───┐", "│   │", "│▀▄▀│", "│   │", "│   │", "└───┘"});
     // The name as the other programs take it: ".kv" added, letter case ignored.
     lstest::RunResult r = lstest::run_program("lsview", {"font", "\"", "0x22"}, {"", dir.path, {}});
     EXPECT_EQ(r.out, new_style_summary("KWs") + glyph_34 + glyph_34);

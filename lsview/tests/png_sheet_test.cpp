@@ -63,8 +63,25 @@ TEST(SheetRow, ShadesDotsPaperBeyondAbsentCellsAndGrid) {
     EXPECT_EQ(at(33, 0, 2), lsview::SHADE_PAPER);
     EXPECT_EQ(at(33, 1, 2), lsview::SHADE_DOT);
     EXPECT_EQ(at(34, 1, 3), lsview::SHADE_DOT);
+    EXPECT_EQ(at(34, 2, 6), lsview::SHADE_PAPER);  // within its used width of 3
+    EXPECT_EQ(at(34, 3, 0), lsview::SHADE_BEYOND); // past it, though within spacing + 1
+    EXPECT_EQ(at(35, 0, 0), lsview::SHADE_BEYOND); // blank: no used width
     EXPECT_EQ(at(36, 0, 0), lsview::SHADE_ABSENT);
     EXPECT_EQ(at(47, 23, 6), lsview::SHADE_ABSENT);
+}
+
+// The old style keeps a spacing but no record for the space: its cell looks as a new-style
+// sheet draws it, spacing + 1 dots of paper down to the dot height.
+TEST(SheetRow, TheSpaceIsDrawnFromTheSpacingInBothStyles) {
+    auto old = lsview::view_letterset_bytes(lsview_test::sample_old_style());
+    ASSERT_TRUE(old);
+    old->spacing = 1; // within the cell of its widest glyph's 3 dots, to see the paper end
+    lsview::SheetLayout layout = lsview::layout_sheet(*old, 1);
+    std::vector<std::uint8_t> row(layout.width);
+    lsview::sheet_row(*old, layout, 1 + 10, row); // the last row of the dot height
+    EXPECT_EQ(std::vector<std::uint8_t>(row.begin() + 1, row.begin() + 5),
+              (std::vector<std::uint8_t>{lsview::SHADE_PAPER, lsview::SHADE_PAPER,
+                                         lsview::SHADE_BEYOND, lsview::SHADE_GRID}));
 }
 
 TEST(SheetRow, ARowShorterThanTheSheetIsFilledAsFarAsItGoes) {

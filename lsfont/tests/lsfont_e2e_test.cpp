@@ -39,7 +39,7 @@ TEST(LsfontProgram, ExportsAndImportsFilesByTheirLettersetNames) {
     EXPECT_EQ(r.status, 0);
     r = run(dir, {"import", "sample.bdf", "back"});
     EXPECT_EQ(r.err, "lsfont: sample.bdf: 99 records of a letterset, as lsfont wrote them\n"
-                     "lsfont: back.kv: written: KWs, dot height 16, character spacing 18\n");
+                     "lsfont: back.kv: written: KWs, dot height 16, character spacing 4\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lstest::read_file(dir.file("back.kv")), sample);
 

@@ -65,7 +65,20 @@ bool sheet_written(SheetStatus status, const std::string& path, int width, int h
     return false;
 }
 
-bool write_sheet(const std::string& path, const LettersetView& view, int scale) {
+void say_scaled(const std::string& path, int scale) {
+    lscore::note_file(path, "drawn at " + std::to_string(scale) +
+                                (scale == 1 ? " pixel" : " pixels") +
+                                " a dot, so that the sheet fits");
+}
+
+// The scale asked for; without one, a sheet too big at the default is drawn at the largest
+// scale below it at which it fits.
+bool write_sheet(const std::string& path, const LettersetView& view, std::optional<int> asked) {
+    int scale = asked.value_or(DEFAULT_SCALE);
+    while (!asked && scale > MIN_SCALE && !sheet_fits(layout_sheet(view, scale)))
+        --scale;
+    if (scale != asked.value_or(DEFAULT_SCALE) && sheet_fits(layout_sheet(view, scale)))
+        say_scaled(path, scale);
     SheetLayout layout = layout_sheet(view, scale);
     return sheet_written(write_sheet_png(path, view, layout), path, layout.width, layout.height);
 }
@@ -94,7 +107,7 @@ std::optional<LettersetView> load_view(const std::string& name, std::string& pat
     return view;
 }
 
-int run_compare(const ViewArguments& parsed, int scale) {
+int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     const std::string& other = *parsed.compare;
     std::string left_path, right_path;
     std::optional<LettersetView> left = load_view(parsed.file, left_path);
@@ -124,7 +137,11 @@ int run_compare(const ViewArguments& parsed, int scale) {
             lscore::note_file(*parsed.png, *refusal);
             return 1;
         }
-        const ComparePicture picture = compare_picture(*left, *right, scale);
+        // A picture too big holds no pixels, so looking for the scale that fits costs little.
+        ComparePicture picture = compare_picture(*left, *right, asked.value_or(DEFAULT_SCALE));
+        for (int s = DEFAULT_SCALE - 1; !asked && picture.pixels.empty() && s >= MIN_SCALE; --s)
+            if (picture = compare_picture(*left, *right, s); !picture.pixels.empty())
+                say_scaled(*parsed.png, s);
         if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
                            picture.height))
             return 1;
@@ -197,7 +214,7 @@ int run_lsview(std::span<const std::string_view> args) {
         return usage(1);
     if (parsed->help)
         return usage(0);
-    int scale = DEFAULT_SCALE;
+    std::optional<int> scale;
     if (parsed->scale) {
         std::optional<int> given = parse_scale(*parsed->scale);
         if (!given) {

@@ -5,8 +5,11 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include "letterset_builder.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "lscore/host/host_file.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +252,34 @@ TEST(Lsview, DrawsTheChosenCharactersAfterTheSheet) {
     EXPECT_EQ(r.out,
               new_style_summary("KWS") + "Wrote sheet.png (1553 x 30 pixels)\n" + sample_34_ascii);
     EXPECT_EQ(r.status, 0);
+}
+
+// A sheet too big at the default scale is drawn smaller, and says so; one asked for at a
+// scale is still refused when it is too big.
+TEST(Lsview, ASheetTooBigAtTheDefaultScaleIsDrawnToFit) {
+    lstest::TempDir dir;
+    // One glyph of a row of 130 bytes, its last dot at column 1032: 16 cells of 1033 dots
+    // pass 65535 pixels across at 4 pixels a dot.
+    lstest::write_file(
+        dir.file("WIDE.kv"),
+        lstest::make_letterset(LettersetForm::kws_short,
+                               {lscore::build_spacing_record(LettersetForm::kws_short, 7, 1),
+                                {1, 0, 130, 0x55, 127, 0x00, 0x00, 0x00, 0x80}}));
+    lstest::RunResult r =
+        lstest::run_program("lsview", {"WIDE.kv", "--png", "s.png"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsview: s.png: drawn at 3 pixels a dot, so that the sheet fits\n");
+    EXPECT_TRUE(r.out.ends_with("Wrote s.png (49601 x 5 pixels)\n")) << r.out;
+
+    r = lstest::run_program("lsview", {"WIDE.kv", "--png", "t.png", "--scale", "4"},
+                            {"", dir.path, {}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.png")));
+
+    r = lstest::run_program("lsview", {"WIDE.kv", "--compare", "WIDE.kv", "--png", "c.png"},
+                            {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsview: c.png: drawn at 3 pixels a dot, so that the sheet fits\n");
 }
 
 TEST(Lsview, ASheetThatCannotBeWrittenWholeLeavesTheOldOne) {

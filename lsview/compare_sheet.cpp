@@ -1,5 +1,7 @@
 #include "compare_sheet.hpp"
 
+#include "sheet_text.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -7,21 +9,7 @@ namespace lsview {
 
 namespace {
 
-// Digits 3 dots wide and 5 tall, a row a byte of three bits, for the code labels.
-constexpr std::array<std::array<std::uint8_t, 5>, 10> DIGITS = {{
-    {7, 5, 5, 5, 7},
-    {2, 6, 2, 2, 7},
-    {7, 1, 7, 4, 7},
-    {7, 1, 3, 1, 7},
-    {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7},
-    {7, 1, 2, 2, 2},
-    {7, 5, 7, 5, 7},
-    {7, 5, 7, 1, 7},
-}};
-constexpr int LABEL_ROWS = 7; // a blank row, the digits, a blank row
-constexpr int GAP = 2;        // dots between the two glyphs of a pair and around them
+constexpr int GAP = 2; // dots between the two glyphs of a pair and around them
 constexpr int MISSING_WIDTH = 3;
 
 // A glyph's own frame: its width (at least one dot) and the letterset's dot height or
@@ -137,11 +125,10 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
             for (int x = 0; x < cell_columns; ++x)
                 fill(x0, y0, x, y, SHADE_BEYOND);
         const std::string label = std::to_string(codes[i]);
-        for (std::size_t d = 0; d < label.size(); ++d)
-            for (int y = 0; y < 5; ++y)
-                for (int x = 0; x < 3; ++x)
-                    if (DIGITS[label[d] - '0'][y] & (4 >> x))
-                        fill(x0, y0, GAP + static_cast<int>(d) * 4 + x, 1 + y, SHADE_DOT);
+        for (int y = 0; y < TEXT_ROWS; ++y)
+            for (int x = 0; x < static_cast<int>(label.size()) * TEXT_ADVANCE; ++x)
+                if (text_dot(label, x, y))
+                    fill(x0, y0, GAP + x, 1 + y, SHADE_DOT);
         const GlyphBitmap* a = find_glyph(left, codes[i]);
         draw(x0, y0, GAP, left, a);
         draw(x0, y0, GAP + frame_width(a) + GAP, right, find_glyph(right, codes[i]));

@@ -3,7 +3,7 @@
 // the widest glyph or the space, so that two lettersets, such as one before and after
 // lsresize, can be set side by side. Each glyph is paper as far as its used width reaches,
 // the space (code 32, which the spacing record stands for) spacing + 1 dots, in both
-// styles.
+// styles. Over each cell stands its code in small digits.
 #pragma once
 
 #include "letterset_view.hpp"

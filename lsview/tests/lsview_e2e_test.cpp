@@ -3,6 +3,7 @@
 #include "png_sheet.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
+#include "sheet_text.hpp"
 #include "temp_dir.hpp"
 
 #include "letterset_builder.hpp"
@@ -241,7 +242,9 @@ TEST_P(Sheet, IsTheViewsRowsAsAGreyPng) {
     EXPECT_EQ(png->at(0, 0), lsview::SHADE_GRID);
     // Glyph 33's top left dot: row 1 of the new style's glyph, row 0 of the old style's.
     const unsigned dot_y = view.form == LettersetForm::old_style ? 0 : 1;
-    EXPECT_EQ(png->at(1 + layout.cell_columns * 3 + 1 + 1, 1 + dot_y * 3 + 1), lsview::SHADE_DOT);
+    EXPECT_EQ(
+        png->at(1 + layout.cell_columns * 3 + 1 + 1, 1 + (lsview::LABEL_ROWS + dot_y) * 3 + 1),
+        lsview::SHADE_DOT);
     EXPECT_EQ(png->at(png->width - 2, png->height - 2), lsview::SHADE_ABSENT); // code 47
     std::vector<std::uint8_t> row(layout.width);
     for (unsigned y = 0; y < png->height; ++y) {
@@ -264,7 +267,7 @@ TEST(Lsview, DrawsTheChosenCharactersAfterTheSheet) {
     lstest::RunResult r = lstest::run_program(
         "lsview", {"FONT.kv", "--png", "sheet.png", "--ascii", "34"}, {"", dir.path, {}});
     EXPECT_EQ(r.out,
-              new_style_summary("KWS") + "Wrote sheet.png (1553 x 30 pixels)\n" + sample_34_ascii);
+              new_style_summary("KWS") + "Wrote sheet.png (1553 x 58 pixels)\n" + sample_34_ascii);
     EXPECT_EQ(r.status, 0);
 }
 
@@ -283,7 +286,7 @@ TEST(Lsview, ASheetTooBigAtTheDefaultScaleIsDrawnToFit) {
         lstest::run_program("lsview", {"WIDE.kv", "--png", "s.png"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "lsview: s.png: drawn at 3 pixels a dot, so that the sheet fits\n");
-    EXPECT_TRUE(r.out.ends_with("Wrote s.png (49601 x 5 pixels)\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("Wrote s.png (49601 x 26 pixels)\n")) << r.out;
 
     r = lstest::run_program("lsview", {"WIDE.kv", "--png", "t.png", "--scale", "4"},
                             {"", dir.path, {}});

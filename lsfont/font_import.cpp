@@ -242,18 +242,25 @@ bool set_outline_size(FT_Face face, int size) {
     return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
 }
 
-// The largest outline size up to `from` whose cell is at most `rows` high, counting down from
-// where the proportion of one rendering (probe_size, probe_height) puts it.
+// A damaged font can draw glyphs whose height follows no size: this many renderings at most.
+constexpr int MAX_SIZE_TRIES = 48;
+
+// The largest outline size up to `from` whose cell is at most `rows` high, found from the
+// proportion of one rendering (probe_size, probe_height): each size too large gives the
+// next one to try by its own proportion, one step down at least.
 std::optional<std::pair<int, Rendering>> largest_size_within(const Setup& s, int rows, int from,
                                                              int probe_size, int probe_height) {
-    const long estimate = static_cast<long>(probe_size) * rows / std::max(probe_height, 1) + 2;
-    for (int size = static_cast<int>(std::min<long>({estimate, from, MAX_PIXEL_SIZE})); size >= 1;
-         --size) {
-        if (!set_outline_size(s.face, size))
+    auto proportional = [rows](long size, int height) { return size * rows / std::max(height, 1); };
+    long size = std::min<long>({proportional(probe_size, probe_height) + 2, from, MAX_PIXEL_SIZE});
+    for (int tries = 0; size >= 1 && tries < MAX_SIZE_TRIES; ++tries) {
+        if (!set_outline_size(s.face, static_cast<int>(size))) {
+            --size;
             continue;
+        }
         Rendering r = render(s);
         if (r.dot_height <= rows)
-            return std::pair{size, std::move(r)};
+            return std::pair{static_cast<int>(size), std::move(r)};
+        size = std::min(size - 1, proportional(size, r.dot_height) + 1);
     }
     return std::nullopt;
 }

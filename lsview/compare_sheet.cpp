@@ -81,7 +81,8 @@ std::vector<std::string> compare_lines(const LettersetView& left, const Letterse
     return lines;
 }
 
-ComparePicture compare_picture(const LettersetView& left, const LettersetView& right, int scale) {
+ComparePicture compare_picture(const LettersetView& left, const LettersetView& right, int scale,
+                               std::string_view left_name, std::string_view right_name) {
     const std::vector<int> codes = compared_codes(left, right);
     const auto s = static_cast<std::uint64_t>(std::clamp(scale, MIN_SCALE, MAX_SCALE));
     // Every pair cell is as wide as the widest pair and as tall as the tallest.
@@ -95,7 +96,10 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
     cell_rows += LABEL_ROWS + GAP;
     const std::uint64_t grid_rows = (codes.size() + COMPARE_COLUMNS - 1) / COMPARE_COLUMNS;
     const std::uint64_t width = COMPARE_COLUMNS * (cell_columns * s + 1) + 1;
-    const std::uint64_t height = std::max<std::uint64_t>(grid_rows, 1) * (cell_rows * s + 1) + 1;
+    // Over the grid a band names the two files, the left one first as in every pair.
+    const std::uint64_t band = LABEL_ROWS * s + 1;
+    const std::uint64_t height =
+        band + std::max<std::uint64_t>(grid_rows, 1) * (cell_rows * s + 1) + 1;
     ComparePicture picture{width, height, {}};
     if (width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE || width * height > MAX_SHEET_PIXELS)
         return picture;
@@ -118,9 +122,19 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
                 fill(x0, y0, left_dot + x, LABEL_ROWS + y, shade);
             }
     };
+    const std::string title = std::string(left_name) + " | " + std::string(right_name);
+    const auto title_columns = static_cast<int>(std::min<std::uint64_t>(
+        title.size() * TEXT_ADVANCE, (width - 2) / s > GAP ? (width - 2) / s - GAP : 0));
+    for (int y = 0; y < LABEL_ROWS; ++y)
+        for (std::uint64_t x = 0; x < (width - 2) / s; ++x)
+            fill(1, 1, static_cast<int>(x), y,
+                 static_cast<int>(x) >= GAP && static_cast<int>(x) < GAP + title_columns &&
+                         text_dot(title, static_cast<int>(x) - GAP, y - 1)
+                     ? SHADE_DOT
+                     : SHADE_BEYOND);
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::uint64_t x0 = (i % COMPARE_COLUMNS) * (cell_columns * s + 1) + 1;
-        const std::uint64_t y0 = (i / COMPARE_COLUMNS) * (cell_rows * s + 1) + 1;
+        const std::uint64_t y0 = band + (i / COMPARE_COLUMNS) * (cell_rows * s + 1) + 1;
         for (int y = 0; y < cell_rows; ++y)
             for (int x = 0; x < cell_columns; ++x)
                 fill(x0, y0, x, y, SHADE_BEYOND);

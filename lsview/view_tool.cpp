@@ -135,9 +135,12 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
             return 1;
         }
         // A picture too big holds no pixels, so looking for the scale that fits costs little.
-        ComparePicture picture = compare_picture(*left, *right, asked.value_or(DEFAULT_SCALE));
+        const std::string& left_name = parsed.file;
+        ComparePicture picture =
+            compare_picture(*left, *right, asked.value_or(DEFAULT_SCALE), left_name, other);
         for (int s = DEFAULT_SCALE - 1; !asked && picture.pixels.empty() && s >= MIN_SCALE; --s)
-            if (picture = compare_picture(*left, *right, s); !picture.pixels.empty())
+            if (picture = compare_picture(*left, *right, s, left_name, other);
+                !picture.pixels.empty())
                 say_scaled(*parsed.png, s);
         if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
                            picture.height))

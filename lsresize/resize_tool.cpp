@@ -3,7 +3,6 @@
 #include "glyph_scaling.hpp"
 #include "lscore/format/byte_access.hpp"
 #include "lscore/format/glyph_codec.hpp"
-#include "lscore/host/console.hpp"
 #include "lscore/run/batch_run.hpp"
 
 #include <algorithm>
@@ -115,25 +114,25 @@ constexpr std::string_view USAGE[] = {
 } // namespace
 
 int run_lsresize(std::span<const std::string_view> args) {
-    const Mode mode = mode_from_arguments(args);
-    RunBuffers buffers;
     lscore::BatchProgram program{"Resize new style KARVELO fonts", USAGE, {}};
-    program.work = [mode, &buffers](LettersetImage image) {
-        if (buffers.decode.empty())
-            buffers = make_run_buffers();
-        lscore::FileResult result;
-        ResizedLetterset resized;
-        if (resize_letterset(image, mode, buffers, resized) == ResizeStatus::too_big) {
-            result.failure =
-                lscore::Failure{lscore::Problem::too_big, {}, {}, too_big_reason(image, mode)};
+    program.make_work = [](std::span<const std::string_view> batch_args) -> lscore::FileWork {
+        const Mode mode = mode_from_arguments(batch_args);
+        return [mode, buffers = RunBuffers{}](LettersetImage image) mutable {
+            if (buffers.decode.empty())
+                buffers = make_run_buffers();
+            lscore::FileResult result;
+            ResizedLetterset resized;
+            if (resize_letterset(image, mode, buffers, resized) == ResizeStatus::too_big) {
+                result.failure =
+                    lscore::Failure{lscore::Problem::too_big, {}, {}, too_big_reason(image, mode)};
+                return result;
+            }
+            image = {}; // the input's memory goes before the output is written
+            result.printed = std::move(resized.progress) + " \n";
+            result.blocks.push_back(std::move(resized.header));
+            result.blocks.push_back(std::move(resized.body));
             return result;
-        }
-        image = {}; // the input's memory goes before the output is written
-        lscore::print_text(resized.progress);
-        lscore::print_line(" ");
-        result.blocks.push_back(std::move(resized.header));
-        result.blocks.push_back(std::move(resized.body));
-        return result;
+        };
     };
     return lscore::run_batch(program, args);
 }

@@ -27,12 +27,14 @@ Bytes sample(int width, int height) {
 // that is no letterset and one too tall to enlarge; lsoldstyle writes some in the old style
 // and the wide ones as "KWV".
 void make_batch(const lstest::TempDir& dir) {
-    const int sizes[][2] = {{8, 8}, {12, 10}, {16, 16}, {24, 20}, {40, 30}, {64, 32}, {9, 140}};
-    int index = 0;
-    for (const auto& size : sizes) {
-        lstest::write_file(dir.file("f" + std::to_string(index) + ".kv"), sample(size[0], size[1]));
-        index += 2;
-    }
+    struct Sized {
+        const char* name;
+        int width, height;
+    };
+    for (const Sized& s : {Sized{"f0.kv", 8, 8}, Sized{"f2.kv", 12, 10}, Sized{"f4.kv", 16, 16},
+                           Sized{"f6.kv", 24, 20}, Sized{"f8.kv", 40, 30}, Sized{"f10.kv", 64, 32},
+                           Sized{"f12.kv", 9, 140}})
+        lstest::write_file(dir.file(s.name), sample(s.width, s.height));
     lstest::write_file(dir.file("f5_big.kv"), sample(320, 64));
     lstest::write_file(dir.file("f7_bad.kv"), Bytes{'n', 'o', 't', ' ', 'o', 'n', 'e'});
 }

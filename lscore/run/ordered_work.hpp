@@ -60,11 +60,15 @@ void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
                     k = shared.next++;
                 }
                 Result result = work.make(worker, k);
+                bool awaited = false;
                 {
                     std::lock_guard hold(shared.lock);
                     shared.slots[k % ahead].result.emplace(std::move(result));
+                    awaited = k == shared.taken;
                 }
-                shared.made.notify_all();
+                // Only the calling thread waits for results, and only for the next one.
+                if (awaited)
+                    shared.made.notify_one();
             }
         };
         std::vector<std::thread> threads;
@@ -101,7 +105,8 @@ void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
                     slot.result.reset();
                     shared.taken = k + 1;
                 }
-                shared.claimable.notify_all();
+                // One slot is free: one worker may claim it, the others sleep on.
+                shared.claimable.notify_one();
                 if (!work.use(k, *result))
                     return;
             }

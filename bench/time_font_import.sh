@@ -4,14 +4,14 @@
 # in turn within every round, so that a busy machine slows them alike; each figure is the
 # best and the median of the rounds, each ratio is against otf2bdf.
 # Usage: bench/time_font_import.sh [BIN_DIR] [ROUNDS]   (BIN_DIR defaults to build/bin)
-# Environment: FONT (DejaVu Sans), SIZES ("16 64 200"), OTHER_LSFONT (another lsfont, such as
-# an earlier build, timed beside it).
+# Environment: FONT (DejaVu Sans), SIZES ("16 64 200"), OTHER_LSFONT (other lsfont programs,
+# such as an earlier build, timed beside it: other1, other2, ...).
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 rounds=${2:-31}
 font=${FONT:-/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf}
 sizes=${SIZES:-16 64 200}
-other=${OTHER_LSFONT:-}
+read -ra others <<<"${OTHER_LSFONT:-}"
 command -v otf2bdf >/dev/null || { echo "time_font_import.sh: otf2bdf is missing" >&2; exit 1; }
 [ -f "$font" ] || { echo "time_font_import.sh: no $font (fonts-dejavu-core)" >&2; exit 1; }
 work=$(mktemp -d)
@@ -27,7 +27,7 @@ time_one() { # SIZE TOOL: microseconds
   t0=$(now)
   case $2 in
   lsfont) "$bin/lsfont" import "$font" "$work/a.kv" --size "$1" 2>/dev/null ;;
-  other) "$other" import "$font" "$work/b.kv" --size "$1" 2>/dev/null ;;
+  other*) "${others[${2#other} - 1]}" import "$font" "$work/b.kv" --size "$1" 2>/dev/null ;;
   otf2bdf) otf2bdf -p "$1" -r 72 -l "$glyphs" -o "$work/c.bdf" "$font" ;;
   esac
   t1=$(now)
@@ -40,7 +40,7 @@ stats() { # the best and the median
 }
 
 tools=(otf2bdf lsfont)
-[ -n "$other" ] && tools+=(other)
+for i in "${!others[@]}"; do tools+=("other$((i + 1))"); done
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $rounds rounds"
 for size in $sizes; do
   declare -A times=()

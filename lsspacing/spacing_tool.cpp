@@ -7,6 +7,7 @@
 #include "lscore/run/letterset_loading.hpp"
 #include "lscore/run/letterset_name.hpp"
 #include "lscore/run/messages.hpp"
+#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
@@ -21,101 +22,17 @@ namespace lsspacing {
 using lscore::LettersetForm;
 using lscore::LettersetImage;
 
-namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr int NUMBER_CAP = 9999;
-
-} // namespace
-
-std::optional<int> parse_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    int value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
-        value = std::min(value * 10 + (text[i] - '0'), NUMBER_CAP + 1);
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
-    if (digits == 0 || i != text.size())
-        return std::nullopt;
-    return value;
-}
-
-bool is_blank_answer(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), is_blank);
-}
-
-namespace {
-
-// The reason why text is no value from low to high; nullopt when it is one.
-std::optional<std::string> value_problem(std::string_view text, int low, int high) {
-    std::optional<int> number = parse_number(text);
-    if (!number) {
-        // Appended, not concatenated: GCC 12 warns falsely about a literal + string at -O3.
-        std::string problem = "'";
-        problem.append(text);
-        return problem.append("' is not a number");
-    }
-    if (*number < low || *number > high) {
-        // The number as typed: one too long to hold is not shown as its cap.
-        std::string_view digits = text.substr(text.find_first_of("0123456789"));
-        digits = digits.substr(0, digits.find_first_not_of("0123456789"));
-        return std::string(digits) + " is not from " + std::to_string(low) + " to " +
-               std::to_string(high);
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::string_view> args) {
-    SpacingArguments given;
-    const struct {
-        std::size_t index;
-        std::string_view what;
-        int high;
-        bool* is_given;
-        std::optional<std::uint8_t>* value;
-    } fields[] = {
-        {1, "character spacing", MAX_SPACING, &given.spacing_given, &given.spacing},
-        {2, "dot height", MAX_GIVEN_DOT_HEIGHT, &given.dot_height_given, &given.dot_height}};
-    for (const auto& field : fields) {
-        if (field.index >= args.size())
-            break;
-        *field.is_given = true;
-        std::string_view text = args[field.index];
-        if (text.empty())
-            continue; // keeps the letterset's own value, without asking
-        if (std::optional<std::string> problem = value_problem(text, 0, field.high)) {
-            lscore::note(std::string(field.what) + ": " + *problem + ": give a number from 0 to " +
-                         std::to_string(field.high) + ", or '' to keep it");
-            return std::nullopt;
-        }
-        *field.value = static_cast<std::uint8_t>(*parse_number(text));
-    }
+    std::string problem;
+    std::optional<SpacingArguments> given = spacing_arguments(args, problem);
+    if (!given)
+        lscore::note(problem);
     return given;
 }
 
 std::string read_answer(std::string_view prompt) {
     lscore::print_text(prompt);
     return lscore::read_line().value_or(std::string());
-}
-
-std::uint8_t tallest_glyph(const LettersetImage& image) {
-    std::uint8_t tallest = 0;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        if (!record.empty())
-            tallest = std::max(tallest, record[0]);
-    }
-    return tallest;
 }
 
 namespace {
@@ -138,7 +55,7 @@ std::optional<int> ask_value(const std::string& prompt, int low, int high) {
             return std::nullopt;
         std::optional<std::string> problem = value_problem(answer, low, high);
         if (!problem)
-            return parse_number(answer);
+            return lscore::parse_typed_number(answer);
         if (low > high) // the tallest glyph is taller than any height offered
             lscore::note("no dot height can be typed here: the tallest glyph needs " +
                          std::to_string(low) + " rows, more than the " + std::to_string(high) +
@@ -180,76 +97,50 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
             values.changed = true;
         }
     }
-    if (values.dot_height < minimum) {
-        lscore::note_file(name, "dot height " + std::to_string(values.dot_height) + " raised to " +
-                                    std::to_string(minimum) + ", the height of the tallest glyph");
-        values.dot_height = minimum;
-        values.changed = true;
-    }
+    if (std::optional<std::string> raised = raise_to_tallest(values, minimum))
+        lscore::note_file(name, *raised);
     return values;
-}
-
-std::optional<std::string> unwritable_values(const NewValues& values) {
-    if (values.spacing < 0 || values.spacing > lscore::MAX_CANONICAL_SPACING)
-        return format("character spacing %d cannot be stored: give a spacing from 0 to 255",
-                      values.spacing);
-    if (values.dot_height == 0)
-        return std::string("dot height 0 cannot be stored: give a dot height from 1 to 255");
-    return std::nullopt;
-}
-
-void shift_record_offsets(LettersetImage& image, std::int32_t delta) {
-    if (delta == 0)
-        return;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k)
-        lscore::set_record_offset(
-            image, k, lscore::record_offset(image, k) + static_cast<std::uint32_t>(delta));
 }
 
 namespace {
 
-// The "KWs" offsets are 16 bits wide; a letterset that outgrows them moves to "KWS".
-void widen_to_long_form(LettersetImage& image) {
-    std::vector<std::uint32_t> positions;
-    for (std::size_t k = 0; k < lscore::record_count(image); ++k)
-        positions.push_back(lscore::record_data(image, k));
-    image.form = LettersetForm::kws;
-    image.header = lscore::build_letterset_header(image.form, positions);
+constexpr std::string_view USAGE[] = {
+    "Enter name of letterset file on command line",
+    "Name may be followed by char spacing then dot height",
+};
+
+constexpr std::string_view HELP[] = {
+    "",
+    "Usage: lsspacing NAME [SPACING [DOT-HEIGHT]]",
+    "Shows the character spacing and the dot height of one letterset, of any form",
+    "or style, and writes new ones into it. SPACING is 0 to 255, DOT-HEIGHT 0 to",
+    "255 and raised to the height of the tallest glyph; what is not given is asked",
+    "for, and '' keeps a value without asking.",
+    "NAME is one letterset, not a pattern; it gets .kv when it has no '.'. Quote a",
+    "name with blanks, '*' or '?', so that the shell passes it on as it is, as in",
+    "  lsspacing 'MY FONT' 20 ''",
+    "Options:",
+    "  -h, --help   this help (on Windows also /?)",
+    "  --version    the version",
+    "  --           ends the options: the arguments after it are names and values",
+    "More in the manual page: man lsspacing",
+};
+
+int run(const lscore::CommandLine& line) {
+    return run_lsspacing(line.names);
 }
 
 } // namespace
 
-RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint8_t dot_height) {
-    RebuiltLetterset result;
-    std::uint32_t old_end = lscore::record_offset(image, 1);
-    std::uint32_t header_size = static_cast<std::uint32_t>(image.header.size());
-    result.rest = std::span<const std::uint8_t>(image.body).subspan(old_end - header_size);
-    std::vector<std::uint8_t> record =
-        lscore::build_spacing_record(image.form, spacing, dot_height);
-    auto delta = static_cast<std::int32_t>(record.size() + header_size - old_end);
-    if (image.form == LettersetForm::kws_short) {
-        std::uint32_t last = lscore::record_offset(image, lscore::record_count(image) - 1);
-        if (static_cast<std::int64_t>(last) + delta > lscore::SHORT_FORM_MAX_OFFSET) {
-            widen_to_long_form(image);
-            // Same record in the long form: "KWS" and "KWs" records are alike.
-        }
-    }
-    shift_record_offsets(image, delta);
-    result.header = image.header;
-    result.spacing_record = std::move(record);
-    return result;
-}
+const lscore::Program PROGRAM = {
+    "lsspacing", "Change character spacing and dot height of KARVELO lettersets", USAGE, HELP, {},
+    run};
 
 int run_lsspacing(std::span<const std::string_view> args) {
-    lscore::print_line("Change character spacing and dot height of KARVELO lettersets");
-    lscore::print_line(lscore::msg::maker_notice);
-    lscore::print_line(" ");
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
-    const bool help = lscore::asks_for_help(args);
-    if (args.empty() || args[0].empty() || help) {
-        lscore::print_line("Enter name of letterset file on command line");
-        lscore::print_line("Name may be followed by char spacing then dot height");
-        return help ? 0 : 1;
+    if (args.empty() || args[0].empty()) {
+        lscore::print_usage();
+        return 1;
     }
     std::optional<SpacingArguments> given = parse_spacing_arguments(args);
     if (!given)

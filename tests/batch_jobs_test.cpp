@@ -108,9 +108,9 @@ TEST_P(BatchOnAllCores, GivesWhatOneAtATimeGives) {
               batch.disk != Disk::full_given_up)
         << one.run.out;
     for (const std::vector<std::string>& jobs :
-         {std::vector<std::string>{"--jobs=8"}, std::vector<std::string>{}}) {
+         {std::vector<std::string>{"--jobs", "8"}, std::vector<std::string>{}}) {
         const Outcome many = run_batch(batch, jobs);
-        const std::string label = jobs.empty() ? "the default" : jobs[0];
+        const std::string label = jobs.empty() ? "the default" : "--jobs 8";
         EXPECT_EQ(many.run.raw_out, one.run.raw_out) << label;
         EXPECT_EQ(many.run.err, one.run.err) << label;
         EXPECT_EQ(many.run.status, one.run.status) << label;
@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchJobs, AValueThatIsNoCountOfWorkersIsRefused) {
     for (const std::string program : {"lsresize", "lsoldstyle"}) {
         for (const std::vector<std::string>& args : {std::vector<std::string>{"--jobs", "0", "*"},
-                                                     {"--jobs=x", "*"},
-                                                     {"--jobs=", "*"},
+                                                     {"--jobs", "x", "*"},
+                                                     {"--jobs", "", "*"},
                                                      {"*", "--jobs"},
                                                      {"--jobs", "--", "*"},
                                                      {"--jobs", "-2", "*"},

@@ -3,9 +3,7 @@
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/batch_naming.hpp"
-#include "lscore/run/jobs_option.hpp"
 #include "lscore/run/letterset_loading.hpp"
-#include "lscore/run/messages.hpp"
 #include "lscore/run/ordered_work.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
@@ -18,12 +16,6 @@
 namespace lscore {
 
 namespace {
-
-void print_banner(std::string_view title) {
-    print_line(title);
-    print_line(msg::maker_notice);
-    print_line(" ");
-}
 
 Failure batch_failure(BatchStatus status, std::string_view argument) {
     switch (status) {
@@ -109,20 +101,12 @@ struct FileOutcome {
 
 } // namespace
 
-int run_batch(const BatchProgram& program, std::span<const std::string_view> all_args) {
-    print_banner(program.title);
+int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
+              std::size_t workers) {
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
-    const bool help = asks_for_help(all_args);
-    std::vector<std::string_view> args(all_args.begin(), all_args.end());
-    const JobsOption jobs = take_jobs_option(args, option_count(all_args));
-    if (!help && jobs.fault) {
-        note(*jobs.fault);
+    if (args.empty() || args[0].empty()) {
+        print_usage();
         return 1;
-    }
-    if (args.empty() || args[0].empty() || help) {
-        for (std::string_view line : program.usage)
-            print_line(line);
-        return help ? 0 : 1;
     }
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (std::optional<std::string> reason = expanded_pattern_reason(args[i])) {
@@ -152,11 +136,10 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> all
 
     // Loading and the program's work run on the workers; the names, the reports, the
     // writing with its question and the renaming stay here, in the batch's order.
-    const std::size_t workers =
-        std::max<std::size_t>(1, std::min(workers_to_use(jobs), inputs.size()));
+    workers = std::max<std::size_t>(1, std::min(workers, inputs.size()));
     std::vector<FileWork> works;
     for (std::size_t w = 0; w < workers; ++w)
-        works.push_back(program.make_work(args));
+        works.push_back(make_work());
     int exit_status = 0;
     OrderedWork<FileOutcome> work;
     work.make = [&works, &inputs](std::size_t worker, std::size_t k) {
@@ -196,6 +179,8 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> all
             return true;
         }
         print_text(result.printed);
+        if (!result.remark.empty())
+            note_file(input, result.remark);
         if (!write_result(outputs[k], result)) {
             exit_status = 1;
             return false;

@@ -1,4 +1,4 @@
-// The run of a batch program (lsresize, lsoldstyle): banner, arguments, the input pattern
+// The run of a batch program (lsresize, lsoldstyle): its arguments, the input pattern
 // expanded, every output name formed and checked before anything is written, then each
 // letterset loaded, handed to the program's own work and written. Several lettersets are
 // loaded and worked on at once (--jobs); everything is printed and written on one thread
@@ -29,22 +29,23 @@ struct FileResult {
     // The output, header first; or, when `writer` is set, what writes it instead.
     std::vector<std::vector<std::uint8_t>> blocks;
     ContentWriter writer;
+    // A line for standard error about what was made of the file, printed before it is written.
+    std::string remark;
 };
 
 // The program's work on one loaded "KWS" or "KWs" letterset, whose memory it may release
 // before it returns. It prints nothing: it runs beside the works of other lettersets.
 using FileWork = std::function<FileResult(LettersetImage image)>;
 
-struct BatchProgram {
-    std::string_view title;                  // the banner's first line
-    std::span<const std::string_view> usage; // printed without arguments and for --help
-    // Makes the work of one worker, with buffers of its own, from the arguments without the
-    // run's options. Called for each worker before the batch starts.
-    std::function<FileWork(std::span<const std::string_view> args)> make_work;
-};
+// Makes the work of one worker, with buffers of its own; called for each worker before the
+// batch starts.
+using WorkMaker = std::function<FileWork()>;
 
-// The whole run after main: returns the exit status.
-[[nodiscard]] int run_batch(const BatchProgram& program, std::span<const std::string_view> args);
+// The whole run after the banner, on the names of the command line (the patterns and the
+// program's words after them), with up to `workers` lettersets worked on at once: returns
+// the exit status.
+[[nodiscard]] int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
+                            std::size_t workers);
 
 // Why an argument after the two patterns cannot be a word such as lsresize's E or R: it
 // names an existing file or folder, or holds a wildcard, a '.' or a separator, so the shell

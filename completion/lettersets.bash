@@ -20,7 +20,7 @@ _lettersets_complete() {
         lsresize | lsoldstyle) options+=" --jobs" ;;
         lsview) options+=" --ascii --png --scale --compare" ;;
         lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records" ;;
-        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form" ;;
+        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

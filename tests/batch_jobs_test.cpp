@@ -1,9 +1,9 @@
 // The batch programs working on several lettersets at once give what one at a time gives:
 // every byte of standard output and standard error, the exit status and every file, also
 // when the disk fills in the middle of the batch.
+#include "lssample/sample_font.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
-#include "sample_font.hpp"
 #include "temp_dir.hpp"
 
 #include <filesystem>

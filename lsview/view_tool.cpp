@@ -42,7 +42,8 @@ int usage(int status) {
 }
 
 // Says what became of a sheet of the size given; false when it was not written.
-bool sheet_written(SheetStatus status, const std::string& path, int width, int height) {
+bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t width,
+                   std::uint64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     switch (status) {
     case SheetStatus::written:

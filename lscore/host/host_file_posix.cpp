@@ -137,7 +137,8 @@ void install_cleanup_handlers() {
         sigemptyset(&action.sa_mask);
         for (int other : CLEANUP_SIGNALS)
             sigaddset(&action.sa_mask, other);
-        action.sa_flags = SA_RESETHAND;
+        // glibc spells the flag as the unsigned 0x80000000; the field is an int of those bits.
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
         ::sigaction(sig, &action, nullptr);
     }
 }

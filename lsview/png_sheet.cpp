@@ -38,7 +38,7 @@ bool sheet_fits(const SheetLayout& layout) {
 void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64_t y,
                std::span<std::uint8_t> row) {
     const auto width = static_cast<std::size_t>(std::min<std::uint64_t>(layout.width, row.size()));
-    const auto s = static_cast<std::uint64_t>(layout.scale);
+    const auto s = static_cast<std::size_t>(layout.scale);
     const std::uint64_t pitch_y = static_cast<std::uint64_t>(LABEL_ROWS + layout.cell_rows) * s + 1;
     std::fill_n(row.begin(), width, SHADE_GRID);
     if (y % pitch_y == 0 || y >= layout.height - 1)

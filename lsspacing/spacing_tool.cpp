@@ -275,7 +275,9 @@ int run_lsspacing(std::span<const std::string_view> args) {
         lscore::note_file(name, *reason);
         return 1;
     }
-    if (!loaded.stamp || lscore::stamp_of_file(name) != loaded.stamp) {
+    // Whether the file is still the one read is asked only at the last moment before it is
+    // replaced; a file whose state the host cannot tell is never replaced.
+    if (!loaded.stamp) {
         lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
         return 1;
     }
@@ -283,7 +285,7 @@ int run_lsspacing(std::span<const std::string_view> args) {
     const std::array<lscore::OutputBlock, 3> blocks = {lscore::OutputBlock(rebuilt.header),
                                                        lscore::OutputBlock(rebuilt.spacing_record),
                                                        rebuilt.rest};
-    if (!lscore::write_letterset_file(name, blocks))
+    if (!lscore::write_letterset_file(name, blocks, loaded.stamp))
         return 1;
     lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +
                                 ", dot height " + std::to_string(values.dot_height) + " written");

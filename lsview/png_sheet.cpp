@@ -118,6 +118,7 @@ SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::ui
     case lscore::CommitStatus::cannot_replace:
         return SheetStatus::cannot_create;
     case lscore::CommitStatus::write_failed:
+    case lscore::CommitStatus::changed: // asked only with a stamp, which a sheet has not
         break;
     }
     return SheetStatus::write_failed;

@@ -192,9 +192,8 @@ void remove_stale_temps(const std::string& directory) {
     std::string pattern = directory;
     if (!pattern.empty() && !is_separator(pattern.back()) && pattern.back() != ':')
         pattern += '\\';
-    const std::string prefix(TEMP_FILE_PREFIX);
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileExW(widen(pattern + prefix + "*").c_str(), FindExInfoBasic,
+    HANDLE search = ::FindFirstFileExW(widen(pattern + std::string(TEMP_FILE_PREFIX) + "*").c_str(), FindExInfoBasic,
                                        &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return;
@@ -203,13 +202,14 @@ void remove_stale_temps(const std::string& directory) {
     auto ticks = [](const FILETIME& t) {
         return static_cast<std::uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime;
     };
-    const std::uint64_t now = ticks(now_time);
+    // In seconds: FILETIME counts 100 ns.
+    const auto now = static_cast<std::int64_t>(ticks(now_time) / 10000000u);
     std::vector<std::string> stale;
     do {
         const std::string name = narrow(found.cFileName);
-        const std::uint64_t written = ticks(found.ftLastWriteTime);
-        if (name.starts_with(prefix) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            now >= written && now - written >= STALE_TEMP_FILE_SECONDS * 10000000ull)
+        const auto written = static_cast<std::int64_t>(ticks(found.ftLastWriteTime) / 10000000u);
+        if (is_temp_file_name(name) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            is_stale_temp_file(written, now))
             stale.push_back(pattern + name);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
@@ -222,13 +222,10 @@ void remove_stale_temps(const std::string& directory) {
 std::string temporary_name(unsigned attempt) {
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
-    std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^
-                        (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 20) ^ attempt;
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuv";
-    std::string name = ".lstmp.";
-    for (int i = 0; i < 6; ++i, mix >>= 5)
-        name += digits[mix & 31];
-    return name;
+    const std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^
+                              (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 20) ^
+                              attempt;
+    return make_temp_file_name(mix, static_cast<std::uint64_t>(::GetTickCount64()) ^ attempt);
 }
 
 } // namespace
@@ -358,7 +355,7 @@ std::optional<InputFile> open_input_file(const std::string& path) {
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(other.handle), temp_path(std::move(other.temp_path)),
       target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
-      kept(other.kept) {
+      kept(other.kept), group_lost(other.group_lost) {
     other.handle = {};
     other.temp_path.clear();
 }
@@ -382,7 +379,17 @@ bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> piece
     return true;
 }
 
-CommitStatus ReplacementFile::commit() {
+namespace {
+
+BeforeStampCheckHook before_stamp_check = nullptr;
+
+} // namespace
+
+void set_before_stamp_check_hook(BeforeStampCheckHook hook) {
+    before_stamp_check = hook;
+}
+
+CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) {
     if (!handle.is_open())
         return CommitStatus::write_failed;
     // Without the flush a crash after the replacement could leave an empty file where the
@@ -413,6 +420,17 @@ CommitStatus ReplacementFile::commit() {
     const DWORD attributes = replaces_existing ? kept.mode & settable : 0;
     ::SetFileAttributesW(temp.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
     const std::wstring target = full_path(widen(target_path));
+    // Last before the replacement, after the slow steps, so that only the replacement is left
+    // in which another program's change to the target goes unseen.
+    if (unchanged) {
+        if (before_stamp_check != nullptr)
+            before_stamp_check(target_path);
+        if (stamp_of_file(target_path) != unchanged) {
+            discard();
+            recorded_error = 0;
+            return CommitStatus::changed;
+        }
+    }
     auto move_into_place = [&] {
         return ::MoveFileExW(temp.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -551,6 +569,10 @@ PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
         ok = false;
     }
     return ok ? PatchStatus::done : PatchStatus::short_write;
+}
+
+std::optional<std::string> path_through_links(const std::string& path) {
+    return path; // the system follows a link itself when a file replaces its target
 }
 
 bool is_existing_directory(const std::string& path) {

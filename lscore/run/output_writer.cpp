@@ -72,7 +72,8 @@ bool ask_try_again() {
     return *answer != 'n' && *answer != 'N';
 }
 
-bool write_letterset_file(const std::string& path, const ContentWriter& writer) {
+bool write_letterset_file(const std::string& path, const ContentWriter& writer,
+                          const std::optional<FileStamp>& read) {
     for (;;) {
         std::optional<ReplacementFile> file = create_replacement_file(path);
         if (!file) {
@@ -82,9 +83,19 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
         if (writer(*file)) {
             // A sync or close that fails after complete writes is how some file systems
             // report a full disk, so it gets the same question.
-            CommitStatus status = file->commit();
-            if (status == CommitStatus::done)
+            CommitStatus status = file->commit(read);
+            if (status == CommitStatus::done) {
+                if (file->group_lost)
+                    note_file(path, "written, but not with the group it had (" +
+                                        std::to_string(file->kept.group) +
+                                        "), which this user is not in: members of that group "
+                                        "may have lost access to it");
                 return true;
+            }
+            if (status == CommitStatus::changed) {
+                report({Problem::changed_meanwhile, path, {}, {}});
+                return false;
+            }
             if (status == CommitStatus::cannot_replace) {
                 report({Problem::cannot_open_output, path, last_host_error(), {}});
                 return false;
@@ -98,7 +109,8 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
     }
 }
 
-bool write_letterset_file(const std::string& path, std::span<const OutputBlock> blocks) {
+bool write_letterset_file(const std::string& path, std::span<const OutputBlock> blocks,
+                          const std::optional<FileStamp>& read) {
     return write_letterset_file(path, [blocks](ReplacementFile& file) {
         // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
         // together.
@@ -111,7 +123,7 @@ bool write_letterset_file(const std::string& path, std::span<const OutputBlock> 
             } while (!block.empty());
         }
         return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
-    });
+    }, read);
 }
 
 } // namespace lscore

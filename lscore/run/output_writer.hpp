@@ -33,10 +33,15 @@ using ContentWriter = std::function<bool(ReplacementFile&)>;
 
 // Writes the blocks, in order, as the complete new content of path. After a short write
 // it says "Disk Full!" and asks whether to try again. The file at path is replaced only by
-// a complete copy, so a failure leaves what was there untouched. False when the run has
-// to end: the output cannot be created, or the user gave up.
+// a complete copy, so a failure leaves what was there untouched. With `read`, the stamp of
+// the file at path when its content was read, a file another program changed meanwhile is
+// left as it is, checked at the last moment before it is replaced. False when the run has
+// to end: the output cannot be created, was changed meanwhile, or the user gave up. A file
+// that could not keep the group of the one it replaced is named on standard error.
 [[nodiscard]] bool write_letterset_file(const std::string& path,
-                                        std::span<const OutputBlock> blocks);
-[[nodiscard]] bool write_letterset_file(const std::string& path, const ContentWriter& writer);
+                                        std::span<const OutputBlock> blocks,
+                                        const std::optional<FileStamp>& read = std::nullopt);
+[[nodiscard]] bool write_letterset_file(const std::string& path, const ContentWriter& writer,
+                                        const std::optional<FileStamp>& read = std::nullopt);
 
 } // namespace lscore

@@ -193,8 +193,8 @@ void remove_stale_temps(const std::string& directory) {
     if (!pattern.empty() && !is_separator(pattern.back()) && pattern.back() != ':')
         pattern += '\\';
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileExW(widen(pattern + std::string(TEMP_FILE_PREFIX) + "*").c_str(), FindExInfoBasic,
-                                       &found, FindExSearchNameMatch, nullptr, 0);
+    HANDLE search = ::FindFirstFileExW(widen(pattern + std::string(TEMP_FILE_PREFIX) + "*").c_str(),
+                                       FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME now_time{};
@@ -223,8 +223,7 @@ std::string temporary_name(unsigned attempt) {
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
     const std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^
-                              (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 20) ^
-                              attempt;
+                              (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 20) ^ attempt;
     return make_temp_file_name(mix, static_cast<std::uint64_t>(::GetTickCount64()) ^ attempt);
 }
 

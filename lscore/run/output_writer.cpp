@@ -111,19 +111,22 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer,
 
 bool write_letterset_file(const std::string& path, std::span<const OutputBlock> blocks,
                           const std::optional<FileStamp>& read) {
-    return write_letterset_file(path, [blocks](ReplacementFile& file) {
-        // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
-        // together.
-        std::vector<std::span<const std::uint8_t>> pieces;
-        for (OutputBlock block : blocks) {
-            do {
-                std::size_t piece = std::min(block.size(), WRITE_PIECE_SIZE);
-                pieces.push_back(block.first(piece));
-                block = block.subspan(piece);
-            } while (!block.empty());
-        }
-        return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
-    }, read);
+    return write_letterset_file(
+        path,
+        [blocks](ReplacementFile& file) {
+            // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
+            // together.
+            std::vector<std::span<const std::uint8_t>> pieces;
+            for (OutputBlock block : blocks) {
+                do {
+                    std::size_t piece = std::min(block.size(), WRITE_PIECE_SIZE);
+                    pieces.push_back(block.first(piece));
+                    block = block.subspan(piece);
+                } while (!block.empty());
+            }
+            return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
+        },
+        read);
 }
 
 } // namespace lscore

@@ -115,9 +115,13 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
         if (options.without_capability &&
             ::prctl(PR_CAPBSET_DROP, *options.without_capability, 0, 0, 0) != 0)
             ::_exit(125);
+        const std::vector<gid_t> groups =
+            options.as_user ? std::vector<gid_t>(options.as_user->other_groups.begin(),
+                                                 options.as_user->other_groups.end())
+                            : std::vector<gid_t>();
         if (options.as_user &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(options.as_user->gid) != 0 ||
-             ::setuid(options.as_user->uid) != 0))
+            (::setgroups(groups.size(), groups.data()) != 0 ||
+             ::setgid(options.as_user->gid) != 0 || ::setuid(options.as_user->uid) != 0))
             ::_exit(125);
         ::execv(path.c_str(), argv.data());
         ::_exit(127);

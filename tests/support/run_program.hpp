@@ -21,6 +21,7 @@ struct RunResult {
 struct OtherUser {
     unsigned uid = 0; // uid_t and gid_t, which Windows has not
     unsigned gid = 0;
+    std::vector<unsigned> other_groups = {}; // the groups it is in besides its own
 };
 
 // 'nobody' when the tests run as root, who alone can start a program as another user, and

@@ -591,16 +591,19 @@ TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
     // Old, the running program's file is kept only by its lock.
     make_old(killed_long_ago.temp_path);
     make_old(running.temp_path);
-    // A file of the user's own whose name only starts like one of ours is none of ours.
+    // Files of the user's own whose names only look like ones of ours are none of ours.
     const std::string notes = std::string(lscore::TEMP_FILE_PREFIX) + "notes.txt";
-    lstest::write_file(dir.file(notes), {'n'});
-    make_old(dir.file(notes));
-    ASSERT_EQ(lstest::list_names(dir.path).size(), 5u);
+    const std::string backup = ".lstmp.backup";
+    for (const std::string& name : {notes, backup}) {
+        lstest::write_file(dir.file(name), {'n'});
+        make_old(dir.file(name));
+    }
+    ASSERT_EQ(lstest::list_names(dir.path).size(), 6u);
 
     lstest::RunResult r = lstest::run_program("lsresize", {"FONT"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> expected = {base_name(killed_just_now.temp_path),
-                                         base_name(running.temp_path), "FONT.kv", notes};
+                                         base_name(running.temp_path), "FONT.kv", notes, backup};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lstest::list_names(dir.path), expected);
 
@@ -613,7 +616,7 @@ TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
 
 // The temporary file of a killed run: nobody has it open.
 std::string leave_temp(const lstest::TempDir& dir, const std::string& name, bool old) {
-    const std::string path = dir.file(std::string(lscore::TEMP_FILE_PREFIX) + name);
+    const std::string path = dir.file(name);
     lstest::write_file(path, new_style);
     if (old)
         std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
@@ -639,14 +642,16 @@ TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
     const FILETIME then{hour_ago.LowPart, hour_ago.HighPart};
     ASSERT_TRUE(
         ::SetFileTime(reinterpret_cast<HANDLE>(running->handle.value), nullptr, nullptr, &then));
-    leave_temp(dir, "longago", true);
-    leave_temp(dir, "justnow", false);
-    ASSERT_EQ(lstest::list_names(dir.path).size(), 4u);
+    const std::string just_now = lscore::make_temp_file_name(2, 0);
+    leave_temp(dir, lscore::make_temp_file_name(1, 0), true);
+    leave_temp(dir, just_now, false);
+    // A file of the user's own whose name only looks like one of ours is none of ours.
+    leave_temp(dir, ".lstmp.backup", true);
+    ASSERT_EQ(lstest::list_names(dir.path).size(), 5u);
 
     lstest::RunResult r = lstest::run_program("lsresize", {"FONT"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.out;
-    std::vector<std::string> expected = {std::string(lscore::TEMP_FILE_PREFIX) + "justnow",
-                                         running_name, "FONT.kv"};
+    std::vector<std::string> expected = {just_now, running_name, "FONT.kv", ".lstmp.backup"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lstest::list_names(dir.path), expected);
 

@@ -32,7 +32,11 @@ struct NewValues {
     int spacing = 0;
     std::uint8_t dot_height = 0;
     bool changed = false;
+    bool gave_up = false; // MAX_REFUSED_ANSWERS answers in a row were refused: the run ends
 };
+
+// Refused answers in a row after which no one is taken to be typing them.
+inline constexpr int MAX_REFUSED_ANSWERS = 10;
 
 // A number: optional blanks, an optional '+', decimal digits, optional blanks. nullopt for
 // anything else ("abc", "12abc", "0x20", "-5"); numbers beyond 9999 come back as 9999+1,
@@ -53,7 +57,8 @@ parse_spacing_arguments(std::span<const std::string_view> args);
 [[nodiscard]] std::uint8_t tallest_glyph(const lscore::LettersetImage& image);
 
 // Takes the command-line values and prompts for the others; an answer that is not a number
-// of its range gets its reason and the same prompt again.
+// of its range gets its reason and the same prompt again, up to MAX_REFUSED_ANSWERS in a
+// row, after which it says so and gives up.
 // The name is the letterset's, for the lines on standard error.
 [[nodiscard]] NewValues decide_new_values(int spacing, std::uint8_t dot_height,
                                           std::uint8_t minimum, const SpacingArguments& args,

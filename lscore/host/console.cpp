@@ -19,13 +19,17 @@ std::optional<std::string> read_line() {
     int c = std::fgetc(stdin);
     if (c == EOF)
         return std::nullopt;
+    // One more than is kept, so that a CR before the line end can still be told apart.
     while (c != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
+        if (line.size() <= MAX_ANSWER_LENGTH)
+            line.push_back(static_cast<char>(c));
         c = std::fgetc(stdin);
     }
     // A line typed on DOS or sent through a terminal in raw mode ends in CR LF.
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    if (line.size() > MAX_ANSWER_LENGTH)
+        line.resize(MAX_ANSWER_LENGTH);
     return line;
 }
 

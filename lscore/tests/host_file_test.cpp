@@ -81,8 +81,8 @@ std::pair<std::string, int> interrupted_replacement(const std::string& target, i
 }
 
 TEST(ReplacementFile, SignalsRemoveTheTemporaryFileAndStillEndTheProgram) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM,
-                    SIGPROF, SIGXCPU}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF,
+                    SIGXCPU}) {
         lstest::TempDir dir;
         lstest::write_file(dir.file("out.kv"), Bytes{1, 2, 3});
         auto [temp, wstatus] = interrupted_replacement(dir.file("out.kv"), sig);

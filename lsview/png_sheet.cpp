@@ -96,7 +96,7 @@ SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::ui
     try {
         pixels.resize(static_cast<std::size_t>(width * height));
     } catch (const std::bad_alloc&) {
-        return SheetStatus::write_failed;
+        return SheetStatus::out_of_memory;
     }
     const auto row_size = static_cast<std::size_t>(width);
     for (std::uint64_t y = 0; y < height; ++y)
@@ -110,7 +110,8 @@ SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::ui
                                static_cast<int>(height), 1, pixels.data(), static_cast<int>(width));
     if (encoded == 0 || !sink.ok) {
         file->discard();
-        return SheetStatus::write_failed;
+        // The encoder fails by itself only where it gets no memory for its buffers.
+        return sink.ok ? SheetStatus::out_of_memory : SheetStatus::write_failed;
     }
     switch (file->commit()) {
     case lscore::CommitStatus::done:

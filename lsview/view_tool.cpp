@@ -57,6 +57,10 @@ bool sheet_written(SheetStatus status, const std::string& path, int width, int h
     case SheetStatus::cannot_create:
         lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
         return false;
+    case SheetStatus::out_of_memory:
+        lscore::note_file(path, "a sheet of " + size +
+                                    " pixels finds not enough memory: try a smaller --scale");
+        return false;
     case SheetStatus::write_failed:
         break;
     }

@@ -111,6 +111,11 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
             lim.rlim_cur = static_cast<rlim_t>(*options.file_size_limit);
             ::setrlimit(RLIMIT_FSIZE, &lim);
         }
+        if (options.memory_limit) {
+            const rlimit lim{static_cast<rlim_t>(*options.memory_limit),
+                             static_cast<rlim_t>(*options.memory_limit)};
+            ::setrlimit(RLIMIT_AS, &lim);
+        }
         // Dropped from the bounding set, a capability is not among root's after the exec.
         if (options.without_capability &&
             ::prctl(PR_CAPBSET_DROP, *options.without_capability, 0, 0, 0) != 0)

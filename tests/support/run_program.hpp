@@ -38,7 +38,8 @@ struct RunOptions {
     std::optional<long> file_size_limit;        // bytes; the program must ignore SIGXFSZ itself
     std::optional<OtherUser> as_user = {};      // the program runs as this user
     std::optional<int> without_capability = {}; // the program runs without it
-    bool errors_with_output = false; // standard error goes where standard output goes (POSIX)
+    bool errors_with_output = false;       // standard error goes where standard output goes (POSIX)
+    std::optional<long> memory_limit = {}; // bytes of address space (POSIX), as `ulimit -v`
 };
 
 [[nodiscard]] std::string program_path(const std::string& name);

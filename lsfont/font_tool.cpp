@@ -109,6 +109,7 @@ struct Arguments {
     std::vector<std::string_view> names;
     FontImportOptions import;
     bool code_page_given = false;
+    bool force = false; // an existing output of another kind may be replaced
 };
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -119,17 +120,23 @@ std::optional<int> number(std::string_view text, int low, int high) {
     return value;
 }
 
-// The options after the command; a line on standard error and nullopt when one is wrong.
-std::optional<Arguments> parse(std::span<const std::string_view> args, bool importing) {
+// The options after the command, of which the first `options` words may be options (a
+// "--" ends them); a line on standard error and nullopt when one is wrong.
+std::optional<Arguments> parse(std::span<const std::string_view> args, std::size_t options,
+                               bool importing) {
     Arguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (!arg.starts_with("--")) {
+        if (i >= options || !arg.starts_with("--")) {
             parsed.names.push_back(arg);
             continue;
         }
         if (arg == "--no-hinting" && importing) {
             parsed.import.hinting = false;
+            continue;
+        }
+        if (arg == "--force") {
+            parsed.force = true;
             continue;
         }
         const bool takes_value =
@@ -177,6 +184,15 @@ std::optional<Arguments> parse(std::span<const std::string_view> args, bool impo
     }
     if (parsed.names.size() != 2) {
         usage_error(parsed.names.size() < 2 ? "a file is missing" : "one file too many");
+        return std::nullopt;
+    }
+    // An empty argument, as from an unset shell variable, names no file.
+    if (parsed.names[0].empty()) {
+        usage_error("an empty name is no file name: give the file to read");
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = lscore::output_name_problem(parsed.names[1])) {
+        usage_error(*problem);
         return std::nullopt;
     }
     if (parsed.import.size && parsed.import.dot_height) {
@@ -240,7 +256,8 @@ int run_import(const Arguments& args) {
     }
     if (!letterset.note.empty())
         say(out, letterset.note);
-    if (std::optional<std::string> refusal = lscore::refusal_to_replace(out, {&source, 1}, true))
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+            out, {&source, 1}, lscore::OutputKind::letterset, args.force))
         return fail(out, *refusal);
     if (!write_file(out, letterset.file))
         return 1;
@@ -267,7 +284,8 @@ int run_export(const Arguments& args) {
         return fail(source, "out of memory");
     if (!image)
         return fail(source, "is not a letterset");
-    if (std::optional<std::string> refusal = lscore::refusal_to_replace(out, {&source, 1}, false))
+    if (std::optional<std::string> refusal =
+            lscore::refusal_to_replace(out, {&source, 1}, lscore::OutputKind::bdf_font, args.force))
         return fail(out, *refusal);
     const std::string text = export_bdf(*image, family_from_path(source), args.import.code_page);
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -296,7 +314,9 @@ int run_lsfont(std::span<const std::string_view> args) {
     const bool importing = args[0] == "import";
     if (!importing && args[0] != "export")
         return usage_error(std::string(args[0]) + ": the commands are import and export");
-    std::optional<Arguments> parsed = parse(args.subspan(1), importing);
+    const std::size_t options = lscore::option_count(args);
+    std::optional<Arguments> parsed =
+        parse(args.subspan(1), options > 0 ? options - 1 : 0, importing);
     if (!parsed)
         return 1;
     return importing ? run_import(*parsed) : run_export(*parsed);

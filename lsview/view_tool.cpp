@@ -123,8 +123,8 @@ int run_compare(const ViewArguments& parsed, int scale) {
     }
     if (parsed.png) {
         const std::string inputs[] = {left_path, right_path};
-        if (std::optional<std::string> refusal =
-                lscore::refusal_to_replace(*parsed.png, inputs, false)) {
+        if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+                *parsed.png, inputs, lscore::OutputKind::png_picture, parsed.force)) {
             lscore::note_file(*parsed.png, *refusal);
             return 1;
         }
@@ -173,6 +173,8 @@ std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> a
             parsed.help = true;
         } else if (arg == "--ascii") {
             parsed.mode = DrawMode::ascii;
+        } else if (arg == "--force") {
+            parsed.force = true;
         } else if (arg == "--png" && has_value) {
             parsed.png = std::string(args[++i]);
         } else if (arg == "--compare" && has_value) {
@@ -192,6 +194,9 @@ std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> a
         return parsed;
     if (!have_file || (parsed.scale && !parsed.png))
         return std::nullopt;
+    // An empty name, as from an unset shell variable, names no file to read or write.
+    if ((parsed.compare && parsed.compare->empty()) || (parsed.png && parsed.png->empty()))
+        return std::nullopt;
     return parsed;
 }
 
@@ -210,6 +215,12 @@ int run_lsview(std::span<const std::string_view> args) {
             return 1;
         }
         scale = *given;
+    }
+    if (parsed->png) {
+        if (std::optional<std::string> problem = lscore::output_name_problem(*parsed->png)) {
+            lscore::note(*problem);
+            return 1;
+        }
     }
     if (parsed->compare)
         return run_compare(*parsed, scale);
@@ -240,8 +251,8 @@ int run_lsview(std::span<const std::string_view> args) {
     }
 
     if (parsed->png) {
-        if (std::optional<std::string> refusal =
-                lscore::refusal_to_replace(*parsed->png, {&path, 1}, false)) {
+        if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+                *parsed->png, {&path, 1}, lscore::OutputKind::png_picture, parsed->force)) {
             lscore::note_file(*parsed->png, *refusal);
             return 1;
         }

@@ -20,6 +20,7 @@ struct ViewArguments {
     std::optional<std::string> png;
     std::optional<std::string> compare;    // a second letterset, drawn beside the first
     std::optional<std::string_view> scale; // as given, checked by the run
+    bool force = false; // --force: an existing file of another kind at --png may be replaced
     bool help = false;
 };
 

@@ -49,7 +49,8 @@ int run_lssample(std::span<const std::string_view> args) {
     }
     if (args.empty() || args[0].empty())
         return refuse("no file named");
-    if (args[0].starts_with("-"))
+    const std::size_t options = lscore::option_count(args); // a "--" ends them
+    if (options > 0 && args[0].starts_with("-"))
         return refuse("the file comes first, then the options");
     lssample::SampleStyle style;
     const struct {
@@ -64,6 +65,8 @@ int run_lssample(std::span<const std::string_view> args) {
                    {"--records", 2, static_cast<int>(lscore::MAX_RECORDS), &style.record_count}};
     for (std::size_t i = 1; i < args.size(); i += 2) {
         std::string_view option = args[i];
+        if (i >= options)
+            return refuse(std::string(option) + " comes after \"--\", which ends the options");
         if (!option.starts_with("--"))
             return refuse(std::string(option) +
                           " is not an option: name one file (quote patterns), then options");

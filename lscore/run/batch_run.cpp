@@ -140,6 +140,12 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> arg
             print_line(line);
         return help ? 0 : 1;
     }
+    // Left empty, the output pattern would rewrite every input in place.
+    if (args.size() >= 2 && args[1].empty()) {
+        note("an empty output pattern names no output: give one, such as '*.big', or none to "
+             "rewrite the lettersets in place");
+        return 1;
+    }
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (std::optional<std::string> reason = expanded_pattern_reason(args[i])) {
             note(quoted_name(args[i]) + " after the two patterns " + *reason +

@@ -1,6 +1,7 @@
 #include "font_tool.hpp"
 
 #include "bdf_export.hpp"
+#include "bdf_import.hpp"
 #include "font_import.hpp"
 #include "letterset_properties.hpp"
 #include "lscore/format/letterset.hpp"
@@ -288,6 +289,11 @@ int run_export(const Arguments& args) {
             lscore::refusal_to_replace(out, {&source, 1}, lscore::OutputKind::bdf_font, args.force))
         return fail(out, *refusal);
     const std::string text = export_bdf(*image, family_from_path(source), args.import.code_page);
+    // A damaged letterset can hold what no letterset holds, such as a glyph wider than any
+    // letterset's: a font that import would then refuse is not written.
+    if (const ImportResult back = import_bdf(text, {}); !back.letterset)
+        return fail(source, "is damaged: its BDF font would not read back (" + back.error.text +
+                                "): nothing written");
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!write_file(out, std::span(data, text.size())))
         return 1;

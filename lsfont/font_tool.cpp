@@ -9,13 +9,12 @@
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_name.hpp"
+#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
 #include "old_style_letterset.hpp"
 
-#include <charconv>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,10 +42,19 @@ int fail(std::string_view subject, std::string_view text) {
     return 1;
 }
 
+constexpr lscore::OptionSpec OPTIONS[] = {
+    {"--size", "a number of pixels per em"},
+    {"--dot-height", "a number of rows"},
+    {"--codepage", "437, 850 or latin1"},
+    {"--spacing", "a character spacing"},
+    {"--no-hinting", {}},
+    {"--form", "KWS, KWs or KWV"},
+    {"--force", {}},
+};
+
 int usage_error(std::string_view text) {
     lscore::note(text);
-    for (std::string_view line : USAGE)
-        std::fputs((std::string(line) + "\n").c_str(), stderr);
+    lscore::print_usage_on_errors();
     return 1;
 }
 
@@ -113,45 +121,26 @@ struct Arguments {
     bool force = false; // an existing output of another kind may be replaced
 };
 
-std::optional<int> number(std::string_view text, int low, int high) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-// The options after the command, of which the first `options` words may be options (a
-// "--" ends them); a line on standard error and nullopt when one is wrong.
-std::optional<Arguments> parse(std::span<const std::string_view> args, std::size_t options,
-                               bool importing) {
+// The names and options after the command; a line on standard error and nullopt when one
+// is wrong.
+std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) {
     Arguments parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (i >= options || !arg.starts_with("--")) {
-            parsed.names.push_back(arg);
-            continue;
-        }
-        if (arg == "--no-hinting" && importing) {
-            parsed.import.hinting = false;
-            continue;
-        }
+    parsed.names.assign(line.names.begin() + 1, line.names.end());
+    for (const lscore::GivenOption& option : line.options) {
+        const std::string_view arg = option.name;
         if (arg == "--force") {
             parsed.force = true;
             continue;
         }
-        const bool takes_value =
-            arg == "--codepage" || (importing && (arg == "--size" || arg == "--dot-height" ||
-                                                  arg == "--spacing" || arg == "--form"));
-        if (!takes_value) {
-            usage_error(std::string(arg) + ": no such option");
+        if (!importing && arg != "--codepage") {
+            lscore::refuse_command_line(std::string(arg) + ": an option of import only");
             return std::nullopt;
         }
-        if (i + 1 == args.size()) {
-            usage_error(std::string(arg) + " needs a value");
-            return std::nullopt;
+        if (arg == "--no-hinting") {
+            parsed.import.hinting = false;
+            continue;
         }
-        const std::string_view value = args[++i];
+        const std::string_view value = option.value;
         auto wrong = [&](std::string_view why) {
             lscore::note(std::string(arg) + " " + std::string(value) + ": " + std::string(why));
             return std::nullopt;
@@ -167,17 +156,18 @@ std::optional<Arguments> parse(std::span<const std::string_view> args, std::size
             if (!parsed.import.form)
                 return wrong("the forms are KWS, KWs and KWV");
         } else if (arg == "--size") {
-            parsed.import.size = number(value, 1, MAX_PIXEL_SIZE);
+            parsed.import.size = lscore::parse_whole_number(value, 1, MAX_PIXEL_SIZE);
             if (!parsed.import.size)
                 return wrong("the size is a number of pixels per em from 1 to " +
                              std::to_string(MAX_PIXEL_SIZE));
         } else if (arg == "--dot-height") {
-            parsed.import.dot_height = number(value, 1, MAX_GLYPH_ROWS);
+            parsed.import.dot_height = lscore::parse_whole_number(value, 1, MAX_GLYPH_ROWS);
             if (!parsed.import.dot_height)
                 return wrong("the dot height is a number of rows from 1 to " +
                              std::to_string(MAX_GLYPH_ROWS));
         } else {
-            parsed.import.spacing = number(value, 0, lscore::MAX_CANONICAL_SPACING);
+            parsed.import.spacing =
+                lscore::parse_whole_number(value, 0, lscore::MAX_CANONICAL_SPACING);
             if (!parsed.import.spacing)
                 return wrong("the character spacing is a number from 0 to " +
                              std::to_string(lscore::MAX_CANONICAL_SPACING));
@@ -309,23 +299,23 @@ int run_export(const Arguments& args) {
 
 } // namespace
 
-int run_lsfont(std::span<const std::string_view> args) {
-    if (lscore::asks_for_help(args)) {
-        for (std::string_view line : USAGE)
-            lscore::print_line(line);
-        return 0;
-    }
-    if (args.empty())
+int run_lsfont(const lscore::CommandLine& line) {
+    if (line.names.empty() && line.options.empty())
         return usage_error("import or export?");
-    const bool importing = args[0] == "import";
-    if (!importing && args[0] != "export")
-        return usage_error(std::string(args[0]) + ": the commands are import and export");
-    const std::size_t options = lscore::option_count(args);
-    std::optional<Arguments> parsed =
-        parse(args.subspan(1), options > 0 ? options - 1 : 0, importing);
+    // The command comes first; an option in its place is refused as no command.
+    if (!line.options.empty() && line.options[0].names_before == 0)
+        return usage_error(std::string(line.options[0].name) +
+                           ": the commands are import and export");
+    const std::string_view command = line.names[0];
+    const bool importing = command == "import";
+    if (!importing && command != "export")
+        return usage_error(std::string(command) + ": the commands are import and export");
+    std::optional<Arguments> parsed = parse(line, importing);
     if (!parsed)
         return 1;
     return importing ? run_import(*parsed) : run_export(*parsed);
 }
+
+const lscore::Program PROGRAM = {"lsfont", {}, USAGE, {}, OPTIONS, run_lsfont};
 
 } // namespace lsfont

@@ -1,9 +1,9 @@
 // The lsfont program: lettersets from the fonts of today, and BDF fonts from lettersets.
 #pragma once
 
+#include "lscore/run/program.hpp"
+
 #include <cstdint>
-#include <span>
-#include <string_view>
 
 namespace lsfont {
 
@@ -11,6 +11,9 @@ namespace lsfont {
 inline constexpr std::uint64_t MAX_FONT_FILE_BYTES = 64u << 20;
 
 // The whole run; returns the exit status: 0 done, 1 stopped early or refused.
-[[nodiscard]] int run_lsfont(std::span<const std::string_view> args);
+[[nodiscard]] int run_lsfont(const lscore::CommandLine& line);
+
+// The program: its usage, options and run.
+extern const lscore::Program PROGRAM;
 
 } // namespace lsfont

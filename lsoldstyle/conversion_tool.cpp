@@ -93,12 +93,37 @@ namespace {
 
 constexpr std::string_view USAGE[] = {"Enter names of input and output files on command line"};
 
+constexpr std::string_view HELP[] = {
+    "",
+    "Usage: lsoldstyle INPUT [OUTPUT]",
+    "Writes each new-style letterset that INPUT names in the old style of version",
+    "2, under the name that OUTPUT makes of its name; with INPUT alone, in place. A",
+    "letterset the old style cannot hold is written in the \"KWV\" form instead.",
+    "INPUT and OUTPUT are names or patterns: '*' stands for the rest of a name or",
+    "of an extension, '?' for one character, and INPUT gets .kv when it has no '.'.",
+    "In OUTPUT they stand for the input's characters at their place; a folder keeps",
+    "the names. Quote patterns, or the shell expands them before the program sees",
+    "them, as in",
+    "  lsoldstyle '*.kv' '*.v2'",
+    "Options:",
+    "  -h, --help   this help (on Windows also /?)",
+    "  --version    the version",
+    "  --           ends the options: the arguments after it are names",
+    "More in the manual page: man lsoldstyle",
+};
+
+int run(const lscore::CommandLine& line) {
+    return run_lsoldstyle(line.names);
+}
+
 } // namespace
+
+const lscore::Program PROGRAM = {
+    "lsoldstyle", "Change new style KARVELO lettersets to old style", USAGE, HELP, {}, run};
 
 int run_lsoldstyle(std::span<const std::string_view> args) {
     std::vector<std::uint8_t> rows;
-    lscore::BatchProgram program{"Change new style KARVELO lettersets to old style", USAGE, {}};
-    program.work = [&rows](lscore::LettersetImage image) {
+    auto work = [&rows](lscore::LettersetImage image) {
         if (rows.empty())
             rows.assign(ROW_BUFFER_SIZE, 0);
         lscore::FileResult result;
@@ -122,7 +147,7 @@ int run_lsoldstyle(std::span<const std::string_view> args) {
         }
         return result;
     };
-    return lscore::run_batch(program, args);
+    return lscore::run_batch(work, args);
 }
 
 } // namespace lsoldstyle

@@ -5,6 +5,7 @@
 #include "old_style_assembly.hpp"
 
 #include "lscore/format/letterset.hpp"
+#include "lscore/run/program.hpp"
 
 #include <cstdint>
 #include <span>
@@ -46,7 +47,10 @@ enum class [[nodiscard]] ConvertStatus : std::uint8_t{
 ConvertStatus convert_letterset(const lscore::LettersetImage& image,
                                 std::vector<std::uint8_t>& rows, Conversion& out);
 
-// The whole run; returns the exit status.
+// The whole run after the banner, on the names of the command line; returns the exit status.
 [[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args);
+
+// The program: its banner, usage and help, and its run.
+extern const lscore::Program PROGRAM;
 
 } // namespace lsoldstyle

@@ -112,13 +112,38 @@ constexpr std::string_view USAGE[] = {
     "Follow names by R to reduce",
 };
 
+constexpr std::string_view HELP[] = {
+    "",
+    "Usage: lsresize INPUT [OUTPUT] [E|R]",
+    "Doubles (E, the default) or halves (R) the height of the glyphs of each",
+    "new-style letterset that INPUT names, and writes it under the name that OUTPUT",
+    "makes of its name; with INPUT alone, in place.",
+    "INPUT and OUTPUT are names or patterns: '*' stands for the rest of a name or",
+    "of an extension, '?' for one character, and INPUT gets .kv when it has no '.'.",
+    "In OUTPUT they stand for the input's characters at their place; a folder keeps",
+    "the names. Quote patterns, or the shell expands them before the program sees",
+    "them, as in",
+    "  lsresize '*.kv' 'BIG/'",
+    "Options:",
+    "  -h, --help   this help (on Windows also /?)",
+    "  --version    the version",
+    "  --           ends the options: the arguments after it are names",
+    "More in the manual page: man lsresize",
+};
+
+int run(const lscore::CommandLine& line) {
+    return run_lsresize(line.names);
+}
+
 } // namespace
+
+const lscore::Program PROGRAM = {"lsresize", "Resize new style KARVELO fonts", USAGE, HELP, {},
+                                 run};
 
 int run_lsresize(std::span<const std::string_view> args) {
     const Mode mode = mode_from_arguments(args);
     RunBuffers buffers;
-    lscore::BatchProgram program{"Resize new style KARVELO fonts", USAGE, {}};
-    program.work = [mode, &buffers](LettersetImage image) {
+    auto work = [mode, &buffers](LettersetImage image) {
         if (buffers.decode.empty())
             buffers = make_run_buffers();
         lscore::FileResult result;
@@ -135,7 +160,7 @@ int run_lsresize(std::span<const std::string_view> args) {
         result.blocks.push_back(std::move(resized.body));
         return result;
     };
-    return lscore::run_batch(program, args);
+    return lscore::run_batch(work, args);
 }
 
 } // namespace lsresize

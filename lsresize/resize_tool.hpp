@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lscore/format/letterset.hpp"
+#include "lscore/run/program.hpp"
 
 #include <cstdint>
 #include <span>
@@ -47,7 +48,10 @@ enum class [[nodiscard]] ResizeStatus : std::uint8_t{resized, too_big};
 // Which of the limits the letterset passes, in words.
 [[nodiscard]] std::string too_big_reason(const lscore::LettersetImage& image, Mode mode);
 
-// The whole run after the arguments are known; returns the exit status.
+// The whole run after the banner, on the names of the command line; returns the exit status.
 [[nodiscard]] int run_lsresize(std::span<const std::string_view> args);
+
+// The program: its banner, usage and help, and its run.
+extern const lscore::Program PROGRAM;
 
 } // namespace lsresize

@@ -7,6 +7,7 @@
 #include "lscore/run/letterset_loading.hpp"
 #include "lscore/run/letterset_name.hpp"
 #include "lscore/run/messages.hpp"
+#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
@@ -21,42 +22,15 @@ namespace lsspacing {
 using lscore::LettersetForm;
 using lscore::LettersetImage;
 
-namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr int NUMBER_CAP = 9999;
-
-} // namespace
-
-std::optional<int> parse_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    int value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
-        value = std::min(value * 10 + (text[i] - '0'), NUMBER_CAP + 1);
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
-    if (digits == 0 || i != text.size())
-        return std::nullopt;
-    return value;
-}
-
 bool is_blank_answer(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), is_blank);
+    return std::all_of(text.begin(), text.end(), lscore::is_blank);
 }
 
 namespace {
 
 // The reason why text is no value from low to high; nullopt when it is one.
 std::optional<std::string> value_problem(std::string_view text, int low, int high) {
-    std::optional<int> number = parse_number(text);
+    std::optional<int> number = lscore::parse_typed_number(text);
     if (!number) {
         // Appended, not concatenated: GCC 12 warns falsely about a literal + string at -O3.
         std::string problem = "'";
@@ -98,7 +72,7 @@ std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::str
                          std::to_string(field.high) + ", or '' to keep it");
             return std::nullopt;
         }
-        *field.value = static_cast<std::uint8_t>(*parse_number(text));
+        *field.value = static_cast<std::uint8_t>(*lscore::parse_typed_number(text));
     }
     return given;
 }
@@ -145,7 +119,7 @@ Asked ask_value(const std::string& prompt, int low, int high) {
             return {};
         std::optional<std::string> problem = value_problem(answer, low, high);
         if (!problem)
-            return {parse_number(answer)};
+            return {lscore::parse_typed_number(answer)};
         if (low > high) // the tallest glyph is taller than any height offered
             lscore::note("no dot height can be typed here: the tallest glyph needs " +
                          std::to_string(low) + " rows, more than the " + std::to_string(high) +
@@ -260,16 +234,45 @@ RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint
     return result;
 }
 
+namespace {
+
+constexpr std::string_view USAGE[] = {
+    "Enter name of letterset file on command line",
+    "Name may be followed by char spacing then dot height",
+};
+
+constexpr std::string_view HELP[] = {
+    "",
+    "Usage: lsspacing NAME [SPACING [DOT-HEIGHT]]",
+    "Shows the character spacing and the dot height of one letterset, of any form",
+    "or style, and writes new ones into it. SPACING is 0 to 255, DOT-HEIGHT 0 to",
+    "255 and raised to the height of the tallest glyph; what is not given is asked",
+    "for, and '' keeps a value without asking.",
+    "NAME is one letterset, not a pattern; it gets .kv when it has no '.'. Quote a",
+    "name with blanks, '*' or '?', so that the shell passes it on as it is, as in",
+    "  lsspacing 'MY FONT' 20 ''",
+    "Options:",
+    "  -h, --help   this help (on Windows also /?)",
+    "  --version    the version",
+    "  --           ends the options: the arguments after it are names and values",
+    "More in the manual page: man lsspacing",
+};
+
+int run(const lscore::CommandLine& line) {
+    return run_lsspacing(line.names);
+}
+
+} // namespace
+
+const lscore::Program PROGRAM = {
+    "lsspacing", "Change character spacing and dot height of KARVELO lettersets", USAGE, HELP, {},
+    run};
+
 int run_lsspacing(std::span<const std::string_view> args) {
-    lscore::print_line("Change character spacing and dot height of KARVELO lettersets");
-    lscore::print_line(lscore::msg::maker_notice);
-    lscore::print_line(" ");
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
-    const bool help = lscore::asks_for_help(args);
-    if (args.empty() || args[0].empty() || help) {
-        lscore::print_line("Enter name of letterset file on command line");
-        lscore::print_line("Name may be followed by char spacing then dot height");
-        return help ? 0 : 1;
+    if (args.empty() || args[0].empty()) {
+        lscore::print_usage();
+        return 1;
     }
     std::optional<SpacingArguments> given = parse_spacing_arguments(args);
     if (!given)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lscore/format/letterset.hpp"
+#include "lscore/run/program.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -38,10 +39,6 @@ struct NewValues {
 // Refused answers in a row after which no one is taken to be typing them.
 inline constexpr int MAX_REFUSED_ANSWERS = 10;
 
-// A number: optional blanks, an optional '+', decimal digits, optional blanks. nullopt for
-// anything else ("abc", "12abc", "0x20", "-5"); numbers beyond 9999 come back as 9999+1,
-// out of every range, so that no value wraps.
-[[nodiscard]] std::optional<int> parse_number(std::string_view text);
 // Whether an answer holds nothing but blanks, which keeps the value as an empty one does.
 [[nodiscard]] bool is_blank_answer(std::string_view text);
 
@@ -81,7 +78,11 @@ struct RebuiltLetterset {
 [[nodiscard]] RebuiltLetterset rebuild_letterset(lscore::LettersetImage& image, int spacing,
                                                  std::uint8_t dot_height);
 
-// The whole run after the banner; returns the exit status.
+// The whole run after the banner, on the names and values of the command line; returns the
+// exit status.
 [[nodiscard]] int run_lsspacing(std::span<const std::string_view> args);
+
+// The program: its banner, usage and help, and its run.
+extern const lscore::Program PROGRAM;
 
 } // namespace lsspacing

@@ -8,12 +8,12 @@
 #include "lscore/run/letterset_loading.hpp"
 #include "lscore/run/letterset_name.hpp"
 #include "lscore/run/messages.hpp"
+#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 namespace lsview {
 
@@ -29,19 +29,17 @@ constexpr std::string_view USAGE[] = {
     "glyphs beside FILE's, each in a frame of its own width.",
 };
 
-int usage(int status) {
-    for (std::string_view line : USAGE)
-        lscore::print_line(line);
-    return status;
-}
+constexpr lscore::OptionSpec OPTIONS[] = {
+    {"--ascii", {}},
+    {"--png", "the name of the sheet to write"},
+    {"--compare", "the letterset to set beside the first"},
+    {"--scale", "the pixels of a dot on the sheet, 1 to 16"},
+    {"--force", {}},
+};
 
-std::optional<int> parse_scale(std::string_view text) {
-    int scale = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
-    if (ec != std::errc() || end != text.data() + text.size() || scale < MIN_SCALE ||
-        scale > MAX_SCALE)
-        return std::nullopt;
-    return scale;
+int usage(int status) {
+    lscore::print_usage();
+    return status;
 }
 
 // Says what became of a sheet of the size given; false when it was not written.
@@ -153,85 +151,61 @@ int run_compare(const ViewArguments& parsed, int scale) {
 
 } // namespace
 
-std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args) {
-    // An empty name, as from an unset shell variable, is no name.
-    if (!args.empty() && args[0].empty())
-        return std::nullopt;
+ViewArguments parse_arguments(const lscore::CommandLine& line) {
     ViewArguments parsed;
-    bool have_file = false;
-    const std::size_t options = lscore::option_count(args);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        const bool has_value = i + 1 < args.size();
-        if (i >= options) { // after a "--" every word is a name or a character
-            if (have_file)
-                parsed.characters.push_back(arg);
-            else
-                parsed.file = std::string(arg);
-            have_file = true;
-        } else if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-        } else if (arg == "--ascii") {
-            parsed.mode = DrawMode::ascii;
-        } else if (arg == "--force") {
-            parsed.force = true;
-        } else if (arg == "--png" && has_value) {
-            parsed.png = std::string(args[++i]);
-        } else if (arg == "--compare" && has_value) {
-            parsed.compare = std::string(args[++i]);
-        } else if (arg == "--scale" && has_value) {
-            parsed.scale = args[++i];
-        } else if (arg.starts_with("--")) {
-            return std::nullopt;
-        } else if (!have_file) {
-            parsed.file = std::string(arg);
-            have_file = true;
-        } else {
-            parsed.characters.push_back(arg);
-        }
+    if (!line.names.empty()) {
+        parsed.file = std::string(line.names[0]);
+        parsed.characters.assign(line.names.begin() + 1, line.names.end());
     }
-    if (parsed.help)
-        return parsed;
-    if (!have_file || (parsed.scale && !parsed.png))
-        return std::nullopt;
-    // An empty name, as from an unset shell variable, names no file to read or write.
-    if ((parsed.compare && parsed.compare->empty()) || (parsed.png && parsed.png->empty()))
-        return std::nullopt;
+    if (line.last("--ascii"))
+        parsed.mode = DrawMode::ascii;
+    if (const lscore::GivenOption* png = line.last("--png"))
+        parsed.png = std::string(png->value);
+    if (const lscore::GivenOption* compare = line.last("--compare"))
+        parsed.compare = std::string(compare->value);
+    if (const lscore::GivenOption* scale = line.last("--scale"))
+        parsed.scale = scale->value;
+    parsed.force = line.last("--force") != nullptr;
     return parsed;
 }
 
-int run_lsview(std::span<const std::string_view> args) {
-    std::optional<ViewArguments> parsed = parse_arguments(args);
-    if (!parsed)
+int run_lsview(const lscore::CommandLine& command_line) {
+    // No name, or an empty one as from an unset shell variable: the usage.
+    if (command_line.names.empty() || command_line.names[0].empty())
         return usage(1);
-    if (parsed->help)
-        return usage(0);
+    const ViewArguments parsed = parse_arguments(command_line);
+    if (parsed.scale && !parsed.png)
+        return lscore::refuse_command_line("--scale " + std::string(*parsed.scale) +
+                                           ": the scale is that of a sheet: give --png SHEET.png");
     int scale = DEFAULT_SCALE;
-    if (parsed->scale) {
-        std::optional<int> given = parse_scale(*parsed->scale);
+    if (parsed.scale) {
+        std::optional<int> given = lscore::parse_whole_number(*parsed.scale, MIN_SCALE, MAX_SCALE);
         if (!given) {
-            lscore::note("--scale " + std::string(*parsed->scale) + ": give a number from " +
+            lscore::note("--scale " + std::string(*parsed.scale) + ": give a number from " +
                          std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE));
             return 1;
         }
         scale = *given;
     }
-    if (parsed->png) {
-        if (std::optional<std::string> problem = lscore::output_name_problem(*parsed->png)) {
+    // An empty name, as from an unset shell variable, names no file to read or write.
+    if (parsed.compare && parsed.compare->empty())
+        return usage(1);
+    if (parsed.png) {
+        if (std::optional<std::string> problem = lscore::output_name_problem(*parsed.png)) {
             lscore::note(*problem);
             return 1;
         }
     }
-    if (parsed->compare)
-        return run_compare(*parsed, scale);
+    if (parsed.compare)
+        return run_compare(parsed, scale);
 
     std::string path;
-    std::optional<LettersetView> view = load_view(parsed->file, path);
+    std::optional<LettersetView> view = load_view(parsed.file, path);
     if (!view)
         return 1;
 
     std::vector<const GlyphBitmap*> chosen;
-    for (std::string_view argument : parsed->characters) {
+    for (std::string_view argument : parsed.characters) {
         std::optional<int> code = parse_character(argument);
         if (!code) {
             lscore::note("not a character or a code: " + std::string(argument));
@@ -250,28 +224,30 @@ int run_lsview(std::span<const std::string_view> args) {
         chosen.push_back(glyph);
     }
 
-    if (parsed->png) {
+    if (parsed.png) {
         if (std::optional<std::string> refusal = lscore::refusal_to_replace(
-                *parsed->png, {&path, 1}, lscore::OutputKind::png_picture, parsed->force)) {
-            lscore::note_file(*parsed->png, *refusal);
+                *parsed.png, {&path, 1}, lscore::OutputKind::png_picture, parsed.force)) {
+            lscore::note_file(*parsed.png, *refusal);
             return 1;
         }
     }
     for (const std::string& line : summary_lines(*view))
         lscore::print_line(line);
-    if (parsed->png && !write_sheet(*parsed->png, *view, scale))
+    if (parsed.png && !write_sheet(*parsed.png, *view, scale))
         return 1;
     // A sheet shows every glyph; the terminal then draws only those asked for.
-    if (chosen.empty() && !parsed->png)
+    if (chosen.empty() && !parsed.png)
         for (const GlyphBitmap& glyph : view->glyphs)
             chosen.push_back(&glyph);
     for (const GlyphBitmap* glyph : chosen) {
         lscore::print_line("");
         lscore::print_line(glyph_title(*glyph));
-        for (const std::string& line : draw_glyph(*view, *glyph, parsed->mode))
+        for (const std::string& line : draw_glyph(*view, *glyph, parsed.mode))
             lscore::print_line(line);
     }
     return 0;
 }
+
+const lscore::Program PROGRAM = {"lsview", {}, USAGE, {}, OPTIONS, run_lsview};
 
 } // namespace lsview

@@ -5,6 +5,8 @@
 #include "png_sheet.hpp"
 #include "text_drawing.hpp"
 
+#include "lscore/run/program.hpp"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -21,13 +23,15 @@ struct ViewArguments {
     std::optional<std::string> compare;    // a second letterset, drawn beside the first
     std::optional<std::string_view> scale; // as given, checked by the run
     bool force = false; // --force: an existing file of another kind at --png may be replaced
-    bool help = false;
 };
 
-// nullopt when the command line does not fit the usage.
-[[nodiscard]] std::optional<ViewArguments> parse_arguments(std::span<const std::string_view> args);
+// What the names and options of the command line ask for; the last of an option counts.
+[[nodiscard]] ViewArguments parse_arguments(const lscore::CommandLine& line);
 
 // Returns the exit status.
-[[nodiscard]] int run_lsview(std::span<const std::string_view> args);
+[[nodiscard]] int run_lsview(const lscore::CommandLine& line);
+
+// The program: its usage, options and run.
+extern const lscore::Program PROGRAM;
 
 } // namespace lsview

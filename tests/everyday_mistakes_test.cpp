@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Mistake{"an empty sheet name is no name",
                             {"lsview"},
                             {"a.kv", "--png", ""},
-                            "Usage: lsview FILE [CHARACTER...] [--ascii]",
-                            ""},
+                            "",
+                            "an empty name is no file name"},
                     Mistake{"a folder is no name to export to",
                             {"lsfont"},
                             {"export", "a.kv", "in"},
@@ -326,20 +326,114 @@ TEST(EverydayMistakes, LostStandardOutputFailsTheRun) {
 
 namespace {
 
-// What a user of today's shells tries first: every program shows its usage and its version.
-TEST(CommandLine, EveryProgramAnswersHelpAndVersion) {
-    for (const char* program : {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"}) {
-        for (const char* option : {"--help", "-h"}) {
-            lstest::RunResult r = lstest::run_program(program, {option});
-            EXPECT_EQ(r.status, 0) << program << " " << option;
-            EXPECT_NE(r.out.find("\n"), std::string::npos) << program << " " << option;
-            EXPECT_EQ(r.err, "") << program << " " << option;
-        }
-        lstest::RunResult r = lstest::run_program(program, {"--version"});
-        EXPECT_EQ(r.status, 0) << program;
-        EXPECT_EQ(r.out, std::string(program) + " " LS_VERSION "\n");
-    }
+// The command line every program shares. `dash_run` works on a file whose name starts
+// with a '-' after a "--", and leaves `dash_output`.
+struct Frame {
+    std::string program;
+    std::string first_line; // of standard output, for --help and before any refusal
+    bool dos_banner;        // the banner comes before anything, a refusal too
+    std::vector<std::string> dash_run;
+    std::string dash_output;
+};
+
+void PrintTo(const Frame& f, std::ostream* os) {
+    *os << f.program;
 }
+
+class EveryProgramFrame : public testing::TestWithParam<Frame> {};
+
+// Every case in a folder with lettersets named like the options, which must never be
+// taken for them.
+TEST_P(EveryProgramFrame, HelpVersionUnknownOptionsAndNamesAfterTheDashes) {
+    const Frame& f = GetParam();
+    lstest::TempDir dir;
+    for (const char* name : {"-n.kv", "-x", "-x.kv", "--hlep", "--hlep.kv"})
+        lstest::write_file(dir.file(name), sample(8));
+    const auto before = snapshot(dir.path);
+    const std::string banner =
+        f.first_line + "\nLettersets tools " LS_VERSION " - free software, no warranty\n \n";
+
+    lstest::RunResult help = lstest::run_program(f.program, {"--help"}, {"", dir.path, {}});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with(f.first_line + "\n")) << help.out;
+    if (f.dos_banner) { // the DOS text, then the usage of today and where to read more
+        EXPECT_NE(help.out.find(std::string("\n\nUsage: ").append(f.program).append(" ")),
+                  std::string::npos)
+            << help.out;
+        EXPECT_NE(help.out.find("Quote"), std::string::npos) << help.out;
+        EXPECT_TRUE(help.out.ends_with(std::string("man ").append(f.program).append("\n")))
+            << help.out;
+    }
+    // Help wins wherever it stands, over an unknown option too.
+    std::vector<std::vector<std::string>> other_helps = {{"-h"}, {"--hlep", "--help"}};
+#ifdef _WIN32
+    other_helps.push_back({"/?"});
+#endif
+    for (const std::vector<std::string>& args : other_helps) {
+        lstest::RunResult r = lstest::run_program(f.program, args, {"", dir.path, {}});
+        EXPECT_EQ(r.out, help.out) << args[0];
+        EXPECT_EQ(r.status, 0) << args[0];
+    }
+
+    lstest::RunResult r = lstest::run_program(f.program, {"--version"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, f.program + " " LS_VERSION "\n");
+
+    for (const std::string option : {"--hlep", "-x"}) {
+        r = lstest::run_program(f.program, {option}, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_EQ(r.out, f.dos_banner ? banner : "") << option;
+        EXPECT_EQ(r.err, f.program + ": " + option + ": no such option; " + f.program +
+                             " --help shows the usage\n")
+            << option;
+        EXPECT_EQ(snapshot(dir.path), before) << option;
+    }
+
+    r = lstest::run_program(f.program, f.dash_run, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(dir.file(f.dash_output))) << r.err;
+    auto after = snapshot(dir.path);
+    after.erase(f.dash_output);
+    auto unchanged = before;
+    unchanged.erase(f.dash_output);
+    EXPECT_EQ(after, unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryProgramFrame,
+    testing::Values(Frame{"lsresize",
+                          "Resize new style KARVELO fonts",
+                          true,
+                          {"--", "-n.kv", "-big.*"},
+                          "-big.kv"},
+                    Frame{"lsoldstyle",
+                          "Change new style KARVELO lettersets to old style",
+                          true,
+                          {"--", "-n.kv", "-n.v2"},
+                          "-n.v2"},
+                    Frame{"lsspacing",
+                          "Change character spacing and dot height of KARVELO lettersets",
+                          true,
+                          {"--", "-n.kv", "9", "20"},
+                          "-n.kv"},
+                    Frame{"lsview",
+                          "Usage: lsview FILE [CHARACTER...] [--ascii]",
+                          false,
+                          {"--png", "-n.png", "--", "-n.kv", "!"},
+                          "-n.png"},
+                    Frame{"lsfont",
+                          "Usage: lsfont import FONTFILE OUT [--size N | --dot-height N] "
+                          "[--codepage 437|850|latin1]",
+                          false,
+                          {"export", "--", "-n.kv", "-n.bdf"},
+                          "-n.bdf"},
+                    Frame{"lssample",
+                          "Usage: lssample FILE [--width DOTS] [--height ROWS] [--thickness DOTS]",
+                          false,
+                          {"--", "-new.kv"},
+                          "-new.kv"}),
+    [](const auto& info) { return info.param.program; });
 
 // "--" ends the options, as everywhere on POSIX: the names after it are names, and it is
 // no name itself (it once rewrote a letterset called "--.kv").

@@ -5,14 +5,13 @@
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
+#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,35 +22,36 @@ namespace {
 // How far the top of a glyph may lean, in cell widths.
 constexpr int MAX_SLANT_WIDTHS = 4;
 
-bool parse_int(std::string_view text, int& value) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+constexpr std::string_view USAGE[] = {
+    "Usage: lssample FILE [--width DOTS] [--height ROWS] [--thickness DOTS]",
+    "                [--slant FRACTION] [--spacing N] [--dot-height N]",
+    "                [--form KWS|KWs|KWV] [--records N]",
+    "Writes a letterset of letter-like glyphs: strokes, arcs and filled parts.",
+};
 
-void print_usage() {
-    lscore::print_line("Usage: lssample FILE [--width DOTS] [--height ROWS] [--thickness DOTS]");
-    lscore::print_line("                [--slant FRACTION] [--spacing N] [--dot-height N]");
-    lscore::print_line("                [--form KWS|KWs|KWV] [--records N]");
-    lscore::print_line("Writes a letterset of letter-like glyphs: strokes, arcs and filled parts.");
-}
+constexpr lscore::OptionSpec OPTIONS[] = {
+    {"--width", "a number of dots"},      {"--height", "a number of rows"},
+    {"--thickness", "a number of dots"},  {"--slant", "a fraction of the cell width"},
+    {"--spacing", "a character spacing"}, {"--dot-height", "a number of rows"},
+    {"--form", "KWS, KWs or KWV"},        {"--records", "a number of records"},
+};
 
 // A command line that does not fit: the reason on standard error, the usage after it.
 int refuse(std::string_view reason) {
     lscore::note(reason);
-    print_usage();
+    lscore::print_usage();
     return 1;
 }
 
-int run_lssample(std::span<const std::string_view> args) {
-    if (lscore::asks_for_help(args)) {
-        print_usage();
-        return 0;
-    }
-    if (args.empty() || args[0].empty())
-        return refuse("no file named");
-    const std::size_t options = lscore::option_count(args); // a "--" ends them
-    if (options > 0 && args[0].starts_with("-"))
+int run_lssample(const lscore::CommandLine& line) {
+    if (!line.options.empty() && line.options[0].names_before == 0)
         return refuse("the file comes first, then the options");
+    if (line.names.empty() || line.names[0].empty())
+        return refuse("no file named");
+    if (line.names.size() > 1)
+        return refuse(std::string(line.names[1]) +
+                      " is not an option: name one file (quote patterns), then options");
+    const std::string_view name = line.names[0];
     lssample::SampleStyle style;
     const struct {
         std::string_view name;
@@ -63,16 +63,9 @@ int run_lssample(std::span<const std::string_view> args) {
                    {"--spacing", 0, lscore::MAX_CANONICAL_SPACING, &style.spacing},
                    {"--dot-height", 1, 255, &style.dot_height},
                    {"--records", 2, static_cast<int>(lscore::MAX_RECORDS), &style.record_count}};
-    for (std::size_t i = 1; i < args.size(); i += 2) {
-        std::string_view option = args[i];
-        if (i >= options)
-            return refuse(std::string(option) + " comes after \"--\", which ends the options");
-        if (!option.starts_with("--"))
-            return refuse(std::string(option) +
-                          " is not an option: name one file (quote patterns), then options");
-        if (i + 1 >= args.size())
-            return refuse(std::string(option) + " needs a value");
-        std::string_view value = args[i + 1];
+    for (const lscore::GivenOption& given_option : line.options) {
+        const std::string_view option = given_option.name;
+        const std::string_view value = given_option.value;
         const std::string given = std::string(option) + " " + std::string(value);
         if (option == "--form") {
             if (value == "KWS")
@@ -86,38 +79,38 @@ int run_lssample(std::span<const std::string_view> args) {
             continue;
         }
         if (option == "--slant") {
-            double slant = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), slant);
-            if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(slant) ||
-                std::fabs(slant) > MAX_SLANT_WIDTHS)
+            std::optional<double> slant = lscore::parse_fraction(value, MAX_SLANT_WIDTHS);
+            if (!slant)
                 return refuse(given + ": give a number from -" + std::to_string(MAX_SLANT_WIDTHS) +
                               " to " + std::to_string(MAX_SLANT_WIDTHS) + ", such as 0.2");
-            style.slant = slant;
+            style.slant = *slant;
             continue;
         }
         const auto* field = std::find_if(std::begin(numbers), std::end(numbers),
                                          [&](const auto& f) { return f.name == option; });
-        if (field == std::end(numbers))
+        if (field == std::end(numbers)) // every option declared is handled above or here
             return refuse(std::string(option) + ": no such option");
-        int number = 0;
-        if (!parse_int(value, number) || number < field->low || number > field->high)
+        std::optional<int> number = lscore::parse_whole_number(value, field->low, field->high);
+        if (!number)
             return refuse(given + ": give a number from " + std::to_string(field->low) + " to " +
                           std::to_string(field->high));
-        *field->value = number;
+        *field->value = *number;
     }
     std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
     if (file.empty())
         return refuse("the records start past 65535, beyond the KWs form: give --form KWS");
     const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};
-    if (!lscore::write_letterset_file(std::string(args[0]), blocks))
+    if (!lscore::write_letterset_file(std::string(name), blocks))
         return 1;
-    lscore::print_line("Wrote " + std::string(args[0]) + " (" + std::to_string(file.size()) +
+    lscore::print_line("Wrote " + std::string(name) + " (" + std::to_string(file.size()) +
                        " bytes)");
     return 0;
 }
 
 } // namespace
 
+const lscore::Program PROGRAM = {"lssample", {}, USAGE, {}, OPTIONS, run_lssample};
+
 int main(int argc, char** argv) {
-    return lscore::program_main("lssample", argc, argv, run_lssample);
+    return lscore::program_main(PROGRAM, argc, argv);
 }

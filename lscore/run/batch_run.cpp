@@ -4,7 +4,6 @@
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/batch_naming.hpp"
 #include "lscore/run/letterset_loading.hpp"
-#include "lscore/run/messages.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
 
@@ -15,12 +14,6 @@
 namespace lscore {
 
 namespace {
-
-void print_banner(std::string_view title) {
-    print_line(title);
-    print_line(msg::maker_notice);
-    print_line(" ");
-}
 
 Failure batch_failure(BatchStatus status, std::string_view argument) {
     switch (status) {
@@ -131,14 +124,11 @@ std::optional<std::string> expanded_pattern_reason(std::string_view argument) {
     return std::nullopt;
 }
 
-int run_batch(const BatchProgram& program, std::span<const std::string_view> args) {
-    print_banner(program.title);
+int run_batch(const FileWork& work, std::span<const std::string_view> args) {
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
-    const bool help = asks_for_help(args);
-    if (args.empty() || args[0].empty() || help) {
-        for (std::string_view line : program.usage)
-            print_line(line);
-        return help ? 0 : 1;
+    if (args.empty() || args[0].empty()) {
+        print_usage();
+        return 1;
     }
     // Left empty, the output pattern would rewrite every input in place.
     if (args.size() >= 2 && args[1].empty()) {
@@ -179,7 +169,7 @@ int run_batch(const BatchProgram& program, std::span<const std::string_view> arg
                 return 1;
             continue;
         }
-        FileResult result = program.work(std::move(loaded.parsed.image));
+        FileResult result = work(std::move(loaded.parsed.image));
         if (result.failure) {
             if (result.failure->path.empty())
                 result.failure->path = input;

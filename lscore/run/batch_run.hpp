@@ -1,4 +1,4 @@
-// The run of a batch program (lsresize, lsoldstyle): banner, arguments, the input pattern
+// The run of a batch program (lsresize, lsoldstyle): its arguments, the input pattern
 // expanded, every output name formed and checked before anything is written, then each
 // letterset loaded, handed to the program's own work and written.
 #pragma once
@@ -29,14 +29,9 @@ struct FileResult {
 // before it returns. It prints the progress the DOS program printed.
 using FileWork = std::function<FileResult(LettersetImage image)>;
 
-struct BatchProgram {
-    std::string_view title;                  // the banner's first line
-    std::span<const std::string_view> usage; // printed without arguments and for --help
-    FileWork work;
-};
-
-// The whole run after main: returns the exit status.
-[[nodiscard]] int run_batch(const BatchProgram& program, std::span<const std::string_view> args);
+// The whole run after the banner, on the names of the command line (the patterns and the
+// program's words after them): returns the exit status.
+[[nodiscard]] int run_batch(const FileWork& work, std::span<const std::string_view> args);
 
 // Why an argument after the two patterns cannot be a word such as lsresize's E or R: it
 // names an existing file or folder, or holds a wildcard, a '.' or a separator, so the shell

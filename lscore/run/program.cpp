@@ -7,45 +7,122 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
-#include <vector>
 
 namespace lscore {
 
 namespace {
 
-// How many leading arguments may be options: those before a "--", which ends them.
-std::size_t option_words = static_cast<std::size_t>(-1);
+const Program* running = nullptr;
+
+bool is_option_word(std::string_view arg) {
+    return arg.size() >= 2 && arg[0] == '-';
+}
+
+void print_banner(std::string_view title) {
+    print_line(title);
+    print_line(msg::maker_notice);
+    print_line(" ");
+}
 
 } // namespace
 
-std::size_t option_count(std::span<const std::string_view> args) {
-    return std::min(option_words, args.size());
+const GivenOption* CommandLine::last(std::string_view option) const {
+    auto found = std::find_if(options.rbegin(), options.rend(),
+                              [option](const GivenOption& given) { return given.name == option; });
+    return found == options.rend() ? nullptr : &*found;
 }
 
-bool asks_for_help(std::span<const std::string_view> args) {
-    const auto options = args.first(option_count(args));
-    return std::any_of(options.begin(), options.end(),
-                       [](std::string_view arg) { return arg == "--help" || arg == "-h"; });
+ParsedCommandLine parse_command_line(std::span<const std::string_view> args,
+                                     std::span<const OptionSpec> options,
+                                     bool slash_question_is_help) {
+    ParsedCommandLine parsed;
+    bool help = false, version = false, options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (options_ended || !(is_option_word(arg) || (slash_question_is_help && arg == "/?"))) {
+            parsed.line.names.push_back(arg);
+        } else if (arg == "--") {
+            options_ended = true; // and it is no name itself
+        } else if (arg == "--help" || arg == "-h" || arg == "/?") {
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
+        } else {
+            const auto spec = std::find_if(options.begin(), options.end(),
+                                           [arg](const OptionSpec& o) { return o.name == arg; });
+            GivenOption given{arg, {}, parsed.line.names.size()};
+            if (spec == options.end()) {
+                if (parsed.refusal.empty())
+                    parsed.refusal = std::string(arg) + ": no such option";
+                continue;
+            }
+            if (!spec->value.empty()) {
+                if (i + 1 == args.size()) {
+                    if (parsed.refusal.empty())
+                        parsed.refusal =
+                            std::string(arg) + " needs a value: " + std::string(spec->value);
+                    continue;
+                }
+                given.value = args[++i]; // whatever it looks like, as "--slant -0.2"
+            }
+            parsed.line.options.push_back(given);
+        }
+    }
+    if (version)
+        parsed.request = Request::version;
+    else if (help)
+        parsed.request = Request::help;
+    else if (!parsed.refusal.empty())
+        parsed.request = Request::refused;
+    return parsed;
 }
 
-int program_main(std::string_view name, int argc, char** argv, ProgramBody body) {
-    set_program_name(name);
+void print_usage() {
+    for (std::string_view line : running->usage)
+        print_line(line);
+}
+
+void print_usage_on_errors() {
+    for (std::string_view line : running->usage)
+        print_error_line(line);
+}
+
+int refuse_command_line(std::string_view reason) {
+    const std::string name(program_name());
+    note(std::string(reason) + "; " + name + " --help shows the usage");
+    return 1;
+}
+
+int program_main(const Program& program, int argc, char** argv) {
+    running = &program;
+    set_program_name(program.name);
     int status = 1;
     try {
         const std::vector<std::string> words = program_arguments(argc, argv);
-        std::vector<std::string_view> args(words.begin(), words.end());
-        // "--" ends the options, as everywhere on POSIX, and is no name itself.
-        if (auto end = std::find(args.begin(), args.end(), "--"); end != args.end()) {
-            option_words = static_cast<std::size_t>(end - args.begin());
-            args.erase(end);
-        }
-        const auto options = std::span(args).first(option_count(args));
-        if (std::find(options.begin(), options.end(), "--version") != options.end()) {
-            print_line(std::string(name) + " " + std::string(VERSION));
+        const std::vector<std::string_view> args(words.begin(), words.end());
+#ifdef _WIN32
+        constexpr bool slash_question_is_help = true;
+#else
+        constexpr bool slash_question_is_help = false;
+#endif
+        const ParsedCommandLine parsed =
+            parse_command_line(args, program.options, slash_question_is_help);
+        if (parsed.request == Request::version) {
+            print_line(std::string(program.name) + " " + std::string(VERSION));
             status = 0;
         } else {
-            status = body(args);
+            if (!program.title.empty())
+                print_banner(program.title);
+            if (parsed.request == Request::help) {
+                print_usage();
+                for (std::string_view line : program.help)
+                    print_line(line);
+                status = 0;
+            } else if (parsed.request == Request::refused) {
+                status = refuse_command_line(parsed.refusal);
+            } else {
+                status = program.body(parsed.line);
+            }
         }
     } catch (const std::bad_alloc&) {
         // The buffers of a run are few and large; without them there is nothing to do.

@@ -1,29 +1,85 @@
-// The frame every program runs in: its name for diagnostics, --version, the end of a run
-// whose standard output was lost, and the memory that ran out.
+// The frame every program runs in: its name for diagnostics, the DOS banner, --help,
+// --version, the options each program declares and the one rule for all others, the end of
+// a run whose standard output was lost, and the memory that ran out.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lscore {
 
 // The project's version, one number for every program (set in CMake).
 inline constexpr std::string_view VERSION = LS_VERSION;
 
-using ProgramBody = int (*)(std::span<const std::string_view> args);
+// An option a program takes besides --help, -h and --version.
+struct OptionSpec {
+    std::string_view name;  // "--png"
+    std::string_view value; // what its value is ("the name of the sheet"); empty: it takes none
+};
 
-// Runs body on the arguments after the program's name and returns the exit status: 0 when
-// the run is complete, 1 when it stopped early or refused. "--version" as any
-// argument prints the name and version instead. A standard output that could not be
-// written makes any run a failure.
-[[nodiscard]] int program_main(std::string_view name, int argc, char** argv, ProgramBody body);
+// An option as given, its value taken from the argument after it.
+struct GivenOption {
+    std::string_view name;
+    std::string_view value;
+    std::size_t names_before = 0; // how many names came before it on the command line
+};
 
-// How many leading arguments may be options: all of them, or those before the "--" that
-// ended them (program_main takes the "--" itself away).
-[[nodiscard]] std::size_t option_count(std::span<const std::string_view> args);
+// The arguments after the program's name: the names (every argument that is no option,
+// and all after a "--") and the options, each in the order given.
+struct CommandLine {
+    std::vector<std::string_view> names;
+    std::vector<GivenOption> options;
 
-// Whether an argument asks for the usage: "--help" or "-h". No letterset pattern or value
-// starts with a '-', so the words are taken wherever they stand before a "--".
-[[nodiscard]] bool asks_for_help(std::span<const std::string_view> args);
+    // The last one of that name, which overrides those before it; nullptr when none.
+    [[nodiscard]] const GivenOption* last(std::string_view option) const;
+};
+
+using ProgramBody = int (*)(const CommandLine& line);
+
+struct Program {
+    std::string_view name;
+    // The banner's first line, printed before anything else as the DOS program did; the
+    // programs without a DOS ancestor have none.
+    std::string_view title;
+    // The DOS program's text, or the usage of a program without one; printed by --help.
+    std::span<const std::string_view> usage;
+    // What --help prints after the usage: the synopsis of today, options, the manual page.
+    std::span<const std::string_view> help;
+    std::span<const OptionSpec> options;
+    ProgramBody body;
+};
+
+// What the command line asks for before the program's own work.
+enum class Request { run, help, version, refused };
+
+struct ParsedCommandLine {
+    Request request = Request::run;
+    CommandLine line;
+    std::string refusal; // the reason, when refused
+};
+
+// Sorts the arguments into names and options. Any word of two or more characters that
+// starts with '-' is an option, before a "--": one the program did not declare is refused,
+// never taken for a file name ("-" alone is a name, as on every POSIX system). --version
+// wins over --help, and both over a refusal, wherever they stand; "/?" is help where
+// `slash_question_is_help` (Windows).
+[[nodiscard]] ParsedCommandLine parse_command_line(std::span<const std::string_view> args,
+                                                   std::span<const OptionSpec> options,
+                                                   bool slash_question_is_help);
+
+// Runs the program on the arguments after its name and returns the exit status: 0 when the
+// run is complete, 1 when it stopped early or refused. A standard output that could not
+// be written makes any run a failure.
+[[nodiscard]] int program_main(const Program& program, int argc, char** argv);
+
+// The running program's usage on standard output, or one line each on standard error.
+void print_usage();
+void print_usage_on_errors();
+
+// A command line that does not fit: the reason on standard error, with the way to the
+// usage. Returns the exit status, 1.
+int refuse_command_line(std::string_view reason);
 
 } // namespace lscore

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"an option export does not take",
                 {"export", "in.kv", "out", "--size", "9"},
                 {},
-                "lsfont: --size: no such option\n"},
+                "lsfont: --size: an option of import only; lsfont --help shows the usage\n"},
         Refusal{"a file too few", {"export", "in.kv"}, {}, "lsfont: a file is missing\n"},
         Refusal{"something else than a letterset",
                 {"export", "in.kv", "out"},

@@ -226,6 +226,54 @@ bool set_outline_size(FT_Face face, int size) {
     return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
 }
 
+struct SizedRendering {
+    int size = 0;
+    Rendering rendering;
+};
+
+// Sizes an outline font's cell is measured at, at most, while its size is sought: a font
+// whose metrics are damaged cannot make the search render every size there is.
+constexpr int MAX_SIZE_TRIES = 40;
+
+// The largest size up to `highest` whose cell fits `rows`, in a bounded number of renders.
+// Down from the estimate one size at a time while the cell is a row or two too tall, as it
+// is for a font with sound metrics; else a step in proportion to the cell found; then a
+// bisection between the largest size known to fit and the smallest known not to.
+// nullopt when no size fits.
+std::optional<SizedRendering> largest_fitting_size(const Setup& setup, int rows, int highest) {
+    const FT_Face f = setup.face;
+    std::optional<SizedRendering> fit;
+    int fails_from = highest + 1; // the smallest size known not to fit
+    int size = highest;
+    constexpr int STEPS_DOWN = 3;
+    for (int tries = 0; tries < MAX_SIZE_TRIES && size >= 1; ++tries) {
+        int cell = rows + 1; // a size FreeType refuses is taken as one too large
+        if (set_outline_size(f, size)) {
+            // The cell is never lower than ascent and descent: a cheap test first.
+            cell =
+                ceil_pixels(f->size->metrics.ascender) + ceil_pixels(-f->size->metrics.descender);
+            if (cell <= rows) {
+                Rendering r = render(setup);
+                cell = r.dot_height;
+                if (cell <= rows)
+                    fit = SizedRendering{size, std::move(r)};
+            }
+        }
+        if (cell > rows)
+            fails_from = size;
+        const int fits_to = fit ? fit->size : 0;
+        if (fits_to + 1 >= fails_from)
+            break;
+        if (fit)
+            size = fits_to + (fails_from - fits_to) / 2;
+        else if (tries < STEPS_DOWN && cell - rows <= 2)
+            size = size - 1;
+        else
+            size = std::clamp(static_cast<int>(static_cast<long>(size) * rows / cell), 1, size - 1);
+    }
+    return fit;
+}
+
 FontImportResult own_bdf(std::span<const std::uint8_t> bytes, const FontImportOptions& options) {
     ImportOptions bdf_options;
     bdf_options.form = options.form;
@@ -304,21 +352,10 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
             const long extent = static_cast<long>(f->ascender) - f->descender;
             const long units = f->units_per_EM > 0 ? f->units_per_EM : 1;
             const long estimate = extent > 0 ? rows * units / extent + 2 : rows + 2;
-            for (int size = static_cast<int>(std::min<long>(estimate, MAX_PIXEL_SIZE)); size >= 1;
-                 --size) {
-                if (!set_outline_size(f, size))
-                    continue;
-                // The cell is never lower than ascent and descent: a cheap test first.
-                if (ceil_pixels(f->size->metrics.ascender) +
-                        ceil_pixels(-f->size->metrics.descender) >
-                    rows)
-                    continue;
-                Rendering r = render(setup);
-                if (r.dot_height <= rows) {
-                    font.size = size;
-                    chosen = std::move(r);
-                    break;
-                }
+            if (std::optional<SizedRendering> found = largest_fitting_size(
+                    setup, rows, static_cast<int>(std::clamp<long>(estimate, 1, MAX_PIXEL_SIZE)))) {
+                font.size = found->size;
+                chosen = std::move(found->rendering);
             }
             if (!chosen)
                 return failure("no size of this font has a cell of " + std::to_string(rows) +

@@ -116,6 +116,11 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
                              static_cast<rlim_t>(*options.memory_limit)};
             ::setrlimit(RLIMIT_AS, &lim);
         }
+        if (options.cpu_seconds) {
+            const rlimit lim{static_cast<rlim_t>(*options.cpu_seconds),
+                             static_cast<rlim_t>(*options.cpu_seconds)};
+            ::setrlimit(RLIMIT_CPU, &lim);
+        }
         // Dropped from the bounding set, a capability is not among root's after the exec.
         if (options.without_capability &&
             ::prctl(PR_CAPBSET_DROP, *options.without_capability, 0, 0, 0) != 0)

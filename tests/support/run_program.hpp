@@ -40,6 +40,9 @@ struct RunOptions {
     std::optional<int> without_capability = {}; // the program runs without it
     bool errors_with_output = false;       // standard error goes where standard output goes (POSIX)
     std::optional<long> memory_limit = {}; // bytes of address space (POSIX), as `ulimit -v`
+    // Seconds of processor time (POSIX), as `ulimit -t`: a program that would run on without
+    // end is stopped, and the test fails instead of hanging.
+    std::optional<int> cpu_seconds = {};
 };
 
 [[nodiscard]] std::string program_path(const std::string& name);

@@ -551,8 +551,8 @@ namespace {
 // answers, else the process and the time; the names need only differ, as O_EXCL refuses
 // one that is taken.
 std::uint64_t temp_name_seed() {
-    std::uint64_t seed = 0;
 #if LS_HAVE_GETRANDOM
+    std::uint64_t seed = 0;
     if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed))
         return seed;
 #endif

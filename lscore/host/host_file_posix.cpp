@@ -451,16 +451,6 @@ bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> piece
     return true;
 }
 
-namespace {
-
-BeforeStampCheckHook before_stamp_check = nullptr;
-
-} // namespace
-
-void set_before_stamp_check_hook(BeforeStampCheckHook hook) {
-    before_stamp_check = hook;
-}
-
 CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) {
     if (!handle.is_open())
         return CommitStatus::write_failed;
@@ -494,15 +484,10 @@ CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) 
         SignalGuard guard;
         // Last before the rename, after the slow steps, so that only the rename is left in
         // which another program's change to the target goes unseen.
-        if (unchanged) {
-            if (before_stamp_check != nullptr)
-                before_stamp_check(target_path);
-            struct stat now {};
-            if (::stat(target_path.c_str(), &now) != 0 || stamp_from(now) != *unchanged) {
-                discard();
-                recorded_error = 0;
-                return CommitStatus::changed;
-            }
+        if (unchanged && !target_unchanged(target_path, *unchanged)) {
+            discard();
+            recorded_error = 0;
+            return CommitStatus::changed;
         }
         if (::rename(temp_path.c_str(), target_path.c_str()) != 0) {
             recorded_error = errno;

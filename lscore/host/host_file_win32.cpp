@@ -378,16 +378,6 @@ bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> piece
     return true;
 }
 
-namespace {
-
-BeforeStampCheckHook before_stamp_check = nullptr;
-
-} // namespace
-
-void set_before_stamp_check_hook(BeforeStampCheckHook hook) {
-    before_stamp_check = hook;
-}
-
 CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) {
     if (!handle.is_open())
         return CommitStatus::write_failed;
@@ -421,14 +411,10 @@ CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) 
     const std::wstring target = full_path(widen(target_path));
     // Last before the replacement, after the slow steps, so that only the replacement is left
     // in which another program's change to the target goes unseen.
-    if (unchanged) {
-        if (before_stamp_check != nullptr)
-            before_stamp_check(target_path);
-        if (stamp_of_file(target_path) != unchanged) {
-            discard();
-            recorded_error = 0;
-            return CommitStatus::changed;
-        }
+    if (unchanged && !target_unchanged(target_path, *unchanged)) {
+        discard();
+        recorded_error = 0;
+        return CommitStatus::changed;
     }
     auto move_into_place = [&] {
         return ::MoveFileExW(temp.c_str(), target.c_str(),

@@ -1,4 +1,6 @@
-#include "replacement_protocol.hpp"
+#include "lscore/host/replacement_protocol.hpp"
+
+#include "lscore/host/host_file.hpp"
 
 #include <algorithm>
 
@@ -29,6 +31,22 @@ bool is_temp_file_name(std::string_view name) {
 
 bool is_stale_temp_file(std::int64_t written, std::int64_t now) {
     return now >= written && now - written >= STALE_TEMP_FILE_SECONDS;
+}
+
+namespace {
+
+BeforeStampCheckHook before_stamp_check = nullptr;
+
+} // namespace
+
+void set_before_stamp_check_hook(BeforeStampCheckHook hook) {
+    before_stamp_check = hook;
+}
+
+bool target_unchanged(const std::string& target, const FileStamp& unchanged) {
+    if (before_stamp_check != nullptr)
+        before_stamp_check(target);
+    return stamp_of_file(target) == unchanged;
 }
 
 } // namespace lscore

@@ -23,6 +23,8 @@
 
 namespace lscore {
 
+struct FileStamp;
+
 // A temporary name is TEMP_FILE_PREFIX, TEMP_NAME_LETTERS letters of TEMP_NAME_ALPHABET
 // and TEMP_FILE_SUFFIX: a shape no person gives a file, so a cleaning run never takes a
 // user's own file for one of ours. Lower case letters and digits only, so that the name
@@ -43,5 +45,9 @@ inline constexpr int STALE_TEMP_FILE_SECONDS = 10;
 // Whether a temporary file last written at `written` is stale at `now` (seconds on one
 // clock). One written in the future, by a clock set back, is not.
 [[nodiscard]] bool is_stale_temp_file(std::int64_t written, std::int64_t now);
+
+// Step 6: whether the target is still the file of the stamp given, asked at the last moment
+// (after the test hook of host_file.hpp, when one is set). False when it is gone.
+[[nodiscard]] bool target_unchanged(const std::string& target, const FileStamp& unchanged);
 
 } // namespace lscore

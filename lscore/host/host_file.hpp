@@ -3,7 +3,7 @@
 // UTF-8 here; each implementation turns them into what its system takes.
 #pragma once
 
-#include "replacement_protocol.hpp"
+#include "lscore/host/replacement_protocol.hpp"
 
 #include <cstddef>
 #include <cstdint>

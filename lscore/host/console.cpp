@@ -20,9 +20,11 @@ std::optional<std::string> read_line() {
     if (c == EOF)
         return std::nullopt;
     // One more than is kept, so that a CR before the line end can still be told apart.
-    while (c != EOF && c != '\n') {
+    for (std::size_t read = 1; c != EOF && c != '\n'; ++read) {
         if (line.size() <= MAX_ANSWER_LENGTH)
             line.push_back(static_cast<char>(c));
+        if (read == MAX_LINE_READ)
+            break;
         c = std::fgetc(stdin);
     }
     // A line typed on DOS or sent through a terminal in raw mode ends in CR LF.

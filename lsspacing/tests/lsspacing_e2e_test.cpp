@@ -171,6 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              asked_again("'" + std::string(79, 'x') + "' is not a number", 6, 128) +
                  written(8, 10)},
+        Case{"a line without end is read a mebibyte at a time, each an answer",
+             F::kws,
+             kws_7_10,
+             {},
+             std::string(3 << 20, 'x'),
+             "Character spacing is 7 \n" + times(4, spacing_prompt) +
+                 "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+             kws_7_10,
+             0,
+             times(3, asked_again("'" + std::string(79, 'x') + "' is not a number", 0, 255))},
         Case{"ten refusals in a row end the run, as with yes(1) for input",
              F::kws,
              kws_7_10,

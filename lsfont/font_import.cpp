@@ -231,6 +231,10 @@ struct SizedRendering {
     Rendering rendering;
 };
 
+// Bitmap strikes looked at, at most: a real font has a few dozen, and each may be rendered
+// while a dot height is sought.
+constexpr std::size_t MAX_STRIKES = 256;
+
 // Sizes an outline font's cell is measured at, at most, while its size is sought: a font
 // whose metrics are damaged cannot make the search render every size there is.
 constexpr int MAX_SIZE_TRIES = 40;
@@ -369,7 +373,7 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
             const FT_Face f = i == 0 ? face.get() : other.get();
             if (!f || FT_IS_SCALABLE(f))
                 continue;
-            for (int k = 0; k < f->num_fixed_sizes; ++k) {
+            for (int k = 0; k < f->num_fixed_sizes && strikes.size() < MAX_STRIKES; ++k) {
                 const FT_Bitmap_Size& size = f->available_sizes[k];
                 const int ppem =
                     size.y_ppem > 0 ? static_cast<int>((size.y_ppem + 32) >> 6) : size.height;

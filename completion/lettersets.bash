@@ -1,28 +1,12 @@
 # Bash completion for the lettersets tools. Installed once per program name in the folder
 # where bash-completion looks for a command's completion; it can also be sourced directly.
 
-# Lettersets (any name ending in .kv, in any letter case) and folders; every file when no
-# letterset matches, since a letterset may have any name.
+# Every file and folder: a letterset may have any name (FONT.kv, FONT.v2, FONT.big), and
+# a font for lsfont any extension.
 _lettersets_files() {
-    local cur=$1 IFS=$'\n'
-    local -a found=()
-    local f
-    # Folders as they are: with -o filenames bash itself adds their '/'.
-    for f in $(compgen -f -- "$cur"); do
-        if [[ -d $f || ${f,,} == *.kv ]]; then
-            found+=("$f")
-        fi
-    done
-    if ((${#found[@]} == 0)); then
-        found=($(compgen -f -- "$cur"))
-    fi
-    COMPREPLY=("${found[@]}")
-    compopt -o filenames 2>/dev/null || true
-}
-
-_lettersets_any_files() {
     local IFS=$'\n'
     COMPREPLY=($(compgen -f -- "$1"))
+    # With -o filenames bash itself adds a folder's '/' and quotes what needs it.
     compopt -o filenames 2>/dev/null || true
 }
 
@@ -43,7 +27,7 @@ _lettersets_complete() {
     case $prev in
     --form) COMPREPLY=($(compgen -W "KWS KWs KWV" -- "$cur")); return ;;
     --codepage) COMPREPLY=($(compgen -W "437 850 latin1" -- "$cur")); return ;;
-    --png) _lettersets_any_files "$cur"; return ;;
+    --png) _lettersets_files "$cur"; return ;;
     --compare) _lettersets_files "$cur"; return ;;
     --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records)
         return ;;
@@ -62,11 +46,11 @@ _lettersets_complete() {
         if ((position == 1)); then
             COMPREPLY=($(compgen -W "import export" -- "$cur"))
         elif [[ ${COMP_WORDS[1]} == import && position -eq 2 ]]; then
-            _lettersets_any_files "$cur"
+            _lettersets_files "$cur"
         elif [[ ${COMP_WORDS[1]} == export && position -eq 2 ]]; then
             _lettersets_files "$cur"
         elif ((position == 3)); then
-            _lettersets_any_files "$cur"
+            _lettersets_files "$cur"
         fi ;;
     esac
 }

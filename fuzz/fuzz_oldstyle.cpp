@@ -54,8 +54,9 @@ void check_old_style(const LettersetImage& image, const lsoldstyle::Conversion& 
     FUZZ_CHECK(widths == old.width_table && bitmap == old.bitmap);
     FUZZ_CHECK(lsspacing::old_style_values(file).has_value()); // lsspacing takes it too
     FUZZ_CHECK(info.char_count == n - 1);
-    if (std::optional<int> spacing = canonical_spacing(image); spacing && *spacing <= 255)
-        FUZZ_CHECK(info.char_spacing == *spacing);
+    // A spacing the old style's one byte cannot hold goes to the "KWV" form, never wrapped.
+    if (std::optional<int> spacing = canonical_spacing(image))
+        FUZZ_CHECK(*spacing <= 255 && info.char_spacing == *spacing);
 
     // Every dot of every glyph is in its cell, and the width table ends at its rightmost one.
     std::uint8_t tallest = 0, widest = 0;

@@ -76,7 +76,7 @@ unusual_spacing_record(const lscore::LettersetImage& image, lscore::SpacingValue
         values.dot_height >= 1) {
         std::vector<std::uint8_t> canonical =
             lscore::build_spacing_record(image.form, values.spacing, values.dot_height);
-        if (std::ranges::equal(canonical, stored))
+        if (std::equal(canonical.begin(), canonical.end(), stored.begin(), stored.end()))
             return std::nullopt;
     }
     return stored;

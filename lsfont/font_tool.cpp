@@ -166,11 +166,10 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
                 return wrong("the dot height is a number of rows from 1 to " +
                              std::to_string(MAX_GLYPH_ROWS));
         } else {
-            parsed.import.spacing =
-                lscore::parse_whole_number(value, 0, lscore::MAX_CANONICAL_SPACING);
+            parsed.import.spacing = lscore::parse_whole_number(value, 0, lscore::MAX_GIVEN_SPACING);
             if (!parsed.import.spacing)
                 return wrong("the character spacing is a number from 0 to " +
-                             std::to_string(lscore::MAX_CANONICAL_SPACING));
+                             std::to_string(lscore::MAX_GIVEN_SPACING));
         }
     }
     if (parsed.names.size() != 2) {

@@ -114,7 +114,8 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
 
     lscore::OldStyleInfo& info = out.info;
     info.band_count = static_cast<std::uint8_t>(bands);
-    info.char_spacing = static_cast<std::uint8_t>(spacing_width - 1);
+    out.spacing = spacing_width - 1;
+    info.char_spacing = static_cast<std::uint8_t>(out.spacing);
     int rest = lscore::old_style_dot_height_rest(dot_height, static_cast<std::uint8_t>(bands));
     info.dot_height_rest = static_cast<std::uint8_t>(std::min(rest, 128));
     info.char_count = static_cast<std::uint8_t>(chars);

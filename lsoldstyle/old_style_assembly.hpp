@@ -15,6 +15,8 @@ struct OldStyleLetterset {
     lscore::OldStyleInfo info{};
     std::vector<std::uint8_t> width_table; // one byte a character
     std::vector<std::uint8_t> bitmap;      // cell_width x band_count bytes a character
+    // The spacing record's rightmost dot column; info.char_spacing holds it only up to 255.
+    int spacing = 0;
 };
 
 // Column bytes of the top bands x 8 rows of `rows` (rows of `row_length` bytes) written to

@@ -9,6 +9,10 @@ namespace lsresize {
 
 namespace {
 
+void clear_bytes(std::span<std::uint8_t> bytes) {
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+}
+
 // True when `size` bytes hold `rows` rows of `row_length` bytes, without overflowing.
 [[nodiscard]] constexpr bool holds_rows(std::size_t size, std::size_t rows,
                                         std::size_t row_length) {
@@ -27,7 +31,7 @@ namespace {
 void build_padded_copy(std::span<const std::uint8_t> glyph, std::size_t rows, std::size_t stride,
                        std::span<std::uint8_t> work) {
     std::size_t ws = work_stride(stride);
-    std::ranges::fill(work.first(WORK_ROWS_ABOVE * ws), std::uint8_t{0});
+    clear_bytes(work.first(WORK_ROWS_ABOVE * ws));
     for (std::size_t y = 0; y < rows; ++y) {
         std::span<std::uint8_t> row = work.subspan((y + WORK_ROWS_ABOVE) * ws, ws);
         std::span<const std::uint8_t> source = glyph.subspan(y * stride, stride);
@@ -42,8 +46,7 @@ void build_padded_copy(std::span<const std::uint8_t> glyph, std::size_t rows, st
         }
         row.back() = 0;
     }
-    std::ranges::fill(work.subspan((rows + WORK_ROWS_ABOVE) * ws, WORK_ROWS_BELOW * ws),
-                      std::uint8_t{0});
+    clear_bytes(work.subspan((rows + WORK_ROWS_ABOVE) * ws, WORK_ROWS_BELOW * ws));
 }
 
 // Eight bytes as one word, the first byte in the high bits, so that dots keep their order.
@@ -199,7 +202,7 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
 void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, std::size_t stride,
                          std::span<std::uint8_t> work) {
     std::size_t ws = work_stride(stride);
-    std::ranges::fill(work.first(ws), std::uint8_t{0});
+    clear_bytes(work.first(ws));
     for (std::size_t r = 0; r < h; ++r) {
         std::span<std::uint8_t> row = work.subspan((r + 1) * ws, ws);
         row.front() = 0;
@@ -212,7 +215,7 @@ void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, s
         std::memcpy(row.subspan(1 + stride - 8, 8).data(), source.subspan(stride - 8, 8).data(), 8);
         row.back() = 0;
     }
-    std::ranges::fill(work.subspan((h + 1) * ws, ws), std::uint8_t{0});
+    clear_bytes(work.subspan((h + 1) * ws, ws));
 }
 
 // The source rows of a strip as enlarge_strip reads them, by copy row: copy row i holds source
@@ -349,7 +352,7 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
             enlarge_strip<true>(PaddedStrips{work, work_stride(stride), at}, h, stride, output, at);
         }
     }
-    std::ranges::fill(output.subspan(rows * stride, 2 * stride), std::uint8_t{0});
+    clear_bytes(output.subspan(rows * stride, 2 * stride));
 }
 
 void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
@@ -359,7 +362,7 @@ void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::si
         !holds_rows(output.size() - 1, h, stride)) {
         return;
     }
-    std::ranges::fill(output.first(h * stride + 1), std::uint8_t{0});
+    clear_bytes(output.first(h * stride + 1));
     for (std::size_t j = 0; j < h; j += 2) {
         std::span<const std::uint8_t> upper = decoded.subspan(j * stride, stride);
         std::span<const std::uint8_t> lower = decoded.subspan((j + 1) * stride, stride);

@@ -3,6 +3,7 @@
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/run/program.hpp"
+#include "resize_letterset.hpp"
 
 #include <cstdint>
 #include <span>
@@ -12,41 +13,8 @@
 
 namespace lsresize {
 
-enum class Mode : std::uint8_t { enlarge, reduce };
-
-using lscore::MAX_ROW_DOTS; // in either mode
-
-[[nodiscard]] constexpr int vertical_factor(Mode mode) {
-    return mode == Mode::enlarge ? 2 : 1;
-}
-
-// The three glyph buffers of a run, shared by every file.
-struct RunBuffers {
-    std::vector<std::uint8_t> decode;
-    std::vector<std::uint8_t> output;
-    std::vector<std::uint8_t> work;
-};
-[[nodiscard]] RunBuffers make_run_buffers();
-
-struct ResizedLetterset {
-    std::vector<std::uint8_t> header; // "KWs" (204 bytes) when every record starts by 65535
-    std::vector<std::uint8_t> body;
-    std::string progress; // the character of each glyph record, in order
-};
-
-enum class [[nodiscard]] ResizeStatus : std::uint8_t{resized, too_big};
-
-[[nodiscard]] std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode);
-
-// Resizes a loaded "KWS" or "KWs" letterset in memory.
-[[nodiscard]] ResizeStatus resize_letterset(const lscore::LettersetImage& image, Mode mode,
-                                            RunBuffers& buffers, ResizedLetterset& out);
-
 // Reduce when any argument from the third on starts with 'R' or 'r'.
 [[nodiscard]] Mode mode_from_arguments(std::span<const std::string_view> args);
-
-// Which of the limits the letterset passes, in words.
-[[nodiscard]] std::string too_big_reason(const lscore::LettersetImage& image, Mode mode);
 
 // The whole run after the banner, on the names of the command line; returns the exit status.
 [[nodiscard]] int run_lsresize(std::span<const std::string_view> args);

@@ -11,55 +11,6 @@
 
 namespace lsspacing {
 
-std::uint8_t glyph_bottom_reach(std::span<const std::uint8_t> bitmap, std::uint8_t cell_width,
-                                std::uint16_t cell_size, std::size_t i) {
-    // Widened: a cell index near 255 times a large cell overflows 16 bits.
-    std::uint64_t end = (static_cast<std::uint64_t>(i) + 1) * cell_size;
-    std::uint64_t start = end >= cell_width ? end - cell_width : 0;
-    end = std::min<std::uint64_t>(end, bitmap.size());
-    std::uint8_t dots = 0;
-    for (std::uint64_t p = start; p < end; ++p)
-        dots |= bitmap[static_cast<std::size_t>(p)];
-    for (int b = 0; b < 8; ++b) {
-        if ((dots >> b) & 1)
-            return static_cast<std::uint8_t>(8 - b);
-    }
-    return 0;
-}
-
-std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> file_bytes) {
-    lscore::OldStyleInfo info;
-    std::vector<std::uint8_t> width_table;
-    std::vector<std::uint8_t> bitmap;
-    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) != 0)
-        return std::nullopt;
-    std::uint16_t cell_size = lscore::old_style_cell_bytes(info);
-    std::uint8_t deepest = 0;
-    for (std::size_t i = 0; i < info.char_count; ++i)
-        deepest = std::max(deepest, glyph_bottom_reach(bitmap, info.cell_width, cell_size, i));
-
-    OldStyleValues values;
-    values.spacing = info.char_spacing;
-    values.dot_height = lscore::old_style_dot_height(info);
-    values.minimum_dot_height =
-        static_cast<std::uint8_t>(lscore::old_style_upper_rows(info.band_count) + deepest);
-    values.band_count = info.band_count;
-    std::copy_n(file_bytes.begin(), values.raw_header.size(), values.raw_header.begin());
-    return values;
-}
-
-OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int spacing,
-                                        std::uint8_t dot_height, std::uint8_t band_count) {
-    // The dot height may reach below the bands of the cell, so the rest may exceed 8.
-    std::uint8_t rest = lscore::old_style_dot_height_rest(dot_height, band_count);
-    OldStyleHeader patched = raw_header;
-    patched[lscore::OLD_STYLE_SPACING_POS] = static_cast<std::uint8_t>(
-        static_cast<std::uint8_t>(spacing) ^ lscore::SCRAMBLE_KEY[lscore::OLD_STYLE_SPACING_POS]);
-    patched[lscore::OLD_STYLE_REST_POS] =
-        static_cast<std::uint8_t>(rest ^ lscore::SCRAMBLE_KEY[lscore::OLD_STYLE_REST_POS]);
-    return patched;
-}
-
 bool patch_old_style_header(const std::string& name, const std::optional<lscore::FileStamp>& read,
                             const OldStyleHeader& raw_header, int spacing, std::uint8_t dot_height,
                             std::uint8_t band_count) {

@@ -22,74 +22,17 @@ namespace lsspacing {
 using lscore::LettersetForm;
 using lscore::LettersetImage;
 
-bool is_blank_answer(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), lscore::is_blank);
-}
-
-namespace {
-
-// The reason why text is no value from low to high; nullopt when it is one.
-std::optional<std::string> value_problem(std::string_view text, int low, int high) {
-    std::optional<int> number = lscore::parse_typed_number(text);
-    if (!number) {
-        // Appended, not concatenated: GCC 12 warns falsely about a literal + string at -O3.
-        std::string problem = "'";
-        problem.append(text);
-        return problem.append("' is not a number");
-    }
-    if (*number < low || *number > high) {
-        // The number as typed: one too long to hold is not shown as its cap.
-        std::string_view digits = text.substr(text.find_first_of("0123456789"));
-        digits = digits.substr(0, digits.find_first_not_of("0123456789"));
-        return std::string(digits) + " is not from " + std::to_string(low) + " to " +
-               std::to_string(high);
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::string_view> args) {
-    SpacingArguments given;
-    const struct {
-        std::size_t index;
-        std::string_view what;
-        int high;
-        bool* is_given;
-        std::optional<std::uint8_t>* value;
-    } fields[] = {
-        {1, "character spacing", MAX_SPACING, &given.spacing_given, &given.spacing},
-        {2, "dot height", MAX_GIVEN_DOT_HEIGHT, &given.dot_height_given, &given.dot_height}};
-    for (const auto& field : fields) {
-        if (field.index >= args.size())
-            break;
-        *field.is_given = true;
-        std::string_view text = args[field.index];
-        if (text.empty())
-            continue; // keeps the letterset's own value, without asking
-        if (std::optional<std::string> problem = value_problem(text, 0, field.high)) {
-            lscore::note(std::string(field.what) + ": " + *problem + ": give a number from 0 to " +
-                         std::to_string(field.high) + ", or '' to keep it");
-            return std::nullopt;
-        }
-        *field.value = static_cast<std::uint8_t>(*lscore::parse_typed_number(text));
-    }
+    std::string problem;
+    std::optional<SpacingArguments> given = spacing_arguments(args, problem);
+    if (!given)
+        lscore::note(problem);
     return given;
 }
 
 std::string read_answer(std::string_view prompt) {
     lscore::print_text(prompt);
     return lscore::read_line().value_or(std::string());
-}
-
-std::uint8_t tallest_glyph(const LettersetImage& image) {
-    std::uint8_t tallest = 0;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        if (!record.empty())
-            tallest = std::max(tallest, record[0]);
-    }
-    return tallest;
 }
 
 namespace {
@@ -174,64 +117,9 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
             values.changed = true;
         }
     }
-    if (values.dot_height < minimum) {
-        lscore::note_file(name, "dot height " + std::to_string(values.dot_height) + " raised to " +
-                                    std::to_string(minimum) + ", the height of the tallest glyph");
-        values.dot_height = minimum;
-        values.changed = true;
-    }
+    if (std::optional<std::string> raised = raise_to_tallest(values, minimum))
+        lscore::note_file(name, *raised);
     return values;
-}
-
-std::optional<std::string> unwritable_values(const NewValues& values) {
-    if (values.spacing < 0 || values.spacing > lscore::MAX_CANONICAL_SPACING)
-        return format("character spacing %d cannot be stored: give a spacing from 0 to 255",
-                      values.spacing);
-    if (values.dot_height == 0)
-        return std::string("dot height 0 cannot be stored: give a dot height from 1 to 255");
-    return std::nullopt;
-}
-
-void shift_record_offsets(LettersetImage& image, std::int32_t delta) {
-    if (delta == 0)
-        return;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k)
-        lscore::set_record_offset(
-            image, k, lscore::record_offset(image, k) + static_cast<std::uint32_t>(delta));
-}
-
-namespace {
-
-// The "KWs" offsets are 16 bits wide; a letterset that outgrows them moves to "KWS".
-void widen_to_long_form(LettersetImage& image) {
-    std::vector<std::uint32_t> positions;
-    for (std::size_t k = 0; k < lscore::record_count(image); ++k)
-        positions.push_back(lscore::record_data(image, k));
-    image.form = LettersetForm::kws;
-    image.header = lscore::build_letterset_header(image.form, positions);
-}
-
-} // namespace
-
-RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint8_t dot_height) {
-    RebuiltLetterset result;
-    std::uint32_t old_end = lscore::record_offset(image, 1);
-    std::uint32_t header_size = static_cast<std::uint32_t>(image.header.size());
-    result.rest = std::span<const std::uint8_t>(image.body).subspan(old_end - header_size);
-    std::vector<std::uint8_t> record =
-        lscore::build_spacing_record(image.form, spacing, dot_height);
-    auto delta = static_cast<std::int32_t>(record.size() + header_size - old_end);
-    if (image.form == LettersetForm::kws_short) {
-        std::uint32_t last = lscore::record_offset(image, lscore::record_count(image) - 1);
-        if (static_cast<std::int64_t>(last) + delta > lscore::SHORT_FORM_MAX_OFFSET) {
-            widen_to_long_form(image);
-            // Same record in the long form: "KWS" and "KWs" records are alike.
-        }
-    }
-    shift_record_offsets(image, delta);
-    result.header = image.header;
-    result.spacing_record = std::move(record);
-    return result;
 }
 
 namespace {

@@ -1,10 +1,7 @@
 #include "png_sheet.hpp"
 
-#include "lscore/host/host_file.hpp"
-
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <vector>
 
 // The one home of the encoder's code; it writes through the callback only.
@@ -64,65 +61,39 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
 
 namespace {
 
-struct PngSink {
-    lscore::ReplacementFile* file = nullptr;
-    bool ok = true;
-};
-
-void write_to_file(void* context, void* data, int length) {
-    auto* sink = static_cast<PngSink*>(context);
-    sink->ok = sink->ok && sink->file->write({static_cast<const std::uint8_t*>(data),
-                                              static_cast<std::size_t>(length)});
+void append_bytes(void* context, void* data, int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + length);
 }
 
 } // namespace
 
-SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
-                            const SheetLayout& layout) {
-    if (!sheet_fits(layout))
-        return SheetStatus::too_big;
-    return write_grey_png(
-        path, layout.width, layout.height,
-        [&](std::uint64_t y, std::span<std::uint8_t> row) { sheet_row(view, layout, y, row); });
-}
-
-SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::uint64_t height,
-                           const RowFiller& row_of) {
+std::optional<std::vector<std::uint8_t>> encode_grey_png(std::uint64_t width, std::uint64_t height,
+                                                         const RowFiller& row_of) {
     // The encoder takes the picture whole and counts its bytes in an int.
     if (width == 0 || height == 0 || width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE ||
         width * height > MAX_SHEET_PIXELS)
-        return SheetStatus::too_big;
-    std::vector<std::uint8_t> pixels;
-    try {
-        pixels.resize(static_cast<std::size_t>(width * height));
-    } catch (const std::bad_alloc&) {
-        return SheetStatus::out_of_memory;
-    }
+        return std::nullopt;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
     const auto row_size = static_cast<std::size_t>(width);
     for (std::uint64_t y = 0; y < height; ++y)
         row_of(y, std::span(pixels).subspan(static_cast<std::size_t>(y) * row_size, row_size));
-    std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
-    if (!file)
-        return SheetStatus::cannot_create;
-    PngSink sink{&*file};
-    const int encoded =
-        stbi_write_png_to_func(write_to_file, &sink, static_cast<int>(width),
-                               static_cast<int>(height), 1, pixels.data(), static_cast<int>(width));
-    if (encoded == 0 || !sink.ok) {
-        file->discard();
-        // The encoder fails by itself only where it gets no memory for its buffers.
-        return sink.ok ? SheetStatus::out_of_memory : SheetStatus::write_failed;
-    }
-    switch (file->commit()) {
-    case lscore::CommitStatus::done:
-        return SheetStatus::written;
-    case lscore::CommitStatus::cannot_replace:
-        return SheetStatus::cannot_create;
-    case lscore::CommitStatus::write_failed:
-    case lscore::CommitStatus::changed: // asked only with a stamp, which a sheet has not
-        break;
-    }
-    return SheetStatus::write_failed;
+    std::vector<std::uint8_t> png;
+    if (stbi_write_png_to_func(append_bytes, &png, static_cast<int>(width),
+                               static_cast<int>(height), 1, pixels.data(),
+                               static_cast<int>(width)) == 0)
+        return std::nullopt;
+    return png;
+}
+
+std::optional<std::vector<std::uint8_t>> sheet_png(const LettersetView& view,
+                                                   const SheetLayout& layout) {
+    if (!sheet_fits(layout))
+        return std::nullopt;
+    return encode_grey_png(
+        layout.width, layout.height,
+        [&](std::uint64_t y, std::span<std::uint8_t> row) { sheet_row(view, layout, y, row); });
 }
 
 } // namespace lsview

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lsview {
 
@@ -49,9 +51,18 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
 enum class [[nodiscard]] SheetStatus : std::uint8_t{written, too_big, cannot_create, write_failed,
                                                     out_of_memory};
 
+using RowFiller = std::function<void(std::uint64_t y, std::span<std::uint8_t> row)>;
+
+// The bytes of an 8-bit greyscale PNG of the rows that `row_of` fills; nullopt for a
+// picture the encoder cannot take.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>>
+encode_grey_png(std::uint64_t width, std::uint64_t height, const RowFiller& row_of);
+// The sheet's PNG bytes; nullopt when the sheet is too big.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> sheet_png(const LettersetView& view,
+                                                                 const SheetLayout& layout);
+
 // Writes an 8-bit greyscale PNG of the rows that `row_of` fills, beside path, and puts it
 // in path's place only when complete.
-using RowFiller = std::function<void(std::uint64_t y, std::span<std::uint8_t> row)>;
 SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::uint64_t height,
                            const RowFiller& row_of);
 

@@ -1,9 +1,9 @@
-# FreeType for the Windows build. Debian has none for mingw-w64, so Debian's own source of
-# it (packaging/get-freetype-source.sh) is built here as a static library, without the
-# optional libraries it can use: lsfont reads outline and bitmap fonts and needs no
-# compressed fonts beyond FreeType's own zlib, no PNG glyphs and no shaping.
+# FreeType for the Windows and browser builds. Debian has none for mingw-w64 or WebAssembly,
+# so Debian's own source of it (packaging/get-freetype-source.sh) is built here as a static
+# library, without the optional libraries it can use: lsfont reads outline and bitmap fonts
+# and needs no compressed fonts beyond FreeType's own zlib, no PNG glyphs and no shaping.
 set(LS_FREETYPE_SOURCE_DIR ${CMAKE_SOURCE_DIR}/build-deps/freetype
-    CACHE PATH "FreeType's source, for the Windows build")
+    CACHE PATH "FreeType's source, for the Windows and browser builds")
 if(NOT EXISTS ${LS_FREETYPE_SOURCE_DIR}/CMakeLists.txt)
   message(FATAL_ERROR "No FreeType source in ${LS_FREETYPE_SOURCE_DIR}: "
                       "run packaging/get-freetype-source.sh build-deps first")

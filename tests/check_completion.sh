@@ -6,7 +6,7 @@ source "$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
-touch FONT.kv other.KV notes.txt
+touch FONT.kv FONT.v2 FONT.big other.KV notes.txt
 mkdir fonts
 status=0
 expect() {
@@ -23,13 +23,16 @@ expect() {
         status=1
     fi
 }
-expect "lsresize " "FONT.kv fonts other.KV "
-expect "lsresize F" "FONT.kv "
-expect "lsoldstyle FONT.kv " "FONT.kv fonts other.KV "
+# Every file a program can take: a letterset may have any name.
+expect "lsresize " "FONT.big FONT.kv FONT.v2 fonts notes.txt other.KV "
+expect "lsresize F" "FONT.big FONT.kv FONT.v2 "
+expect "lsoldstyle FONT.kv " "FONT.big FONT.kv FONT.v2 fonts notes.txt other.KV "
+expect "lsspacing FONT.v" "FONT.v2 "
+expect "lsview FONT.kv --compare FONT.b" "FONT.big "
+expect "lsfont export FONT.b" "FONT.big "
 expect "lsresize a b " "E R "
-expect "lsspacing n" "notes.txt "
 expect "lsview FONT.kv --a" "--ascii "
-expect "lsview FONT.kv --png " "FONT.kv fonts notes.txt other.KV "
+expect "lsview FONT.kv --png " "FONT.big FONT.kv FONT.v2 fonts notes.txt other.KV "
 expect "lssample x --form " "KWS KWV KWs "
 expect "lsfont " "export import "
 expect "lsfont import FONT.kv x --codepage " "437 850 latin1 "

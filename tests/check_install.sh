@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that every program and its manual
-# page is there, and that each page renders without a single warning.
+# page is there, that each page renders without a single warning and that its SEE ALSO
+# names every other program.
 set -euo pipefail
 build=$1
 shift
@@ -22,10 +23,28 @@ for program in "$@"; do
   if ! grep -q "lettersets tools [0-9]" "$page"; then
     echo "$program.1: no version on its title line"; status=1
   fi
+  see_also=$(sed -n '/^\.SH SEE ALSO/,$p' "$page")
+  for other in "$@"; do
+    if [ "$other" != "$program" ] && ! grep -q "^\.BR $other (1)" <<<"$see_also"; then
+      echo "$program.1: SEE ALSO does not name $other"; status=1
+    fi
+  done
   warnings=$(groff -ww -man -z "$page" 2>&1)
   if [ -n "$warnings" ]; then
     echo "$program.1: $warnings"; status=1
   fi
+  # The Windows zip's text, rendered with -rW1, describes Windows: no bash completion there.
+  warnings=$(groff -ww -man -rW1 -z "$page" 2>&1)
+  if [ -n "$warnings" ]; then
+    echo "$program.1 for Windows: $warnings"; status=1
+  fi
+  for w in 0 1; do
+    if groff -man -rW$w -Tascii -P-cbou "$page" 2>/dev/null | grep -q "completions/$program"; then
+      [ $w = 0 ] || { echo "$program.1 for Windows names the bash completion"; status=1; }
+    else
+      [ $w = 1 ] || { echo "$program.1 does not name its bash completion"; status=1; }
+    fi
+  done
   if ! MANWIDTH=80 man -l "$page" 2>&1 >/dev/null | (! grep .); then
     status=1
   fi

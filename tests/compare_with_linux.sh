@@ -5,11 +5,15 @@
 # and fails unless both leave the same files, byte for byte, and print the same standard
 # output (CR LF taken as LF) with the same exit statuses. Skips (77) without the Linux build.
 set -uo pipefail
+if [ ! -x "$1/lsresize" ]; then
+  echo "no Linux build in $1: skipped; build it there (cmake -S . -B build && cmake --build build)" \
+    "or configure with -DLS_LINUX_BIN_DIR=FOLDER"
+  exit 77
+fi
 linux_bin=$(realpath "$1")
 windows_bin=$(realpath "$2")
 shift 2
 wine_run=("$(realpath "$1")" "${@:2}")
-[ -x "$linux_bin/lsresize" ] || { echo "no Linux build in $linux_bin: skipped"; exit 77; }
 
 work=$(mktemp -d)
 # Wine turns paths under / into drive Z:; the programs there see the same names.

@@ -462,3 +462,34 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
 }
 
 } // namespace
+
+namespace {
+
+// A spacing is given in one range to every program that takes one, the range lsspacing and
+// the old style hold: 255 is taken, 256 refused with that range named.
+TEST(CommandLine, EveryProgramTakesASpacingFrom0To255) {
+    const struct {
+        std::string program;
+        std::vector<std::string> args; // the spacing follows
+    } runs[] = {{"lsspacing", {"a.kv"}},
+                {"lssample", {"new.kv", "--spacing"}},
+                {"lsfont", {"import", "a.bdf", "out.kv", "--spacing"}}};
+    for (const auto& run : runs) {
+        lstest::TempDir dir;
+        make_folder(dir);
+        const std::vector<std::string> before = lstest::list_names(dir.path);
+        std::vector<std::string> args = run.args;
+        args.push_back("256");
+        lstest::RunResult r = lstest::run_program(run.program, args, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << run.program;
+        EXPECT_NE(r.err.find("from 0 to 255"), std::string::npos) << run.program << ": " << r.err;
+        EXPECT_EQ(lstest::list_names(dir.path), before) << run.program; // nothing written
+        EXPECT_EQ(lstest::read_file(dir.file("a.kv")), sample(8)) << run.program;
+    }
+    lstest::TempDir dir;
+    lstest::RunResult r =
+        lstest::run_program("lssample", {"new.kv", "--spacing", "255"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+} // namespace

@@ -60,7 +60,7 @@ int run_lssample(const lscore::CommandLine& line) {
     } numbers[] = {{"--width", 1, static_cast<int>(lscore::MAX_ROW_DOTS), &style.width},
                    {"--height", 1, 255, &style.height},
                    {"--thickness", 1, static_cast<int>(lscore::MAX_ROW_DOTS), &style.thickness},
-                   {"--spacing", 0, lscore::MAX_CANONICAL_SPACING, &style.spacing},
+                   {"--spacing", 0, lscore::MAX_GIVEN_SPACING, &style.spacing},
                    {"--dot-height", 1, 255, &style.dot_height},
                    {"--records", 2, static_cast<int>(lscore::MAX_RECORDS), &style.record_count}};
     for (const lscore::GivenOption& given_option : line.options) {

@@ -35,8 +35,7 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
     // Written through a pointer into room for the worst case, a lone escape byte taking three,
     // and appended; the room is not cleared first. The word scan stores 8 bytes where it may
     // keep fewer.
-    const std::unique_ptr<std::uint8_t[]> room =
-        std::make_unique_for_overwrite<std::uint8_t[]>(3 * bitmap.size() + 8);
+    const std::unique_ptr<std::uint8_t[]> room(new std::uint8_t[3 * bitmap.size() + 8]);
     std::uint8_t* dst = room.get();
     const std::uint8_t* const src = bitmap.data();
     const std::size_t size = bitmap.size();

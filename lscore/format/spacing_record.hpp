@@ -12,6 +12,9 @@ namespace lscore {
 // The spacing the canonical record can hold: its row length is one byte and its run count
 // stays below 128.
 inline constexpr int MAX_CANONICAL_SPACING = 1015;
+// The spacing a user gives any of the programs: what every form and the old style hold, and
+// what lsspacing takes. A spacing above it comes only from a glyph cell or a font that wide.
+inline constexpr int MAX_GIVEN_SPACING = 255;
 
 struct SpacingValues {
     std::int16_t spacing = 0; // negative for a record without a dot

@@ -178,6 +178,8 @@ int run_batch(const FileWork& work, std::span<const std::string_view> args) {
                 return 1;
             continue;
         }
+        if (!result.remark.empty())
+            note_file(input, result.remark);
         // Only its own name is left for an output that is the input (clashing_outputs).
         const bool in_place = plain_spelling(outputs[k]) == plain_spelling(input);
         if (in_place && !loaded.stamp) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct FileResult {
     // The output, header first; or, when `writer` is set, what writes it instead.
     std::vector<std::vector<std::uint8_t>> blocks;
     ContentWriter writer;
+    // A line for standard error about what was made of the file, printed before it is written.
+    std::string remark;
 };
 
 // The program's work on one loaded "KWS" or "KWs" letterset, whose memory it may release

@@ -5,6 +5,7 @@
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/run/format_fault_text.hpp"
 #include "lscore/run/letterset_loading.hpp"
 
 #include <cstdint>
@@ -41,9 +42,6 @@ struct Failure {
 // The reason shown after "program: file: ": the detail, else the system's reason, else the
 // problem's own words.
 [[nodiscard]] std::string failure_reason(const Failure& failure);
-
-// The one-line reason for a load that failed with incorrect_format, naming the program.
-[[nodiscard]] std::string describe_format_fault(const LoadResult& result, std::string_view program);
 
 // The failure of a load that did not give a letterset, for the file at path.
 [[nodiscard]] Failure load_failure(const LettersetFile& loaded, const std::string& path);

@@ -1,8 +1,11 @@
 #include "lscore/run/number_parsing.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace lscore {
 
@@ -18,11 +21,46 @@ std::optional<int> parse_whole_number(std::string_view text, int low, int high) 
     return value;
 }
 
+namespace {
+
+// Whether text is a decimal number and nothing else: an optional '-', digits with at most
+// one '.' among or around them, and an optional exponent.
+bool is_decimal(std::string_view text) {
+    std::size_t i = text.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
 std::optional<double> parse_fraction(std::string_view text, double limit) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        std::fabs(value) > limit)
+    // Checked by hand and read by strtod (correctly rounded, and the programs keep the "C"
+    // locale): not every standard library has from_chars for a double.
+    if (!is_decimal(text))
+        return std::nullopt;
+    const std::string copy(text);
+    errno = 0;
+    const double value = std::strtod(copy.c_str(), nullptr);
+    if (errno == ERANGE || !std::isfinite(value) || std::fabs(value) > limit)
         return std::nullopt;
     return value;
 }

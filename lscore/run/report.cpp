@@ -2,6 +2,7 @@
 
 #include "lscore/host/console.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -22,20 +23,23 @@ std::string_view program_name() {
 }
 
 std::string quoted_name(std::string_view name) {
-    bool plain = !name.empty();
-    for (char c : name) {
+    // Both separators name folders; a path is shown with '/', on every system alike.
+    std::string shown(name);
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    auto needs_escape = [](char c) {
         auto u = static_cast<unsigned char>(c);
-        if (u <= ' ' || u == 0x7F || c == '\'' || c == '"' || c == '\\')
-            plain = false;
-    }
+        return u < ' ' || u == 0x7F || c == '\'';
+    };
+    const bool plain = !shown.empty() && std::none_of(shown.begin(), shown.end(), [&](char c) {
+        return c == ' ' || c == '"' || needs_escape(c);
+    });
     if (plain)
-        return std::string(name);
+        return shown;
     std::string quoted = "'";
-    for (char c : name) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < ' ' || u == 0x7F || c == '\'' || c == '\\') {
+    for (char c : shown) {
+        if (needs_escape(c)) {
             std::array<char, 5> hex{};
-            std::snprintf(hex.data(), hex.size(), "\\x%02X", u);
+            std::snprintf(hex.data(), hex.size(), "\\x%02X", static_cast<unsigned char>(c));
             quoted += hex.data();
         } else {
             quoted += c;

@@ -13,8 +13,9 @@ namespace lscore {
 void set_program_name(std::string_view name);
 [[nodiscard]] std::string_view program_name();
 
-// A file name as a diagnostic shows it: as given, in single quotes when it holds blanks,
-// quotes or control characters, which are shown as \xNN.
+// A file name as a diagnostic shows it: as given, with '\' shown as the '/' that it stands
+// for, and in single quotes when it is empty or holds blanks, quotes or control characters;
+// a single quote and the control characters are shown as \xNN.
 [[nodiscard]] std::string quoted_name(std::string_view name);
 
 // Prints the problem's DOS line (if it has one) on standard output and the diagnostic on

@@ -1,5 +1,6 @@
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/old_style.hpp"
+#include "lscore/run/failure.hpp"
 #include "lscore/run/letterset_loading.hpp"
 
 #include "captured_output.hpp"
@@ -52,6 +53,14 @@ TEST(Letterset, KwvAndOtherMagicsOnlyWithTheFlag) {
               LoadStatus::not_new_style);
     EXPECT_EQ(lscore::parse_letterset(kws, lscore::AcceptedForms::kws_and_kws_short).status,
               LoadStatus::incorrect_format);
+}
+
+TEST(Letterset, BytesInMemoryAreNamedByTheirFirstBytes) {
+    const std::string text = "Hello, world\n";
+    lscore::LoadResult r = lscore::parse_letterset(Bytes(text.begin(), text.end()),
+                                                   lscore::AcceptedForms::kws_and_kws_short);
+    ASSERT_EQ(r.fault, lscore::FormatFault::unknown_magic);
+    EXPECT_EQ(lscore::describe_format_fault(r, "lsresize"), "not a letterset: starts with 'Hell'");
 }
 
 TEST(Letterset, RejectsWhatCannotBeWorkedOnSafely) {

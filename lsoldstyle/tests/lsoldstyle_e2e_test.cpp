@@ -5,6 +5,7 @@
 #include "temp_dir.hpp"
 
 #include "lscore/format/old_style.hpp"
+#include "lscore/format/spacing_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ TEST(Lsoldstyle, FallsBackToKwvWhereTheOldStyleCannotHoldIt) {
                        lstest::make_letterset(LettersetForm::kws, {small[0], wide}));
     lstest::RunResult r = lstest::run_program("lsoldstyle", {"W", "*.V2"}, {"", dir.path, {}});
     EXPECT_EQ(r.out, banner + "W.kv\nCannot use with KARVELO version 2\n ! \n");
+    EXPECT_EQ(r.err, "lsoldstyle: W.kv: a glyph wider than the 248 dots of an old-style cell: "
+                     "written in the \"KWV\" form\nlsoldstyle: W.kv -> W.V2\n");
     EXPECT_EQ(r.status, 0);
     // Every row coded, the nine blank ones first, as the rows come.
     Bytes spacing = {10, 0};
@@ -79,6 +82,11 @@ TEST(Lsoldstyle, CapacityDecidesTheForm) {
         EXPECT_EQ(kwv, records == 92) << records;
         EXPECT_EQ(r.out.find("Cannot use with KARVELO version 2") != std::string::npos,
                   records == 92);
+        EXPECT_EQ(r.err.find("F.kv: 92 cells of 40 x 72 dots, more than the 32767 bytes of an "
+                             "old-style bitmap: written in the \"KWV\" form\n") !=
+                      std::string::npos,
+                  records == 92)
+            << r.err;
     }
 }
 
@@ -97,10 +105,49 @@ TEST(Lsoldstyle, FallsBackToKwvWhenThePackedFileIsTooLongToRead) {
     lstest::write_file(dir.file("C.kv"), lstest::make_letterset(LettersetForm::kws_short, records));
     lstest::RunResult r = lstest::run_program("lsoldstyle", {"C", "*.v2"}, {"", dir.path, {}});
     EXPECT_NE(r.out.find("C.kv\nCannot use with KARVELO version 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("C.kv: packed, the old-style file would take "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" bytes, more than the 32767 that are read of it: written in the \"KWV\" "
+                         "form\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.status, 0);
     Bytes out = lstest::read_file(dir.file("C.v2"));
     ASSERT_GE(out.size(), 3u);
     EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "KWV");
+}
+
+TEST(Lsoldstyle, ASpacingTheOldStyleCannotHoldIsKeptInTheKwvForm) {
+    // The largest spacing the old style holds, and the smallest it does not (which a byte
+    // would have taken as 0).
+    for (int spacing : {255, 256}) {
+        SCOPED_TRACE(spacing);
+        const std::vector<Bytes> wide_spacing = {
+            lscore::build_spacing_record(LettersetForm::kws, spacing, 10), small[1], small[2]};
+        lstest::TempDir dir;
+        lstest::write_file(dir.file("S.kv"),
+                           lstest::make_letterset(LettersetForm::kws, wide_spacing));
+        lstest::RunResult r = lstest::run_program("lsoldstyle", {"S", "*.v2"}, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 0);
+        Bytes out = lstest::read_file(dir.file("S.v2"));
+        if (spacing == 255) {
+            EXPECT_EQ(r.out, banner + "S.kv\n");
+            lscore::OldStyleInfo info;
+            Bytes widths, bitmap;
+            ASSERT_EQ(lscore::read_old_style(out, info, widths, bitmap), 0);
+            EXPECT_EQ(info.char_spacing, 255);
+            continue;
+        }
+        EXPECT_EQ(r.out, banner + "S.kv\nCannot use with KARVELO version 2\n !\" \n");
+        EXPECT_EQ(r.err, "lsoldstyle: S.kv: character spacing 256, more than the 255 of the old "
+                         "style: written in the \"KWV\" form\nlsoldstyle: S.kv -> S.v2\n");
+        lscore::LoadResult again =
+            lscore::parse_letterset(out, lscore::AcceptedForms::every_form_and_style);
+        ASSERT_EQ(again.status, lscore::LoadStatus::loaded);
+        EXPECT_EQ(again.image.form, LettersetForm::kwv);
+        EXPECT_EQ(lscore::read_spacing_record(again.image).spacing, 256);
+        EXPECT_EQ(lscore::read_spacing_record(again.image).dot_height, 10);
+    }
 }
 
 TEST(Lsoldstyle, OtherFormsAreSkipped) {

@@ -49,6 +49,13 @@ std::string prompts(int spacing, int dot_height, int minimum = 6) {
            " \n  Enter new dot height (" + std::to_string(minimum) + "-128)=> ";
 }
 
+// How the hint writes an empty argument: as the shells of each system take one.
+#ifdef _WIN32
+const std::string keep_it = "or \"\" to keep it\n";
+#else
+const std::string keep_it = "or '' to keep it\n";
+#endif
+
 struct Case {
     const char* what;
     LettersetForm form;
@@ -246,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
              kws_7_10,
              1,
              "lsspacing: character spacing: 300 is not from 0 to 255: give a number "
-             "from 0 to 255, or '' to keep it\n"},
+             "from 0 to 255, " +
+                 keep_it},
         Case{"a number too long to hold is refused as typed",
              F::kws,
              kws_7_10,
@@ -256,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
              kws_7_10,
              1,
              "lsspacing: character spacing: 99999999999999999999 is not from 0 to 255: give a "
-             "number from 0 to 255, or '' to keep it\n"},
+             "number from 0 to 255, " +
+                 keep_it},
         Case{"a height argument that is not a number is refused",
              F::kws,
              kws_7_10,
@@ -266,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
              kws_7_10,
              1,
              "lsspacing: dot height: '1A' is not a number: give a number from 0 to "
-             "255, or '' to keep it\n"},
+             "255, " +
+                 keep_it},
         Case{"command-line height up to 255",
              F::kws,
              kws_7_10,

@@ -110,13 +110,17 @@ TEST_P(NotWritable, AnotherUsersFileStaysThoughTheFolderIsWritable) {
 #endif
 }
 
-// A file the user may write in a folder the user may not: the folder is to blame, and the
-// message says so rather than naming the file's permission.
-TEST_P(NotWritable, AFolderThatTakesNoNewFileIsNamed) {
+INSTANTIATE_TEST_SUITE_P(EveryProgram, NotWritable, testing::ValuesIn(rewrites),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A file the user may write in a folder the user may not: a rewrite that needs a new file
+// beside it blames the folder, and the message says so rather than naming the file's
+// permission; lsspacing's patch of an old-style header needs no new file and is written.
+class FolderTakesNoNewFile : public NotWritable {};
+
+TEST_P(FolderTakesNoNewFile, OnlyARewriteThatNeedsANewFileIsRefused) {
     LS_POSIX_ONLY("another user, and owners");
 #ifndef _WIN32
-    if (std::string(GetParam().what) == "lsspacing_old_style")
-        GTEST_SKIP() << "the old-style patch writes the file in place, needing no new file";
     std::optional<lstest::OtherUser> user = lstest::other_user();
     if (!user)
         GTEST_SKIP() << "needs root, and 'nobody' allowed to run the built programs";
@@ -124,6 +128,14 @@ TEST_P(NotWritable, AFolderThatTakesNoNewFileIsNamed) {
     ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0); // root's folder: nobody cannot add to it
     lstest::RunOptions as_other{"", dir.path, {}, user, {}};
     lstest::RunResult r = lstest::run_program(GetParam().program, GetParam().args, as_other);
+    if (GetParam().before == &old_style) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        // Spacing 8, the dot height kept at 10.
+        EXPECT_EQ(lstest::read_file(name),
+                  lscore::build_old_style_image({1, 1, 8, 10, 2}, Bytes{1, 0}, Bytes{0x80, 0x00}));
+        EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+        return;
+    }
     expect_refused(r);
     EXPECT_NE(r.err.find("FONT.kv: no new file can be made in the current folder: Permission "
                          "denied"),
@@ -132,7 +144,7 @@ TEST_P(NotWritable, AFolderThatTakesNoNewFileIsNamed) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, NotWritable, testing::ValuesIn(rewrites),
+INSTANTIATE_TEST_SUITE_P(EveryProgram, FolderTakesNoNewFile, testing::ValuesIn(rewrites),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ModeCopy, RefusedModeIsNoFailure) {

@@ -1,0 +1,97 @@
+#include "resize_letterset.hpp"
+
+#include "glyph_scaling.hpp"
+#include "lscore/format/glyph_codec.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace lsresize {
+
+using lscore::LettersetImage;
+
+RunBuffers make_run_buffers() {
+    return {std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
+            std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
+            std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE)};
+}
+
+std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode) {
+    int height = std::min(dot_height * vertical_factor(mode), int{lscore::MAX_DOT_HEIGHT});
+    if (mode == Mode::reduce)
+        height = (height + 1) / 2;
+    return static_cast<std::uint8_t>(height);
+}
+
+ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers& buffers,
+                              ResizedLetterset& out) {
+    const std::size_t n = lscore::record_count(image);
+    const int factor = vertical_factor(mode);
+    out = ResizedLetterset{};
+    std::span<const std::uint8_t> spacing = image.body;
+    spacing = spacing.first(lscore::record_data(image, 1));
+    // About what the doubled rows take; the encoder makes room for the rest.
+    out.body.reserve(spacing.size() + 2 * image.body.size() + 2);
+
+    // The spacing record keeps its bytes and its character spacing; only its dot height
+    // changes, and with it the leading blank count, so the dot row stays the last row.
+    out.body.assign(spacing.begin(), spacing.end());
+    if (out.body.size() < 2)
+        out.body.resize(2); // a damaged one-byte record has no room for the rows
+    std::uint8_t height = scaled_dot_height(out.body[0], mode);
+    out.body[0] = height;
+    out.body[1] = static_cast<std::uint8_t>(height - 1);
+
+    // Each glyph is measured in the walk that decodes it. The stride is the widest row met so
+    // far + 1, and a glyph with a wider row is decoded again with its own: the codes do not
+    // depend on the stride as long as every row ends in a blank byte, and smoothing only sets
+    // dots next to set ones, so the bytes are those of one stride for the whole letterset. A
+    // letterset past the limits is found by the glyph that passes them.
+    std::vector<std::uint32_t> positions(n, 0);
+    out.progress.reserve(n);
+    std::size_t stride = 1;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
+        if (!record.empty() && record[0] * factor > lscore::MAX_DOT_HEIGHT)
+            return ResizeStatus::too_big;
+        std::uint8_t widest = 0;
+        std::uint8_t h = lscore::decode_glyph_measured(image, k, buffers.decode, stride, widest);
+        if (widest * 8u > MAX_ROW_DOTS)
+            return ResizeStatus::too_big;
+        if (widest + 1u > stride) {
+            stride = widest + 1u;
+            h = lscore::decode_glyph(image, k, buffers.decode, stride);
+        }
+        out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
+        if (mode == Mode::enlarge)
+            enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);
+        else
+            reduce_glyph(buffers.decode, h, stride, buffers.output);
+        positions[k] = static_cast<std::uint32_t>(out.body.size());
+        std::size_t rows = std::size_t{h} * factor;
+        // The whole buffer: the encoder reads whole words where the bytes after the glyph
+        // let it, and codes only the glyph's rows.
+        (void)lscore::encode_glyph(buffers.output, static_cast<std::uint8_t>(rows), stride,
+                                   out.body);
+    }
+    // "KWs" when every record would start at or below 65535 in the "KWS" form. Only the
+    // starts count: the last record may run past that offset.
+    bool fits_short = positions.back() + lscore::LONG_HEADER_SIZE <= lscore::SHORT_FORM_MAX_OFFSET;
+    out.header = lscore::build_letterset_header(
+        fits_short ? lscore::LettersetForm::kws_short : lscore::LettersetForm::kws, positions);
+    return ResizeStatus::resized;
+}
+
+std::string too_big_reason(const LettersetImage& image, Mode mode) {
+    std::uint8_t tallest = 0, widest = 0;
+    for (std::size_t k = 1; k < lscore::record_count(image); ++k)
+        lscore::measure_glyph(image, k, tallest, widest);
+    if (widest * 8u > MAX_ROW_DOTS)
+        return "rows of " + std::to_string(widest * 8u) + " dots: at most " +
+               std::to_string(MAX_ROW_DOTS) + " can be resized";
+    return "glyphs of " + std::to_string(tallest) +
+           " rows: " + (mode == Mode::enlarge ? "doubled they would pass " : "more than ") +
+           std::to_string(lscore::MAX_DOT_HEIGHT) + " rows";
+}
+
+} // namespace lsresize

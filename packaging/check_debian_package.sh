@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# check_debian_package.sh PACKAGE.deb
+# Checks the Debian package as a user gets it: every program runs from PATH and does the
+# main job on a sample, every manual page and completion is in place, and libfreetype6 is
+# declared. As root, where the package is not installed yet, it is installed for real with
+# apt and removed again, and every file it brought must be gone; otherwise it is unpacked
+# into a scratch root with dpkg -x.
+set -euo pipefail
+deb=$(realpath "$1")
+programs=(lsresize lsoldstyle lsspacing lsview lsfont lssample)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "$*"; status=1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libfreetype6* ]] || fail "Depends does not name libfreetype6: $depends"
+# Every file of the package, without the folders.
+mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
+
+real=no
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null &&
+  ! dpkg -s lettersets-tools >/dev/null 2>&1; then
+  real=yes
+fi
+if [ $real = yes ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; exit 1; }
+  root=
+else
+  root=$work/root
+  dpkg -x "$deb" "$root"
+fi
+
+run_checks() {
+  local bin=$root/usr/bin
+  for program in "${programs[@]}"; do
+    [ "$(PATH=$bin:$PATH command -v "$program")" = "$bin/$program" ] ||
+      fail "$program is not found on PATH in $bin"
+    version=$(PATH=$bin:$PATH "$program" --version) || fail "$program --version failed"
+    [[ $version == "$program "[0-9]* ]] || fail "$program --version: $version"
+    page=$root/usr/share/man/man1/$program.1
+    [ -f "$page" ] || fail "no manual page $page"
+    [ -f "$root/usr/share/bash-completion/completions/$program" ] ||
+      fail "no bash completion for $program"
+  done
+  # The main job: a sample letterset enlarged, then converted to the old style.
+  mkdir "$work/job"
+  (cd "$work/job" && PATH=$bin:$PATH && lssample A.kv >/dev/null &&
+    lsresize A.kv '*.big' >/dev/null 2>&1 && lsoldstyle A.big '*.v2' >/dev/null 2>&1) ||
+    fail "the main job failed with the packaged programs"
+  [ -s "$work/job/A.big" ] && [ -s "$work/job/A.v2" ] || fail "the main job wrote no files"
+  if [ $real = yes ]; then
+    man -w lsresize >/dev/null 2>&1 || fail "man does not find lsresize's page"
+  fi
+}
+run_checks
+
+if [ $real = yes ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y lettersets-tools >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; exit 1; }
+  for f in "${files[@]}"; do
+    [ ! -e "$f" ] || fail "left after apt remove: $f"
+  done
+  echo "installed with apt, ran, removed: ${#files[@]} files gone"
+else
+  echo "unpacked into a scratch root (not root, or the package already installed), ran"
+fi
+exit "$status"

@@ -1,0 +1,25 @@
+# The Debian package (cpack -G DEB in a build folder): what the install rules put under
+# /usr, stripped, with the shared libraries it needs declared.
+set(CPACK_PACKAGE_NAME lettersets-tools)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "lettersets tools maintainers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "tools for the lettersets of the KARVELO sign-making application")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Resize, convert to the old style, set the spacing of, view, import from today's fonts\n\
+and export to BDF the bitmap font files (lettersets) of the KARVELO sign-making\n\
+application for DOS, byte for byte as the application expects them.")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps (dpkg-dev) names each library's package with the version the programs
+# need; without it the packages are named as Debian 12 has them.
+find_program(LS_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(LS_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libfreetype6, libgcc-s1, libstdc++6")
+endif()
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,302 @@
+// The page's bridge to the programs' own work: every function takes a file's bytes and gives
+// back bytes and what the program would have said, so that whatever the page saves is what
+// the programs write. Nothing here opens a file or prints.
+#include "glyph_edit.hpp"
+
+#include "letterset_view.hpp"
+#include "lscore/format/letterset.hpp"
+#include "lscore/run/format_fault_text.hpp"
+#include "lscore/run/messages.hpp"
+#include "lsfont/bdf_export.hpp"
+#include "lsfont/code_page.hpp"
+#include "lsfont/font_import.hpp"
+#include "lsfont/font_tool.hpp"
+#include "lsfont/letterset_properties.hpp"
+#include "lsfont/old_style_letterset.hpp"
+#include "lsresize/resize_letterset.hpp"
+#include "old_style_conversion.hpp"
+#include "png_sheet.hpp"
+#include "spacing_rules.hpp"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <charconv>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace studio {
+
+using emscripten::val;
+
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const val& array) {
+    return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+}
+
+// A copy the page owns: a view into the module's memory would move when it grows.
+val js_bytes(std::span<const std::uint8_t> bytes) {
+    return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+val js_lines(const std::vector<std::string>& lines) {
+    val array = val::array();
+    for (const std::string& line : lines)
+        array.call<void>("push", line);
+    return array;
+}
+
+val failed(std::string message) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("message", std::move(message));
+    return result;
+}
+
+val done(std::span<const std::uint8_t> bytes) {
+    val result = val::object();
+    result.set("ok", true);
+    result.set("bytes", js_bytes(bytes));
+    return result;
+}
+
+// The programs' line for a file that is no letterset, with the reason they give beside it.
+std::string format_message(const lscore::LoadResult& loaded, std::string_view program) {
+    return std::string(lscore::msg::incorrect_format) + ": " +
+           lscore::describe_format_fault(loaded, program);
+}
+
+// The message for bytes that no program reads as a letterset of any form or style.
+std::string unreadable_message(std::vector<std::uint8_t> bytes) {
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(bytes, lscore::AcceptedForms::every_form_and_style);
+    if (loaded.status == lscore::LoadStatus::not_new_style) {
+        loaded.status = lscore::LoadStatus::incorrect_format;
+        loaded.fault = lscore::old_style_fault(bytes);
+        loaded.first_bytes = {};
+        std::copy_n(bytes.begin(), std::min(bytes.size(), loaded.first_bytes.size()),
+                    loaded.first_bytes.begin());
+    }
+    return format_message(loaded, "the studio");
+}
+
+std::string form_text(lscore::LettersetForm form) {
+    return form == lscore::LettersetForm::old_style ? "old style"
+                                                    : std::string(lsfont::form_name(form));
+}
+
+val js_glyph(const lsview::GlyphBitmap& glyph) {
+    val g = val::object();
+    g.set("code", glyph.code);
+    g.set("rows", glyph.rows);
+    g.set("width", glyph.width);
+    g.set("bits", js_bytes(glyph.bits));
+    return g;
+}
+
+GlyphEdit glyph_of(const val& g) {
+    GlyphEdit edit;
+    edit.code = g["code"].as<int>();
+    edit.rows = g["rows"].as<int>();
+    edit.width = g["width"].as<int>();
+    edit.bits = bytes_of(g["bits"]);
+    return edit;
+}
+
+// A number as lsfont takes it on its command line: digits only, within the range.
+std::optional<int> strict_number(const std::string& text, int low, int high) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// -- the bound functions ----------------------------------------------------------------
+
+// A letterset of any form or style, decoded for showing and editing.
+val open_letterset(const val& file) {
+    std::vector<std::uint8_t> bytes = bytes_of(file);
+    std::optional<lsview::LettersetView> view = lsview::view_letterset_bytes(bytes);
+    if (!view)
+        return failed(unreadable_message(std::move(bytes)));
+    val result = val::object();
+    result.set("ok", true);
+    result.set("form", form_text(view->form));
+    result.set("records", view->record_count);
+    result.set("dotHeight", view->dot_height);
+    result.set("spacing", view->spacing);
+    result.set("tallest", view->tallest);
+    result.set("widest", view->widest);
+    result.set("cellWidth", view->cell_width);
+    result.set("bandCount", view->band_count);
+    result.set("firstCode", lsview::first_record_code(*view));
+    result.set("lastCode", lsview::last_record_code(*view));
+    val glyphs = val::array();
+    for (const lsview::GlyphBitmap& glyph : view->glyphs)
+        glyphs.call<void>("push", js_glyph(glyph));
+    result.set("glyphs", glyphs);
+    return result;
+}
+
+val resize(const val& file, bool enlarge) {
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(bytes_of(file), lscore::AcceptedForms::kws_and_kws_short);
+    if (loaded.status != lscore::LoadStatus::loaded)
+        return failed(format_message(loaded, "lsresize"));
+    const lsresize::Mode mode = enlarge ? lsresize::Mode::enlarge : lsresize::Mode::reduce;
+    lsresize::RunBuffers buffers = lsresize::make_run_buffers();
+    lsresize::ResizedLetterset resized;
+    if (lsresize::resize_letterset(loaded.image, mode, buffers, resized) ==
+        lsresize::ResizeStatus::too_big)
+        return failed(std::string(lscore::msg::too_big) + ": " +
+                      lsresize::too_big_reason(loaded.image, mode));
+    resized.header.insert(resized.header.end(), resized.body.begin(), resized.body.end());
+    return done(resized.header);
+}
+
+val old_style(const val& file) {
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(bytes_of(file), lscore::AcceptedForms::kws_and_kws_short);
+    if (loaded.status != lscore::LoadStatus::loaded)
+        return failed(format_message(loaded, "lsoldstyle"));
+    std::vector<std::uint8_t> rows(lsoldstyle::ROW_BUFFER_SIZE);
+    lsoldstyle::Conversion converted;
+    if (lsoldstyle::convert_letterset(loaded.image, rows, converted) ==
+        lsoldstyle::ConvertStatus::rows_too_long)
+        return failed(std::string(lscore::msg::incorrect_format) +
+                      ": rows too long for any form lsoldstyle writes");
+    if (converted.old_style)
+        return done(converted.old_file);
+    converted.kwv.header.insert(converted.kwv.header.end(), converted.kwv.body.begin(),
+                                converted.kwv.body.end());
+    val result = done(converted.kwv.header);
+    result.set("message", std::string(lscore::msg::cannot_use_v2));
+    return result;
+}
+
+val change_spacing(const val& file, const std::string& spacing, const std::string& dot_height) {
+    lsspacing::SpacingChange change =
+        lsspacing::change_spacing(bytes_of(file), spacing, dot_height);
+    val result = val::object();
+    result.set("ok", change.status == lsspacing::SpacingStatus::changed ||
+                         change.status == lsspacing::SpacingStatus::unchanged);
+    result.set("changed", change.status == lsspacing::SpacingStatus::changed);
+    if (change.status == lsspacing::SpacingStatus::incorrect_format)
+        change.notes.push_back(format_message(change.loaded, "lsspacing"));
+    result.set("notes", js_lines(change.notes));
+    if (change.status == lsspacing::SpacingStatus::changed)
+        result.set("bytes", js_bytes(change.file));
+    return result;
+}
+
+// options: {size, sizeIsDotHeight, codePage ("437", "850", "latin1"), hinting}
+val import_font(const val& font, const val& options) {
+    lsfont::FontImportOptions import;
+    const std::string size = options["size"].as<std::string>();
+    if (options["sizeIsDotHeight"].as<bool>()) {
+        import.dot_height = strict_number(size, 1, lsfont::MAX_GLYPH_ROWS);
+        if (!import.dot_height)
+            return failed("the dot height is a number of rows from 1 to " +
+                          std::to_string(lsfont::MAX_GLYPH_ROWS));
+    } else if (!size.empty()) {
+        import.size = strict_number(size, 1, lsfont::MAX_PIXEL_SIZE);
+        if (!import.size)
+            return failed("the size is a number of pixels per em from 1 to " +
+                          std::to_string(lsfont::MAX_PIXEL_SIZE));
+    }
+    std::optional<lsfont::CodePage> page =
+        lsfont::code_page_from_name(options["codePage"].as<std::string>());
+    if (!page)
+        return failed("the code pages are 437, 850 and latin1");
+    import.code_page = *page;
+    import.hinting = options["hinting"].as<bool>();
+    std::vector<std::uint8_t> bytes = bytes_of(font);
+    if (bytes.size() > lsfont::MAX_FONT_FILE_BYTES)
+        return failed("larger than 64 MiB, too large for a font of a letterset's characters");
+    lsfont::FontImportResult imported = lsfont::import_font_file(bytes, import);
+    if (!imported.font)
+        return failed(imported.error);
+    const lsfont::ImportedLetterset& letterset = imported.font->letterset;
+    val result = done(letterset.file);
+    result.set("message", "written: " + std::string(lsfont::form_name(letterset.form)) +
+                              ", dot height " + std::to_string(letterset.dot_height) +
+                              ", character spacing " + std::to_string(letterset.spacing));
+    return result;
+}
+
+val export_bdf(const val& file, const std::string& name, const std::string& code_page) {
+    std::vector<std::uint8_t> bytes = bytes_of(file);
+    lscore::LoadResult loaded =
+        lscore::parse_letterset(bytes, lscore::AcceptedForms::every_form_and_style);
+    std::optional<lscore::LettersetImage> image;
+    if (loaded.status == lscore::LoadStatus::loaded)
+        image = std::move(loaded.image);
+    else if (loaded.status == lscore::LoadStatus::not_new_style)
+        image = lsfont::new_style_from_old(loaded.other_style_bytes);
+    if (!image)
+        return failed(unreadable_message(std::move(bytes)));
+    const std::optional<lsfont::CodePage> page = lsfont::code_page_from_name(code_page);
+    const std::string text = lsfont::export_bdf(*image, lsfont::family_from_path(name),
+                                                page.value_or(lsfont::DEFAULT_CODE_PAGE));
+    return done({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+val png_sheet(const val& file, int scale) {
+    std::vector<std::uint8_t> bytes = bytes_of(file);
+    std::optional<lsview::LettersetView> view = lsview::view_letterset_bytes(bytes);
+    if (!view)
+        return failed(unreadable_message(std::move(bytes)));
+    const lsview::SheetLayout layout = lsview::layout_sheet(*view, scale);
+    std::optional<std::vector<std::uint8_t>> png = lsview::sheet_png(*view, layout);
+    if (!png)
+        return failed("a sheet of " + std::to_string(layout.width) + " x " +
+                      std::to_string(layout.height) + " pixels is too big: try a smaller scale");
+    return done(*png);
+}
+
+// edits: [{code, rows, width, bits}]; kwv: write the "KWV" form where the old style cannot
+// hold the edit.
+val apply_edits(const val& file, const val& edits, bool kwv) {
+    std::vector<GlyphEdit> glyphs;
+    const auto count = edits["length"].as<unsigned>();
+    for (unsigned i = 0; i < count; ++i)
+        glyphs.push_back(glyph_of(edits[i]));
+    EditResult edited = apply_glyph_edits(bytes_of(file), glyphs, kwv);
+    if (edited.status == EditStatus::edited)
+        return done(edited.file);
+    val result =
+        failed(edited.status == EditStatus::unreadable ? unreadable_message(std::move(edited.file))
+                                                       : edited.message);
+    result.set("needsKwv", edited.status == EditStatus::old_style_cannot_hold);
+    return result;
+}
+
+// Every call is one step of the page: a failure of memory is a message, never a crash.
+template <auto F, typename... Args> val guarded(Args... args) {
+    try {
+        return F(args...);
+    } catch (const std::bad_alloc&) {
+        return failed(std::string(lscore::msg::out_of_memory));
+    }
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(lettersets_studio) {
+    emscripten::function("openLetterset", &guarded<open_letterset, const val&>);
+    emscripten::function("resize", &guarded<resize, const val&, bool>);
+    emscripten::function("oldStyle", &guarded<old_style, const val&>);
+    emscripten::function(
+        "changeSpacing",
+        &guarded<change_spacing, const val&, const std::string&, const std::string&>);
+    emscripten::function("importFont", &guarded<import_font, const val&, const val&>);
+    emscripten::function("exportBdf",
+                         &guarded<export_bdf, const val&, const std::string&, const std::string&>);
+    emscripten::function("pngSheet", &guarded<png_sheet, const val&, int>);
+    emscripten::function("applyEdits", &guarded<apply_edits, const val&, const val&, bool>);
+}
+
+} // namespace studio

@@ -1,0 +1,90 @@
+// Glyphs on canvases: the small ones of the grid and the large one of the editor. Paper
+// inside the letterset's box (the character spacing across, the dot height down), a
+// lighter shade past it, dots in black.
+import { hasDot } from './glyph.js';
+
+// Colours as the canvas stores them (RGBA bytes, little-endian words).
+const rgba = (r, g, b) => (255 << 24) | (b << 16) | (g << 8) | r;
+const PAPER = rgba(255, 255, 255);
+const BEYOND = rgba(228, 228, 228);
+const DOT = rgba(17, 17, 17);
+const GRID = '#c8c8c8';
+const BOX_EDGE = '#d04040';
+const CURSOR = '#2060d0';
+
+// The columns and rows a cell shows: the box, or more where a glyph reaches past it.
+export function cellSize(letterset, glyph) {
+  const columns = Math.max(letterset.spacing + 1, glyph ? glyph.width : 0, 1);
+  const rows = Math.max(letterset.dotHeight, glyph ? glyph.rows : 0, 1);
+  return { columns, rows };
+}
+
+// One pixel a dot, written as a whole picture: a large letterset has tens of thousands of
+// dots, far too many to draw one by one.
+function dotPicture(letterset, glyph, columns, rows) {
+  const picture = new ImageData(columns, rows);
+  const pixels = new Uint32Array(picture.data.buffer);
+  const boxColumns = Math.min(letterset.spacing + 1, columns);
+  const boxRows = Math.min(letterset.dotHeight, rows);
+  for (let y = 0; y < rows; ++y) {
+    const row = y * columns;
+    pixels.fill(y < boxRows ? PAPER : BEYOND, row, row + columns);
+    if (y < boxRows) pixels.fill(BEYOND, row + boxColumns, row + columns);
+  }
+  if (glyph) {
+    for (let y = 0; y < Math.min(glyph.rows, rows); ++y)
+      for (let x = 0; x < Math.min(glyph.width, columns); ++x)
+        if (hasDot(glyph, x, y)) pixels[y * columns + x] = DOT;
+  }
+  return picture;
+}
+
+// A grid cell: the canvas holds a pixel a dot, and the page shows it `scale` times larger.
+export function drawCell(canvas, letterset, glyph, columns, rows, scale) {
+  canvas.width = columns;
+  canvas.height = rows;
+  canvas.style.width = `${columns * scale}px`;
+  canvas.style.height = `${rows * scale}px`;
+  canvas.getContext('2d').putImageData(dotPicture(letterset, glyph, columns, rows), 0, 0);
+}
+
+let scratch = null;
+
+// The editor: every dot a square with a grid line between, the box's edges in red, and
+// the keyboard's cursor when it is in use.
+export function drawEditor(canvas, letterset, glyph, columns, rows, scale, cursor) {
+  const w = columns * scale;
+  const h = rows * scale;
+  if (canvas.width !== w || canvas.height !== h) {
+    canvas.width = w;
+    canvas.height = h;
+  }
+  scratch = scratch ?? document.createElement('canvas');
+  scratch.width = columns;
+  scratch.height = rows;
+  scratch.getContext('2d').putImageData(dotPicture(letterset, glyph, columns, rows), 0, 0);
+  const context = canvas.getContext('2d');
+  context.imageSmoothingEnabled = false;
+  context.drawImage(scratch, 0, 0, w, h);
+  if (scale >= 6) {
+    context.fillStyle = GRID;
+    for (let x = 1; x < columns; ++x) context.fillRect(x * scale, 0, 1, h);
+    for (let y = 1; y < rows; ++y) context.fillRect(0, y * scale, w, 1);
+  }
+  context.fillStyle = BOX_EDGE;
+  context.fillRect((letterset.spacing + 1) * scale - 1, 0, 2, Math.min(h, letterset.dotHeight * scale));
+  context.fillRect(0, letterset.dotHeight * scale - 1, Math.min(w, (letterset.spacing + 1) * scale), 2);
+  if (cursor) {
+    context.strokeStyle = CURSOR;
+    context.lineWidth = 2;
+    context.strokeRect(cursor.x * scale + 1, cursor.y * scale + 1, scale - 2, scale - 2);
+  }
+}
+
+// The dot under a point of the editor canvas, in its own pixels.
+export function dotAt(canvas, scale, clientX, clientY) {
+  const box = canvas.getBoundingClientRect();
+  const x = Math.floor(((clientX - box.left) * (canvas.width / box.width)) / scale);
+  const y = Math.floor(((clientY - box.top) * (canvas.height / box.height)) / scale);
+  return { x, y };
+}

@@ -1,0 +1,270 @@
+// The page in headless Chromium, opened from disk with the network off: it is driven by the
+// names a person or a screen reader meets, and every file it saves is compared byte for
+// byte with what the native programs write.
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+import { loadCore, makeLettersets, pagePath, sameBytes, TRUETYPE, workFolder } from './fixtures.mjs';
+
+let browser;
+let folder;
+let core;
+const requests = [];
+const figures = {};
+
+before(async () => {
+  folder = workFolder();
+  makeLettersets(folder);
+  core = await loadCore();
+  browser = await chromium.launch({
+    executablePath: process.env.LS_CHROMIUM,
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  folder?.remove();
+  const out = join(dirname(pagePath), 'studio-figures.json');
+  writeFileSync(out, `${JSON.stringify(figures, null, 2)}\n`);
+  console.log(`figures (ms, bytes) in ${out}:\n${JSON.stringify(figures, null, 2)}`);
+});
+
+// A fresh page, offline, each test with its own browser profile state.
+async function openStudio() {
+  const context = await browser.newContext({ offline: true, acceptDownloads: true,
+    viewport: { width: 1280, height: 900 } });
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const started = Date.now();
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForSelector('body[data-ready]', { timeout: 5000 });
+  figures.readyMs = Math.max(figures.readyMs ?? 0, Date.now() - started);
+  page.errors = errors;
+  return page;
+}
+
+const button = (page, name) => page.getByRole('button', { name, exact: true });
+
+// Does what `act` says and waits for the page to finish the action it starts.
+async function action(page, act) {
+  const before = Number(await page.evaluate(() => document.body.dataset.actions ?? 0));
+  await act();
+  await page.waitForFunction((n) => Number(document.body.dataset.actions ?? 0) > n, before);
+  return {
+    status: await page.locator('#status').textContent(),
+    ms: Number(await page.evaluate(() => document.body.dataset.lastMs)),
+  };
+}
+
+async function open(page, ...names) {
+  return action(page, () => page.getByLabel('Open letterset').setInputFiles(
+    names.map((name) => folder.path(name))));
+}
+
+// The bytes of the download that `act` starts.
+async function downloaded(page, act) {
+  const [download] = await Promise.all([page.waitForEvent('download'), act()]);
+  return { name: download.suggestedFilename(),
+    bytes: new Uint8Array(readFileSync(await download.path())) };
+}
+
+const saved = (page) => downloaded(page, () => button(page, 'Save').click());
+
+// Clicks dot (x, y) of the editor.
+async function clickDot(page, x, y) {
+  const editor = page.locator('#editor');
+  const { scale, ratio } = await editor.evaluate((canvas) => ({
+    scale: Number(canvas.dataset.scale), ratio: canvas.clientWidth / canvas.width }));
+  return action(page, async () => {
+    await editor.click({ position: { x: (x + 0.5) * scale * ratio, y: (y + 0.5) * scale * ratio } });
+    await page.evaluate(() => {
+      document.body.dataset.actions = String(Number(document.body.dataset.actions ?? 0) + 1);
+    });
+  });
+}
+
+function dotOf(bytes, code, x, y) {
+  const glyph = core.openLetterset(bytes).glyphs.find((g) => g.code === code);
+  const stride = (glyph.width + 7) >> 3;
+  return x < glyph.width && y < glyph.rows &&
+    (glyph.bits[y * stride + (x >> 3)] & (0x80 >> (x & 7))) !== 0;
+}
+
+describe('the same bytes as the programs', () => {
+  const cases = [
+    ['Enlarge', 'sample.kv', (p) => button(p, 'Enlarge').click(),
+      (f) => f.run('lsresize', 'sample.kv', 'out.kv')],
+    ['Reduce', 'long.kv', (p) => button(p, 'Reduce').click(),
+      (f) => f.run('lsresize', 'long.kv', 'out.kv', 'R')],
+    ['Old style', 'sample.kv', (p) => button(p, 'Old style').click(),
+      (f) => f.run('lsoldstyle', 'sample.kv', 'out.v2') || f.copy('out.v2', 'out.kv')],
+    ['Old style falls back to "KWV"', 'wide.kv', (p) => button(p, 'Old style').click(),
+      (f) => f.run('lsoldstyle', 'wide.kv', 'out.v2') || f.copy('out.v2', 'out.kv')],
+    ['Set', 'sample.kv', async (p) => {
+      await p.getByLabel('Character spacing').fill('22');
+      await p.getByLabel('Dot height', { exact: true }).fill('30');
+      await button(p, 'Set').click();
+    }, (f) => f.copy('sample.kv', 'out.kv') || f.run('lsspacing', 'out.kv', '22', '30')],
+    ['Set on the old style', 'sample.v2', async (p) => {
+      await p.getByLabel('Character spacing').fill('9');
+      await button(p, 'Set').click();
+    }, (f) => f.copy('sample.v2', 'out.kv') || f.run('lsspacing', 'out.kv', '9', '')],
+  ];
+  for (const [name, input, click, native] of cases) {
+    test(name, async () => {
+      const page = await openStudio();
+      await open(page, input);
+      const { status } = await action(page, () => click(page));
+      assert.equal(native(folder), 0, name);
+      const { bytes } = await saved(page);
+      assert.ok(sameBytes(bytes, folder.read('out.kv')), `${name}: ${status}`);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+
+  test('Import font, Export BDF and PNG sheet', async () => {
+    const page = await openStudio();
+    await page.getByLabel('Font file').setInputFiles(TRUETYPE);
+    await page.getByLabel('Size', { exact: true }).fill('32');
+    await action(page, () => button(page, 'Import font').click());
+    assert.equal(folder.run('lsfont', 'import', TRUETYPE, 'font.kv', '--size', '32'), 0);
+    const imported = await saved(page);
+    assert.equal(imported.name, 'DejaVuSans.kv');
+    assert.ok(sameBytes(imported.bytes, folder.read('font.kv')));
+
+    await open(page, 'sample.kv');
+    const bdf = await downloaded(page, () => button(page, 'Export BDF').click());
+    assert.equal(folder.run('lsfont', 'export', 'sample.kv', 'out.bdf'), 0);
+    assert.equal(bdf.name, 'sample.bdf');
+    assert.ok(sameBytes(bdf.bytes, folder.read('out.bdf')));
+    const png = await downloaded(page, () => button(page, 'PNG sheet').click());
+    assert.equal(folder.run('lsview', 'sample.kv', '--png', 'out.png'), 0);
+    assert.ok(sameBytes(png.bytes, folder.read('out.png')));
+    await page.context().close();
+  });
+});
+
+describe('editing', () => {
+  test('a dot survives save and reopen; undo and redo, by button and by key', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    const original = folder.read('sample.kv');
+    const was = dotOf(original, 33, 0, 0);
+    await clickDot(page, 0, 0);
+    const edited = (await saved(page)).bytes;
+    assert.equal(dotOf(edited, 33, 0, 0), !was);
+    assert.equal(core.applyEdits(edited, [], false).ok, true);
+
+    await action(page, () => button(page, 'Undo').click());
+    assert.ok(sameBytes((await saved(page)).bytes, original));
+    await action(page, () => button(page, 'Redo').click());
+    assert.ok(sameBytes((await saved(page)).bytes, edited));
+    await page.locator('#editor').focus();
+    await page.keyboard.press('Control+z');
+    assert.ok(sameBytes((await saved(page)).bytes, original));
+    await page.keyboard.press('Control+y');
+    assert.ok(sameBytes((await saved(page)).bytes, edited));
+
+    folder.write('edited.kv', edited);
+    await open(page, 'edited.kv');
+    assert.equal(await page.getByRole('tab').count(), 2);
+    const reopened = await page.evaluate(() => document.getElementById('editor').dataset.scale);
+    assert.ok(Number(reopened) > 0);
+    assert.ok(sameBytes((await saved(page)).bytes, edited));
+    await page.context().close();
+  });
+
+  test('a glyph copied from one letterset and pasted into another', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv', 'long.kv');
+    await page.getByRole('tab', { name: 'sample.kv' }).click();
+    await page.getByRole('button', { name: 'Glyph 65 A' }).click();
+    await button(page, 'Copy').click();
+    await page.getByRole('tab', { name: 'long.kv' }).click();
+    await page.getByRole('button', { name: 'Glyph 66 B' }).click();
+    await action(page, () => button(page, 'Paste').click());
+    await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
+    const pasted = core.openLetterset((await saved(page)).bytes).glyphs.find((g) => g.code === 66);
+    const source = core.openLetterset(folder.read('sample.kv')).glyphs.find((g) => g.code === 65);
+    assert.ok(sameBytes(pasted.bits, source.bits));
+    await page.context().close();
+  });
+});
+
+describe('an edited old-style letterset', () => {
+  test('saved old style while its cells hold the edit, else in the "KWV" form when asked', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.v2');
+    await clickDot(page, 0, 0);
+    const inside = (await saved(page)).bytes;
+    assert.equal(core.openLetterset(inside).form, 'old style');
+    assert.equal(dotOf(inside, 33, 0, 0), !dotOf(folder.read('sample.v2'), 33, 0, 0));
+
+    const { cellWidth } = core.openLetterset(inside);
+    for (let i = 0; i <= cellWidth; ++i) await button(page, 'Shift right').click();
+    const { status } = await action(page, () => button(page, 'Save').click());
+    assert.match(status, /the old style cannot hold code 33: its cells are/);
+    const kwv = await downloaded(page, () => button(page, 'Save in the KWV form').click());
+    assert.equal(core.openLetterset(kwv.bytes).form, 'KWV');
+    await page.context().close();
+  });
+});
+
+describe('refusals', () => {
+  test('a refused spacing says why and changes nothing', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    await page.getByLabel('Character spacing').fill('abc');
+    const { status } = await action(page, () => button(page, 'Set').click());
+    assert.match(status, /character spacing: 'abc' is not a number: give a number from 0 to 255/);
+    assert.equal(await button(page, 'Undo').isDisabled(), true);
+    assert.ok(sameBytes((await saved(page)).bytes, folder.read('sample.kv')));
+    await page.context().close();
+  });
+
+  test('a junk file gets the programs\' message and opens no tab', async () => {
+    const page = await openStudio();
+    const { status } = await open(page, 'junk.kv');
+    assert.equal(status, "junk.kv: Incorrect letterset format: not a letterset: starts with 'junk'");
+    assert.equal(await page.getByRole('tab').count(), 0);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
+describe('on the largest letterset', () => {
+  test('every action, timed in the page', async () => {
+    const page = await openStudio();
+    figures.pageBytes = readFileSync(pagePath).length;
+    figures.openMs = (await open(page, 'big.kv')).ms;
+    await clickDot(page, 3, 3);
+    figures.dotEditMs = Number(await page.evaluate(() => document.body.dataset.lastMs));
+    figures.saveMs = (await action(page, () => saved(page))).ms;
+    figures.enlargeMs = (await action(page, () => button(page, 'Enlarge').click())).ms;
+    await action(page, () => button(page, 'Undo').click());
+    figures.oldStyleMs = (await action(page, () => button(page, 'Old style').click())).ms;
+    await page.getByLabel('Font file').setInputFiles(TRUETYPE);
+    await page.getByLabel('Size', { exact: true }).fill('200');
+    figures.import200Ms = (await action(page, () => button(page, 'Import font').click())).ms;
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
+describe('nothing leaves the computer', () => {
+  test('the page asked for nothing but itself and what it made', () => {
+    const page = pathToFileURL(pagePath).href;
+    const foreign = requests.filter((url) => url !== page && !url.startsWith('blob:') &&
+      !url.startsWith('data:'));
+    assert.deepEqual(foreign, []);
+    assert.ok(requests.includes(page), basename(page));
+  });
+});

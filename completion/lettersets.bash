@@ -19,7 +19,7 @@ _lettersets_complete() {
         case $program in
         lsview) options+=" --ascii --png --scale --compare" ;;
         lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records" ;;
-        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form" ;;
+        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <vector>
 
 namespace lsfont {
@@ -21,6 +22,7 @@ struct Glyph {
     int code = 0;
     int rows = 0;
     int width = 0;                    // dots, up to the rightmost one
+    int lowest_dot = -1;              // the row of its lowest dot; -1 when it has none
     std::vector<std::uint8_t> bitmap; // rows of (width + 7) / 8 bytes
 };
 
@@ -37,6 +39,7 @@ Glyph decode(const lscore::LettersetImage& image, std::size_t k, std::vector<std
         for (int b = DECODE_STRIDE - 1; b >= 0; --b) {
             if (row[b] != 0) {
                 glyph.width = std::max(glyph.width, 8 * b + 8 - std::countr_zero(row[b]));
+                glyph.lowest_dot = r;
                 break;
             }
         }
@@ -82,6 +85,26 @@ unusual_spacing_record(const lscore::LettersetImage& image, lscore::SpacingValue
     return stored;
 }
 
+// The rows above the baseline: under the lowest dot of "H", else the most common such row
+// of the capitals there are, else the bottom of the cell.
+int baseline_of(const std::vector<Glyph>& glyphs, int dot_height) {
+    std::map<int, int> capitals; // rows above the baseline, how many capitals sit there
+    for (const Glyph& glyph : glyphs) {
+        if (glyph.lowest_dot < 0 || glyph.code < 'A' || glyph.code > 'Z')
+            continue;
+        if (glyph.code == 'H')
+            return glyph.lowest_dot + 1;
+        ++capitals[glyph.lowest_dot + 1];
+    }
+    if (capitals.empty())
+        return dot_height;
+    auto most = capitals.begin();
+    for (auto it = capitals.begin(); it != capitals.end(); ++it)
+        if (it->second > most->second)
+            most = it;
+    return most->first;
+}
+
 } // namespace
 
 std::string family_from_path(std::string_view path) {
@@ -116,33 +139,44 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
         if (glyph.rows != 0)
             glyphs.push_back(std::move(glyph));
     }
-    // Character cell: every glyph inside the one advance; monospaced otherwise.
-    const bool cell = widest <= advance;
-    const std::string spacing_name = cell ? "C" : "M";
-    const int descent = std::max(tallest - dot_height, 0);
+    // A glyph wider than the advance gets one of its own that holds it and a blank column.
+    auto advance_of = [advance](const Glyph& glyph) {
+        return glyph.width <= advance ? advance : glyph.width + 1;
+    };
+    int widest_advance = advance;
+    for (const Glyph& glyph : glyphs)
+        widest_advance = std::max(widest_advance, advance_of(glyph));
+    // A character cell when every glyph fits the one advance, else proportional; console
+    // font tools take AVERAGE_WIDTH as their cell, so a proportional font gives its widest
+    // advance there, which holds every glyph.
+    const bool cell = widest_advance == advance;
+    const std::string spacing_name = cell ? "C" : "P";
+    const int baseline = baseline_of(glyphs, dot_height);
+    const int descent = std::max(std::max(tallest, dot_height) - baseline, 0);
 
     std::string out;
     out += "STARTFONT 2.1\n";
     out += "FONT -lettersets-" + std::string(family) + "-medium-r-normal--" + std::to_string(size) +
-           "-" + std::to_string(size * 10) + "-72-72-" + (cell ? "c" : "m") + "-" +
-           std::to_string(advance * 10) + "-iso10646-1\n";
+           "-" + std::to_string(size * 10) + "-72-72-" + (cell ? "c" : "p") + "-" +
+           std::to_string(widest_advance * 10) + "-iso10646-1\n";
     add_line(out, "SIZE", {size, RESOLUTION, RESOLUTION});
-    // The cell's top is the dot height; glyphs taller than it reach below the baseline.
-    add_line(out, "FONTBOUNDINGBOX", {widest, tallest, 0, dot_height - tallest});
+    // Every glyph hangs from the cell's top, which lies as high above the baseline as the
+    // letterset's "H" reaches.
+    add_line(out, "FONTBOUNDINGBOX", {widest, tallest, 0, baseline - tallest});
     const auto unusual = unusual_spacing_record(image, values);
     const bool keep_record = unusual && unusual->size() <= MAX_KEPT_SPACING_RECORD;
     auto add_string = [&out](std::string_view name, std::string_view value) {
         out += std::string(name) + " \"" + std::string(value) + "\"\n";
     };
     add_line(out, "STARTPROPERTIES", {keep_record ? 16 : 15});
-    add_line(out, "FONT_ASCENT", {dot_height});
+    add_line(out, "FONT_ASCENT", {baseline});
     add_line(out, "FONT_DESCENT", {descent});
     add_line(out, "PIXEL_SIZE", {size});
     add_line(out, "POINT_SIZE", {size * 10});
     add_line(out, "RESOLUTION_X", {RESOLUTION});
     add_line(out, "RESOLUTION_Y", {RESOLUTION});
     add_string("SPACING", spacing_name);
-    add_line(out, "AVERAGE_WIDTH", {advance * 10});
+    add_line(out, "AVERAGE_WIDTH", {widest_advance * 10});
     add_string("CHARSET_REGISTRY", "ISO10646");
     add_string("CHARSET_ENCODING", "1");
     add_string(PROPERTY_FORM, form_name(image.form));
@@ -159,19 +193,18 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
     out += "ENDPROPERTIES\n";
     add_line(out, "CHARS", {static_cast<long long>(glyphs.size()) + 1});
 
-    const long long swidth = (advance * 1000LL + size / 2) / size;
-    auto start_glyph = [&](int code) {
+    auto start_glyph = [&](int code, int glyph_advance) {
         const char32_t unicode = unicode_of(page, code).value_or(0);
         out += "STARTCHAR " + glyph_name(unicode) + "\n";
         add_line(out, "ENCODING", {static_cast<long long>(unicode)});
-        add_line(out, "SWIDTH", {swidth, 0});
-        add_line(out, "DWIDTH", {advance, 0});
+        add_line(out, "SWIDTH", {(glyph_advance * 1000LL + size / 2) / size, 0});
+        add_line(out, "DWIDTH", {glyph_advance, 0});
     };
-    start_glyph(lscore::FIRST_CHAR_CODE);
+    start_glyph(lscore::FIRST_CHAR_CODE, advance);
     out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
     for (const Glyph& glyph : glyphs) {
-        start_glyph(glyph.code);
-        add_line(out, "BBX", {glyph.width, glyph.rows, 0, dot_height - glyph.rows});
+        start_glyph(glyph.code, advance_of(glyph));
+        add_line(out, "BBX", {glyph.width, glyph.rows, 0, baseline - glyph.rows});
         out += "BITMAP\n";
         const std::size_t bytes = (glyph.width + 7) / 8;
         for (std::size_t i = 0; i < glyph.bitmap.size(); ++i) {

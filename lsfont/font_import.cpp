@@ -48,17 +48,19 @@ int ceil_pixels(FT_Pos value) {
     return static_cast<int>((value + 63) >> 6);
 }
 
-// One glyph as FreeType drew it, cut to what can land in a letterset: columns from the pen
-// origin to 320 dots, rows to 255 below the glyph's top.
+// One glyph as FreeType drew it, as it can land in a letterset: moved right by as many
+// columns as its dots reach left of the pen origin (a letterset has no negative bearing),
+// columns to 320 dots, rows to 255 below the glyph's top.
 struct Drawn {
     bool present = false;
-    int top = 0;  // rows above the baseline
-    int rows = 0; // rows of the whole bitmap
+    int top = 0;     // rows above the baseline
+    int rows = 0;    // rows of the whole bitmap
+    int ink_top = 0; // the bitmap's first row with a dot; rows when it has none
     int columns = 0;
     std::vector<std::uint8_t> dots; // kept_rows x MAX_GLYPH_DOTS, 1 where a dot is
     int kept_rows = 0;
-    int left_lost = 0;   // ink columns left of the pen origin
-    int right_reach = 0; // dots from the pen origin to the rightmost ink
+    int shift = 0;       // columns it was moved right: its dots left of the pen origin
+    int right_reach = 0; // dots from the cell's left edge to the rightmost ink, shift included
     bool bottom_lost = false;
 };
 
@@ -109,20 +111,26 @@ Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots) {
     d.top = slot->bitmap_top;
     d.rows = static_cast<int>(slot->bitmap.rows);
     d.columns = static_cast<int>(slot->bitmap.width);
+    d.ink_top = d.rows;
     d.kept_rows = std::min(d.rows, MAX_GLYPH_ROWS);
     d.dots.assign(static_cast<std::size_t>(d.kept_rows) * MAX_GLYPH_DOTS, 0);
     const long left = slot->bitmap_left;
+    long leftmost = 0;
+    for (int r = 0; r < d.rows; ++r)
+        for (int c = 0; c < d.columns; ++c)
+            if (dots[static_cast<std::size_t>(r) * d.columns + c]) {
+                leftmost = std::min(leftmost, left + c);
+                d.ink_top = std::min(d.ink_top, r);
+            }
+    // The bitmap is at most MAX_DRAWN_DOTS wide, so the shift stays far below int's range.
+    d.shift = static_cast<int>(std::min<long>(-leftmost, 1 << 24));
     for (int r = 0; r < d.rows; ++r) {
         for (int c = 0; c < d.columns; ++c) {
             if (!dots[static_cast<std::size_t>(r) * d.columns + c])
                 continue;
-            const long x = left + c;
-            if (x < 0) {
-                d.left_lost = static_cast<int>(std::max<long>(d.left_lost, -x));
-                continue;
-            }
+            const long x = left + c + d.shift;
             d.right_reach =
-                static_cast<int>(std::max<long>(d.right_reach, std::min<long>(x + 1, 1 << 20)));
+                static_cast<int>(std::max<long>(d.right_reach, std::min<long>(x + 1, 1 << 26)));
             if (r >= d.kept_rows) {
                 d.bottom_lost = true;
                 continue;
@@ -145,6 +153,7 @@ struct Rendering {
 struct Setup {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    bool outline = false;
     CodePage page = DEFAULT_CODE_PAGE;
     bool own_codes = false;
     FT_Int32 load_flags = 0;
@@ -178,14 +187,21 @@ Rendering render(const Setup& s) {
         out.space_advance = static_cast<int>((s.face->glyph->advance.x + 32) >> 6);
 
     const bool metrics = out.ascent + out.descent > 0;
-    std::optional<int> top, bottom;
+    std::optional<int> top, ink_top, bottom;
     for (const Drawn& d : out.glyphs) {
         if (!d.present || d.rows == 0)
             continue;
         top = std::max(top.value_or(d.top), d.top);
+        if (d.ink_top < d.rows)
+            ink_top = std::max(ink_top.value_or(d.top - d.ink_top), d.top - d.ink_top);
         bottom = std::min(bottom.value_or(d.top - d.rows), d.top - d.rows);
     }
-    out.top = metrics ? std::max(out.ascent, top.value_or(out.ascent)) : top.value_or(0);
+    // An outline's ascent leaves room for characters beyond the 99 codes: the cell's top is
+    // the highest dot imported. A bitmap font's cell is its designer's, blank rows included.
+    if (s.outline && ink_top)
+        out.top = *ink_top;
+    else
+        out.top = metrics ? std::max(out.ascent, top.value_or(out.ascent)) : top.value_or(0);
     // A glyph that reaches below the descent still fits: the dot height may never be less
     // than the tallest glyph.
     const int low =
@@ -226,56 +242,31 @@ bool set_outline_size(FT_Face face, int size) {
     return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
 }
 
-struct SizedRendering {
-    int size = 0;
-    Rendering rendering;
-};
-
 // Bitmap strikes looked at, at most: a real font has a few dozen, and each may be rendered
 // while a dot height is sought.
 constexpr std::size_t MAX_STRIKES = 256;
 
-// Sizes an outline font's cell is measured at, at most, while its size is sought: a font
-// whose metrics are damaged cannot make the search render every size there is.
-constexpr int MAX_SIZE_TRIES = 40;
+// A damaged font can draw glyphs whose height follows no size: this many renderings at most.
+constexpr int MAX_SIZE_TRIES = 48;
 
-// The largest size up to `highest` whose cell fits `rows`, in a bounded number of renders.
-// Down from the estimate one size at a time while the cell is a row or two too tall, as it
-// is for a font with sound metrics; else a step in proportion to the cell found; then a
-// bisection between the largest size known to fit and the smallest known not to.
-// nullopt when no size fits.
-std::optional<SizedRendering> largest_fitting_size(const Setup& setup, int rows, int highest) {
-    const FT_Face f = setup.face;
-    std::optional<SizedRendering> fit;
-    int fails_from = highest + 1; // the smallest size known not to fit
-    int size = highest;
-    constexpr int STEPS_DOWN = 3;
-    for (int tries = 0; tries < MAX_SIZE_TRIES && size >= 1; ++tries) {
-        int cell = rows + 1; // a size FreeType refuses is taken as one too large
-        if (set_outline_size(f, size)) {
-            // The cell is never lower than ascent and descent: a cheap test first.
-            cell =
-                ceil_pixels(f->size->metrics.ascender) + ceil_pixels(-f->size->metrics.descender);
-            if (cell <= rows) {
-                Rendering r = render(setup);
-                cell = r.dot_height;
-                if (cell <= rows)
-                    fit = SizedRendering{size, std::move(r)};
-            }
+// The largest outline size up to `from` whose cell is at most `rows` high, found from the
+// proportion of one rendering (probe_size, probe_height): each size too large gives the
+// next one to try by its own proportion, one step down at least.
+std::optional<std::pair<int, Rendering>> largest_size_within(const Setup& s, int rows, int from,
+                                                             int probe_size, int probe_height) {
+    auto proportional = [rows](long size, int height) { return size * rows / std::max(height, 1); };
+    long size = std::min<long>({proportional(probe_size, probe_height) + 2, from, MAX_PIXEL_SIZE});
+    for (int tries = 0; size >= 1 && tries < MAX_SIZE_TRIES; ++tries) {
+        if (!set_outline_size(s.face, static_cast<int>(size))) {
+            --size;
+            continue;
         }
-        if (cell > rows)
-            fails_from = size;
-        const int fits_to = fit ? fit->size : 0;
-        if (fits_to + 1 >= fails_from)
-            break;
-        if (fit)
-            size = fits_to + (fails_from - fits_to) / 2;
-        else if (tries < STEPS_DOWN && cell - rows <= 2)
-            size = size - 1;
-        else
-            size = std::clamp(static_cast<int>(static_cast<long>(size) * rows / cell), 1, size - 1);
+        Rendering r = render(s);
+        if (r.dot_height <= rows)
+            return std::pair{static_cast<int>(size), std::move(r)};
+        size = std::min(size - 1, proportional(size, r.dot_height) + 1);
     }
-    return fit;
+    return std::nullopt;
 }
 
 FontImportResult own_bdf(std::span<const std::uint8_t> bytes, const FontImportOptions& options) {
@@ -322,6 +313,7 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
     setup.library = raw_library;
     setup.page = options.code_page;
     const bool outline = FT_IS_SCALABLE(face.get());
+    setup.outline = outline;
     FontImport font;
     font.outline = outline;
 
@@ -350,20 +342,34 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
                                " pixels per em");
             font.size = *options.size;
             chosen = render(setup);
+            if (chosen->dot_height > MAX_GLYPH_ROWS) {
+                std::string text = "at " + std::to_string(font.size) +
+                                   " pixels per em the cell is " +
+                                   std::to_string(chosen->dot_height) + " rows, more than the " +
+                                   std::to_string(MAX_GLYPH_ROWS) + " of a letterset";
+                if (auto fit = largest_size_within(setup, MAX_GLYPH_ROWS, font.size - 1, font.size,
+                                                   chosen->dot_height))
+                    text += ": the largest size that fits is " + std::to_string(fit->first);
+                return failure(text);
+            }
         } else {
             const int rows = *options.dot_height;
             const FT_Face f = face.get();
+            // A first guess from the font's extent, rendered once to learn the cell's
+            // proportion to the size, which the glyphs set.
             const long extent = static_cast<long>(f->ascender) - f->descender;
             const long units = f->units_per_EM > 0 ? f->units_per_EM : 1;
-            const long estimate = extent > 0 ? rows * units / extent + 2 : rows + 2;
-            if (std::optional<SizedRendering> found = largest_fitting_size(
-                    setup, rows, static_cast<int>(std::clamp<long>(estimate, 1, MAX_PIXEL_SIZE)))) {
-                font.size = found->size;
-                chosen = std::move(found->rendering);
-            }
-            if (!chosen)
+            const int probe = static_cast<int>(std::clamp<long>(
+                extent > 0 ? rows * units / extent + 1 : rows + 1, 1, MAX_PIXEL_SIZE));
+            int probe_height = rows;
+            if (set_outline_size(f, probe))
+                probe_height = render(setup).dot_height;
+            auto fit = largest_size_within(setup, rows, MAX_PIXEL_SIZE, probe, probe_height);
+            if (!fit)
                 return failure("no size of this font has a cell of " + std::to_string(rows) +
                                " rows or fewer: give a larger --dot-height");
+            font.size = fit->first;
+            chosen = std::move(fit->second);
         }
     } else {
         std::vector<Strike> strikes;
@@ -430,10 +436,10 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
     if (r.dot_height > MAX_GLYPH_ROWS)
         return failure("at " + std::to_string(font.size) + " pixels per em the cell is " +
                        std::to_string(r.dot_height) + " rows, more than the " +
-                       std::to_string(MAX_GLYPH_ROWS) + " of a letterset: give a smaller " +
-                       (outline ? "--size" : "font"));
+                       std::to_string(MAX_GLYPH_ROWS) + " of a letterset: give a smaller font");
 
     std::vector<GlyphRows> glyphs(GLYPH_CODES);
+    std::vector<int> too_wide;
     int highest = lscore::FIRST_CHAR_CODE, widest = 0;
     for (int code = FIRST_CODE; code <= LAST_CODE; ++code) {
         const Drawn& d = r.glyphs[code - FIRST_CODE];
@@ -443,9 +449,14 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
         }
         ++font.glyph_count;
         highest = code;
+        if (d.right_reach > MAX_GLYPH_DOTS && !options.clip) {
+            too_wide.push_back(code);
+            continue;
+        }
         GlyphRows& g = glyphs[code - FIRST_CODE];
-        const int above = r.top - d.top; // blank rows from the cell's top
-        const int rows = std::min(above + d.rows, MAX_GLYPH_ROWS);
+        // Blank rows from the cell's top; negative where the bitmap has blank rows above it.
+        const int above = r.top - d.top;
+        const int rows = std::clamp(above + d.rows, 1, MAX_GLYPH_ROWS);
         const int width = std::min(d.right_reach, MAX_GLYPH_DOTS);
         shape_glyph(g, d.rows == 0 ? 0 : rows, width);
         bool cut_below = d.bottom_lost;
@@ -460,18 +471,24 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
             }
         }
         widest = std::max(widest, width);
+        if (d.shift > 0)
+            font.shifted.push_back({code, d.shift});
         if (d.right_reach > MAX_GLYPH_DOTS)
-            font.clipped.push_back({code, std::to_string(d.right_reach) +
-                                              " dots wide from its pen origin, a letterset "
-                                              "glyph holds " +
-                                              std::to_string(MAX_GLYPH_DOTS)});
-        if (d.left_lost > 0)
-            font.clipped.push_back({code, "reaches " + std::to_string(d.left_lost) +
-                                              (d.left_lost == 1 ? " dot" : " dots") +
-                                              " left of its pen origin, outside the cell"});
+            font.clipped.push_back(
+                {code, std::to_string(d.right_reach) + " dots wide, cut at the " +
+                           std::to_string(MAX_GLYPH_DOTS) + " a letterset glyph holds"});
         if (cut_below)
             font.clipped.push_back({code, "reaches below the " + std::to_string(MAX_GLYPH_ROWS) +
                                               " rows a letterset glyph holds"});
+    }
+    if (!too_wide.empty()) {
+        std::string names;
+        for (int code : too_wide)
+            names += (names.empty() ? "" : ", ") + code_text(code, setup) + " " +
+                     std::to_string(r.glyphs[code - FIRST_CODE].right_reach);
+        return failure("wider than the " + std::to_string(MAX_GLYPH_DOTS) +
+                       " dots a letterset glyph holds, in dots: " + names + ": give a smaller " +
+                       (outline ? "--size" : "font") + ", or --clip to cut them");
     }
     bool usable = false;
     for (const GlyphRows& g : glyphs)
@@ -492,8 +509,14 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
     plan.spacing = options.spacing   ? *options.spacing
                    : r.space_advance ? *r.space_advance - 1
                                      : widest - 1;
-    if (!options.spacing)
+    if (!options.spacing) {
         plan.spacing = std::clamp(plan.spacing, 0, lscore::MAX_CANONICAL_SPACING);
+        font.spacing_from = r.space_advance
+                                ? "the space's advance, " + std::to_string(*r.space_advance) +
+                                      (*r.space_advance == 1 ? " dot" : " dots") + ", less one"
+                                : "the font has no space: the widest glyph's width, " +
+                                      std::to_string(widest) + " dots, less one";
+    }
     if (plan.spacing < 0 || plan.spacing > lscore::MAX_CANONICAL_SPACING)
         return failure("a character spacing of " + std::to_string(plan.spacing) +
                        " cannot be stored: give --spacing 0 to " +

@@ -4,13 +4,17 @@
 // Outline fonts are rendered 1-bit at a size in pixels per em, hinted for monochrome unless
 // hinting is turned off; bitmap fonts give the strike of that size, every dot as it is.
 // Codes 33 to 131 take their characters through a code page. The cell comes from the
-// glyphs imported, never from the whole font's box: its top is the font's ascent at that
-// size, or the highest glyph's top where one rises above it, and the dot height reaches
-// from there down to the font's descent. Each glyph keeps its place against the pen origin,
-// which is the cell's left edge: a glyph's row count runs from the cell's top to its lowest
-// row, its width to its rightmost dot. The character spacing is the space's advance less
-// one. A letterset has no baseline, no advance of its own for each glyph and no kerning,
-// so those are lost.
+// glyphs imported, never from the whole font's box. For an outline font its top is the
+// highest dot of those glyphs (the ascent leaves room for accents beyond the 99 codes); for
+// a bitmap font it is the font's ascent, or the highest glyph's top where one rises above
+// it. The dot height reaches from the top down to the font's descent, or to the lowest
+// glyph row below it. Each glyph keeps its place against the pen origin, which is the
+// cell's left edge, except that a glyph whose dots reach left of the origin is moved right
+// by those columns, since a letterset has no negative bearing: no dot is lost. A glyph's
+// row count runs from the cell's top to its lowest row, its width to its rightmost dot; a
+// glyph wider than a letterset holds refuses the font unless clipping is asked for. The
+// character spacing is the space's advance less one. A letterset has no baseline, no
+// advance of its own for each glyph and no kerning, so those are lost.
 //
 // BDF fonts that lsfont wrote (they carry LETTERSET_FORM) go to the project's own reader
 // instead (bdf_import), which keeps what FreeType does not hand over: the form, the spacing
@@ -39,22 +43,32 @@ struct FontImportOptions {
     std::optional<int> spacing;
     bool hinting = true;
     std::optional<lscore::LettersetForm> form;
+    // Cut glyphs wider than a letterset holds instead of refusing the font.
+    bool clip = false;
 };
 
 struct ClippedGlyph {
     int code = 0;
-    std::string why; // "331 dots wide, beyond 320"
+    std::string why; // "331 dots wide, cut at the 320 a letterset glyph holds"
+};
+
+// A glyph moved right by the columns its dots reach left of the pen origin.
+struct ShiftedGlyph {
+    int code = 0;
+    int columns = 0;
 };
 
 struct FontImport {
     ImportedLetterset letterset;
     bool own_bdf = false; // read by the project's own reader: a BDF font lsfont wrote
     bool outline = false;
-    int size = 0;             // pixels per em
-    int glyph_count = 0;      // codes 33 to 131 the font has
-    std::vector<int> missing; // codes 33 to 131 the font lacks
-    std::vector<ClippedGlyph> clipped;
-    bool own_codes = false; // no Unicode map in the font: its own codes were taken
+    int size = 0;                      // pixels per em
+    int glyph_count = 0;               // codes 33 to 131 the font has
+    std::vector<int> missing;          // codes 33 to 131 the font lacks
+    std::vector<ClippedGlyph> clipped; // only with FontImportOptions::clip
+    std::vector<ShiftedGlyph> shifted;
+    std::string spacing_from; // how the character spacing was chosen, when it was not given
+    bool own_codes = false;   // no Unicode map in the font: its own codes were taken
 };
 
 struct FontImportResult {

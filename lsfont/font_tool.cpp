@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view USAGE[] = {
     "Usage: lsfont import FONTFILE OUT [--size N | --dot-height N] [--codepage 437|850|latin1]",
-    "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV]",
+    "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV] [--clip]",
     "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1]",
     "import makes a letterset of any font FreeType reads: outlines at N pixels per em (or the",
     "largest size whose cell fits N rows), bitmap fonts at their strike of that size. export",
@@ -48,6 +48,7 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--codepage", "437, 850 or latin1"},
     {"--spacing", "a character spacing"},
     {"--no-hinting", {}},
+    {"--clip", {}},
     {"--form", "KWS, KWs or KWV"},
     {"--force", {}},
 };
@@ -138,6 +139,10 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
         }
         if (arg == "--no-hinting") {
             parsed.import.hinting = false;
+            continue;
+        }
+        if (arg == "--clip") {
+            parsed.import.clip = true;
             continue;
         }
         const std::string_view value = option.value;
@@ -239,11 +244,19 @@ int run_import(const Arguments& args) {
             say(source, "has no Unicode character map: its own codes were taken");
         if (!font.missing.empty())
             say(source, "lacks " + code_ranges(font.missing, font, args.import.code_page));
+        for (const ShiftedGlyph& shift : font.shifted)
+            say(source,
+                "moved " + describe_code(shift.code, args.import.code_page, font.own_codes) +
+                    " right by " + counted(static_cast<std::size_t>(shift.columns), "column") +
+                    ": its dots reach left of its pen origin");
         for (const ClippedGlyph& clip : font.clipped)
             say(source, "clipped " +
                             describe_code(clip.code, args.import.code_page, font.own_codes) + ": " +
                             clip.why);
     }
+    if (!font.spacing_from.empty())
+        say(source,
+            "character spacing " + std::to_string(letterset.spacing) + ": " + font.spacing_from);
     if (!letterset.note.empty())
         say(out, letterset.note);
     if (std::optional<std::string> refusal = lscore::refusal_to_replace(

@@ -1,5 +1,7 @@
 #include "compare_sheet.hpp"
 
+#include "sheet_text.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -7,21 +9,7 @@ namespace lsview {
 
 namespace {
 
-// Digits 3 dots wide and 5 tall, a row a byte of three bits, for the code labels.
-constexpr std::array<std::array<std::uint8_t, 5>, 10> DIGITS = {{
-    {7, 5, 5, 5, 7},
-    {2, 6, 2, 2, 7},
-    {7, 1, 7, 4, 7},
-    {7, 1, 3, 1, 7},
-    {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7},
-    {7, 1, 2, 2, 2},
-    {7, 5, 7, 5, 7},
-    {7, 5, 7, 1, 7},
-}};
-constexpr int LABEL_ROWS = 7; // a blank row, the digits, a blank row
-constexpr int GAP = 2;        // dots between the two glyphs of a pair and around them
+constexpr int GAP = 2; // dots between the two glyphs of a pair and around them
 constexpr int MISSING_WIDTH = 3;
 
 // A glyph's own frame: its width (at least one dot) and the letterset's dot height or
@@ -45,11 +33,7 @@ std::string pad(std::string line, std::size_t columns) {
 
 std::vector<std::string> framed(const LettersetView& view, const GlyphBitmap& glyph,
                                 DrawMode mode) {
-    // The glyph's own width is the frame, not the letterset's spacing.
-    LettersetView own;
-    own.dot_height = view.dot_height;
-    own.spacing = std::max(glyph.width, 1) - 1;
-    return draw_glyph(own, glyph, mode);
+    return draw_glyph(view, glyph, mode);
 }
 
 } // namespace
@@ -97,7 +81,8 @@ std::vector<std::string> compare_lines(const LettersetView& left, const Letterse
     return lines;
 }
 
-ComparePicture compare_picture(const LettersetView& left, const LettersetView& right, int scale) {
+ComparePicture compare_picture(const LettersetView& left, const LettersetView& right, int scale,
+                               std::string_view left_name, std::string_view right_name) {
     const std::vector<int> codes = compared_codes(left, right);
     const auto s = static_cast<std::uint64_t>(std::clamp(scale, MIN_SCALE, MAX_SCALE));
     // Every pair cell is as wide as the widest pair and as tall as the tallest.
@@ -111,7 +96,10 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
     cell_rows += LABEL_ROWS + GAP;
     const std::uint64_t grid_rows = (codes.size() + COMPARE_COLUMNS - 1) / COMPARE_COLUMNS;
     const std::uint64_t width = COMPARE_COLUMNS * (cell_columns * s + 1) + 1;
-    const std::uint64_t height = std::max<std::uint64_t>(grid_rows, 1) * (cell_rows * s + 1) + 1;
+    // Over the grid a band names the two files, the left one first as in every pair.
+    const std::uint64_t band = LABEL_ROWS * s + 1;
+    const std::uint64_t height =
+        band + std::max<std::uint64_t>(grid_rows, 1) * (cell_rows * s + 1) + 1;
     ComparePicture picture{width, height, {}};
     if (width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE || width * height > MAX_SHEET_PIXELS)
         return picture;
@@ -134,18 +122,27 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
                 fill(x0, y0, left_dot + x, LABEL_ROWS + y, shade);
             }
     };
+    const std::string title = std::string(left_name) + " | " + std::string(right_name);
+    const auto title_columns = static_cast<int>(std::min<std::uint64_t>(
+        title.size() * TEXT_ADVANCE, (width - 2) / s > GAP ? (width - 2) / s - GAP : 0));
+    for (int y = 0; y < LABEL_ROWS; ++y)
+        for (std::uint64_t x = 0; x < (width - 2) / s; ++x)
+            fill(1, 1, static_cast<int>(x), y,
+                 static_cast<int>(x) >= GAP && static_cast<int>(x) < GAP + title_columns &&
+                         text_dot(title, static_cast<int>(x) - GAP, y - 1)
+                     ? SHADE_DOT
+                     : SHADE_BEYOND);
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::uint64_t x0 = (i % COMPARE_COLUMNS) * (cell_columns * s + 1) + 1;
-        const std::uint64_t y0 = (i / COMPARE_COLUMNS) * (cell_rows * s + 1) + 1;
+        const std::uint64_t y0 = band + (i / COMPARE_COLUMNS) * (cell_rows * s + 1) + 1;
         for (int y = 0; y < cell_rows; ++y)
             for (int x = 0; x < cell_columns; ++x)
                 fill(x0, y0, x, y, SHADE_BEYOND);
         const std::string label = std::to_string(codes[i]);
-        for (std::size_t d = 0; d < label.size(); ++d)
-            for (int y = 0; y < 5; ++y)
-                for (int x = 0; x < 3; ++x)
-                    if (DIGITS[label[d] - '0'][y] & (4 >> x))
-                        fill(x0, y0, GAP + static_cast<int>(d) * 4 + x, 1 + y, SHADE_DOT);
+        for (int y = 0; y < TEXT_ROWS; ++y)
+            for (int x = 0; x < static_cast<int>(label.size()) * TEXT_ADVANCE; ++x)
+                if (text_dot(label, x, y))
+                    fill(x0, y0, GAP + x, 1 + y, SHADE_DOT);
         const GlyphBitmap* a = find_glyph(left, codes[i]);
         draw(x0, y0, GAP, left, a);
         draw(x0, y0, GAP + frame_width(a) + GAP, right, find_glyph(right, codes[i]));

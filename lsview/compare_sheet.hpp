@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lsview {
@@ -28,8 +29,9 @@ inline constexpr int COMPARE_COLUMNS = 8; // pairs a row of the sheet
                                                      DrawMode mode, const std::string& left_name,
                                                      const std::string& right_name);
 
-// The sheet as one grey byte a pixel: pairs in a grid, each under its code written in
-// small digits, the left letterset's glyph first. Dots black, a glyph's own frame white
+// The sheet as one grey byte a pixel: a band naming the two files ("LEFT | RIGHT"), then
+// pairs in a grid, each under its code written in small digits, the left letterset's glyph
+// first. Dots black, a glyph's own frame white
 // down to its letterset's dot height and light grey below, a missing glyph a darker grey
 // box. No pixels when the sheet would pass the limits of png_sheet.hpp.
 struct ComparePicture {
@@ -37,7 +39,8 @@ struct ComparePicture {
     std::vector<std::uint8_t> pixels; // width x height, or empty
 };
 [[nodiscard]] ComparePicture compare_picture(const LettersetView& left, const LettersetView& right,
-                                             int scale);
+                                             int scale, std::string_view left_name,
+                                             std::string_view right_name);
 
 [[nodiscard]] SheetStatus write_compare_png(const std::string& path, const ComparePicture& picture);
 

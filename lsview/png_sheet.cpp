@@ -1,5 +1,7 @@
 #include "png_sheet.hpp"
 
+#include "sheet_text.hpp"
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -14,7 +16,7 @@ namespace lsview {
 SheetLayout layout_sheet(const LettersetView& view, int scale) {
     SheetLayout layout;
     layout.scale = std::clamp(scale, MIN_SCALE, MAX_SCALE);
-    layout.cell_columns = std::max({view.spacing + 1, view.widest, 1});
+    layout.cell_columns = std::max({view.spacing + 1, view.widest, LABEL_COLUMNS});
     layout.cell_rows = std::max({view.dot_height, view.tallest, 1});
     const int first = first_record_code(view);
     const int last = std::max(last_record_code(view), first);
@@ -22,7 +24,9 @@ SheetLayout layout_sheet(const LettersetView& view, int scale) {
     layout.grid_rows = last / SHEET_COLUMNS - first / SHEET_COLUMNS + 1;
     const auto s = static_cast<std::uint64_t>(layout.scale);
     layout.width = SHEET_COLUMNS * (static_cast<std::uint64_t>(layout.cell_columns) * s + 1) + 1;
-    layout.height = static_cast<std::uint64_t>(layout.grid_rows) * (layout.cell_rows * s + 1) + 1;
+    layout.height =
+        static_cast<std::uint64_t>(layout.grid_rows) * ((LABEL_ROWS + layout.cell_rows) * s + 1) +
+        1;
     return layout;
 }
 
@@ -35,23 +39,32 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
                std::span<std::uint8_t> row) {
     const auto width = static_cast<std::size_t>(std::min<std::uint64_t>(layout.width, row.size()));
     const auto s = static_cast<std::uint64_t>(layout.scale);
-    const std::uint64_t pitch_y = layout.cell_rows * s + 1;
+    const std::uint64_t pitch_y = (LABEL_ROWS + layout.cell_rows) * s + 1;
     std::fill_n(row.begin(), width, SHADE_GRID);
     if (y % pitch_y == 0 || y >= layout.height - 1)
         return;
     const auto grid_row = static_cast<int>(y / pitch_y);
-    const auto dy = static_cast<int>((y % pitch_y - 1) / s);
+    // Each cell is its code in small digits over the glyph.
+    const auto label_y = static_cast<int>((y % pitch_y - 1) / s) - 1;
+    const int dy = label_y + 1 - LABEL_ROWS;
     const std::size_t pitch_x = static_cast<std::size_t>(layout.cell_columns) * s + 1;
     for (int c = 0; c < SHEET_COLUMNS; ++c) {
         const int code = layout.first_code + grid_row * SHEET_COLUMNS + c;
-        const bool present = code >= first_record_code(view) && code <= last_record_code(view);
-        const GlyphBitmap* glyph = find_glyph(view, code); // none for the spacing record
+        // Both styles keep a spacing: the space is drawn from it in both.
+        const bool space = code == lscore::FIRST_CHAR_CODE;
+        const bool present =
+            space || (code >= first_record_code(view) && code <= last_record_code(view));
+        const GlyphBitmap* glyph = find_glyph(view, code); // none for the space
+        const int used = space ? view.spacing + 1 : glyph ? glyph->width : 0;
+        const std::string label = std::to_string(code);
         for (int dx = 0; dx < layout.cell_columns; ++dx) {
             std::uint8_t shade = SHADE_ABSENT;
-            if (present && glyph && has_dot(*glyph, dx, dy))
+            if (dy < 0)
+                shade = text_dot(label, dx - 1, label_y) ? SHADE_DOT : SHADE_BEYOND;
+            else if (present && glyph && has_dot(*glyph, dx, dy))
                 shade = SHADE_DOT;
             else if (present)
-                shade = dx <= view.spacing && dy < view.dot_height ? SHADE_PAPER : SHADE_BEYOND;
+                shade = dx < used && dy < view.dot_height ? SHADE_PAPER : SHADE_BEYOND;
             const std::size_t x0 = c * pitch_x + 1 + dx * s;
             for (std::size_t x = x0; x < x0 + s && x < width; ++x)
                 row[x] = shade;

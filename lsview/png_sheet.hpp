@@ -1,7 +1,9 @@
 // All glyphs of a letterset on one picture: a grid of cells laid out as a code chart, 16
 // codes a row, each cell as tall as the dot height (or the tallest glyph) and as wide as
-// the character spacing + 1 (or the widest glyph), so that two lettersets, such as one
-// before and after lsresize, can be set side by side.
+// the widest glyph or the space, so that two lettersets, such as one before and after
+// lsresize, can be set side by side. Each glyph is paper as far as its used width reaches,
+// the space (code 32, which the spacing record stands for) spacing + 1 dots, in both
+// styles. Over each cell stands its code in small digits.
 #pragma once
 
 #include "letterset_view.hpp"
@@ -25,8 +27,8 @@ inline constexpr std::uint64_t MAX_SHEET_PIXELS = 100'000'000;
 
 // Grey levels of the picture.
 inline constexpr std::uint8_t SHADE_DOT = 0x00;
-inline constexpr std::uint8_t SHADE_PAPER = 0xFF;  // inside the letterset's box
-inline constexpr std::uint8_t SHADE_BEYOND = 0xE0; // in the cell, past the spacing or dot height
+inline constexpr std::uint8_t SHADE_PAPER = 0xFF;  // a glyph's used width, in the dot height
+inline constexpr std::uint8_t SHADE_BEYOND = 0xE0; // in the cell, past the used width or dot height
 inline constexpr std::uint8_t SHADE_ABSENT = 0xB0; // a code without a record
 inline constexpr std::uint8_t SHADE_GRID = 0x80;   // one pixel between cells and around them
 

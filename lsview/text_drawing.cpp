@@ -12,15 +12,13 @@ constexpr std::string_view UPPER_HALF = "\u2580";
 constexpr std::string_view LOWER_HALF = "\u2584";
 constexpr std::string_view FULL_BLOCK = "\u2588";
 constexpr std::string_view SOLID_ACROSS = "\u2500";
-constexpr std::string_view DASHED_ACROSS = "\u2504";
 constexpr std::string_view SOLID_DOWN = "\u2502";
 constexpr std::string_view DASHED_DOWN = "\u2506";
 
-std::string border(const LettersetView& view, int columns, std::string_view left,
-                   std::string_view right) {
+std::string border(int columns, std::string_view left, std::string_view right) {
     std::string line(left);
     for (int x = 0; x < columns; ++x)
-        line += x <= view.spacing ? SOLID_ACROSS : DASHED_ACROSS;
+        line += SOLID_ACROSS;
     line += right;
     return line;
 }
@@ -39,7 +37,7 @@ std::string hex_code(int code) {
 }
 
 DrawArea draw_area(const LettersetView& view, const GlyphBitmap& glyph) {
-    return {std::max(view.spacing + 1, glyph.width), std::max(view.dot_height, glyph.rows)};
+    return {std::max(glyph.width, 1), std::max(view.dot_height, glyph.rows)};
 }
 
 std::vector<std::string> draw_glyph(const LettersetView& view, const GlyphBitmap& glyph,
@@ -54,7 +52,7 @@ std::vector<std::string> draw_glyph(const LettersetView& view, const GlyphBitmap
         }
         return lines;
     }
-    lines.push_back(border(view, area.columns, "\u250C", "\u2510"));
+    lines.push_back(border(area.columns, "\u250C", "\u2510"));
     for (int y = 0; y < area.rows; y += 2) {
         // A line holding a row of the dot height is inside the box.
         const std::string_view side = y < view.dot_height ? SOLID_DOWN : DASHED_DOWN;
@@ -66,7 +64,7 @@ std::vector<std::string> draw_glyph(const LettersetView& view, const GlyphBitmap
         }
         line += side;
     }
-    lines.push_back(border(view, area.columns, "\u2514", "\u2518"));
+    lines.push_back(border(area.columns, "\u2514", "\u2518"));
     return lines;
 }
 

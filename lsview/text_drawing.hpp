@@ -1,5 +1,6 @@
-// A letterset on the terminal: its values, and each glyph drawn in text inside the box of
-// the letterset's character spacing and dot height, so that both can be seen.
+// A letterset on the terminal: its values, and each glyph drawn in text in a frame of its
+// own used width and the letterset's dot height. The files say nothing of how far apart the
+// application sets two letters, so no frame claims a step from one to the next.
 #pragma once
 
 #include "letterset_view.hpp"
@@ -16,16 +17,16 @@ enum class DrawMode : std::uint8_t {
     ascii,       // '#' and '.', one dot row a line
 };
 
-// The dots a glyph is drawn over: the letterset's box of spacing + 1 columns and dot-height
-// rows, grown where the glyph is wider or taller.
+// The dots a glyph is drawn over: its used width (at least one column) and the dot height,
+// or its rows where it is taller.
 struct DrawArea {
     int columns = 0;
     int rows = 0;
 };
 [[nodiscard]] DrawArea draw_area(const LettersetView& view, const GlyphBitmap& glyph);
 
-// The lines of one glyph, without line ends. In half blocks the frame is solid along the
-// letterset's box and dashed where the glyph reaches beyond it.
+// The lines of one glyph, without line ends. In half blocks the frame's sides are solid down
+// to the dot height and dashed where the glyph reaches below it.
 [[nodiscard]] std::vector<std::string> draw_glyph(const LettersetView& view,
                                                   const GlyphBitmap& glyph, DrawMode mode);
 

@@ -67,7 +67,20 @@ bool sheet_written(SheetStatus status, const std::string& path, int width, int h
     return false;
 }
 
-bool write_sheet(const std::string& path, const LettersetView& view, int scale) {
+void say_scaled(const std::string& path, int scale) {
+    lscore::note_file(path, "drawn at " + std::to_string(scale) +
+                                (scale == 1 ? " pixel" : " pixels") +
+                                " a dot, so that the sheet fits");
+}
+
+// The scale asked for; without one, a sheet too big at the default is drawn at the largest
+// scale below it at which it fits.
+bool write_sheet(const std::string& path, const LettersetView& view, std::optional<int> asked) {
+    int scale = asked.value_or(DEFAULT_SCALE);
+    while (!asked && scale > MIN_SCALE && !sheet_fits(layout_sheet(view, scale)))
+        --scale;
+    if (scale != asked.value_or(DEFAULT_SCALE) && sheet_fits(layout_sheet(view, scale)))
+        say_scaled(path, scale);
     SheetLayout layout = layout_sheet(view, scale);
     return sheet_written(write_sheet_png(path, view, layout), path, layout.width, layout.height);
 }
@@ -96,7 +109,7 @@ std::optional<LettersetView> load_view(const std::string& name, std::string& pat
     return view;
 }
 
-int run_compare(const ViewArguments& parsed, int scale) {
+int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     const std::string& other = *parsed.compare;
     std::string left_path, right_path;
     std::optional<LettersetView> left = load_view(parsed.file, left_path);
@@ -126,7 +139,14 @@ int run_compare(const ViewArguments& parsed, int scale) {
             lscore::note_file(*parsed.png, *refusal);
             return 1;
         }
-        const ComparePicture picture = compare_picture(*left, *right, scale);
+        // A picture too big holds no pixels, so looking for the scale that fits costs little.
+        const std::string& left_name = parsed.file;
+        ComparePicture picture =
+            compare_picture(*left, *right, asked.value_or(DEFAULT_SCALE), left_name, other);
+        for (int s = DEFAULT_SCALE - 1; !asked && picture.pixels.empty() && s >= MIN_SCALE; --s)
+            if (picture = compare_picture(*left, *right, s, left_name, other);
+                !picture.pixels.empty())
+                say_scaled(*parsed.png, s);
         if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
                            picture.height))
             return 1;
@@ -177,7 +197,7 @@ int run_lsview(const lscore::CommandLine& command_line) {
     if (parsed.scale && !parsed.png)
         return lscore::refuse_command_line("--scale " + std::string(*parsed.scale) +
                                            ": the scale is that of a sheet: give --png SHEET.png");
-    int scale = DEFAULT_SCALE;
+    std::optional<int> scale;
     if (parsed.scale) {
         std::optional<int> given = lscore::parse_whole_number(*parsed.scale, MIN_SCALE, MAX_SCALE);
         if (!given) {

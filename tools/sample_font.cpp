@@ -261,7 +261,9 @@ std::vector<std::uint8_t> make_sample_letterset(const SampleStyle& style) {
     const std::size_t stride = static_cast<std::size_t>(style.width + 7) / 8;
     const int records = std::clamp(style.record_count, 2, static_cast<int>(lscore::MAX_RECORDS));
     const bool kwv = style.form == lscore::LettersetForm::kwv;
-    int spacing = style.spacing >= 0 ? style.spacing : style.width + std::max(1, style.width / 8);
+    // The spacing is the column of the space record's dot: a space of about a third of the
+    // glyphs' width, never wider than they are.
+    int spacing = style.spacing >= 0 ? style.spacing : std::max((style.width + 1) / 3, 1) - 1;
     int dot_height = style.dot_height >= 0 ? style.dot_height : style.height;
     lscore::LettersetForm record_form =
         kwv ? lscore::LettersetForm::kwv : lscore::LettersetForm::kws;

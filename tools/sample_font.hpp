@@ -16,7 +16,7 @@ struct SampleStyle {
     int height = 16;     // rows of the glyph cell, 1 to 255
     int thickness = 0;   // stroke width in dots; 0 picks one from the size
     double slant = 0.0;  // italic shear: how far the top leans right, in cell widths
-    int spacing = -1;    // character spacing; -1 picks the cell width plus a gap
+    int spacing = -1;    // character spacing; -1 makes a space of about a third of the width
     int dot_height = -1; // -1: the cell height
     // The form written; unset picks "KWs" when the records fit its offsets, else "KWS".
     std::optional<lscore::LettersetForm> form;

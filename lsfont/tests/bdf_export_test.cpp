@@ -4,8 +4,12 @@
 #include "lscore/format/spacing_record.hpp"
 #include "lsfont/bdf_export.hpp"
 #include "lsfont/bdf_import.hpp"
+#include "lsfont/bdf_reader.hpp"
+#include "lsfont/letterset_assembly.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -37,9 +41,11 @@ const std::vector<Bytes> small_kwv = {
      0x40, 2, 0, 0x80, 0x40, 2,    0, 0x80, 0x40, 2,    0, 0x80, 0x40},
 };
 
-// The names and encodings are code page 437's; char34 has no rows, so no glyph.
+// The names and encodings are code page 437's; char34 has no rows, so no glyph. The dollar
+// is wider than the advance of 8 and gets its own, which makes the font proportional; no
+// capital says where the baseline is, so it is the cell's bottom.
 const std::string small_bdf = R"(STARTFONT 2.1
-FONT -lettersets-SMALL-medium-r-normal--5-50-72-72-m-80-iso10646-1
+FONT -lettersets-SMALL-medium-r-normal--5-50-72-72-p-110-iso10646-1
 SIZE 5 72 72
 FONTBOUNDINGBOX 10 6 0 -1
 STARTPROPERTIES 15
@@ -49,8 +55,8 @@ PIXEL_SIZE 5
 POINT_SIZE 50
 RESOLUTION_X 72
 RESOLUTION_Y 72
-SPACING "M"
-AVERAGE_WIDTH 80
+SPACING "P"
+AVERAGE_WIDTH 110
 CHARSET_REGISTRY "ISO10646"
 CHARSET_ENCODING "1"
 LETTERSET_FORM "KWs"
@@ -89,8 +95,8 @@ BITMAP
 ENDCHAR
 STARTCHAR dollar
 ENCODING 36
-SWIDTH 1600 0
-DWIDTH 8 0
+SWIDTH 2200 0
+DWIDTH 11 0
 BBX 10 6 0 -1
 BITMAP
 8040
@@ -136,6 +142,88 @@ TEST(BdfExport, KwvGlyphsGiveTheSameDotsAndAnUnusualSpacingRecordTravelsAsHex) {
     std::vector<Bytes> respaced = small_kwv;
     respaced[0] = lscore::build_spacing_record(LettersetForm::kwv, 9, 5);
     EXPECT_EQ(back.letterset->file, lstest::make_letterset(LettersetForm::kwv, respaced));
+}
+
+// A letterset of dot height 8 and spacing 4 whose glyphs (code, rows, width) are full
+// blocks of dots, reaching from the top of the cell.
+Bytes block_letterset(const std::vector<std::array<int, 3>>& blocks) {
+    int highest = 33;
+    for (const auto& b : blocks)
+        highest = std::max(highest, b[0]);
+    std::vector<lsfont::GlyphRows> glyphs(static_cast<std::size_t>(highest - 32));
+    for (const auto& [code, rows, width] : blocks) {
+        lsfont::GlyphRows& g = glyphs[static_cast<std::size_t>(code - 33)];
+        lsfont::shape_glyph(g, rows, width);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x)
+                lsfont::set_dot(g, y, x);
+    }
+    lsfont::LettersetPlan plan;
+    plan.spacing = 4;
+    plan.dot_height = 8;
+    lsfont::AssemblyResult made = lsfont::assemble_letterset(glyphs, plan);
+    EXPECT_TRUE(made.letterset) << made.error;
+    return made.letterset ? made.letterset->file : Bytes{};
+}
+
+// The baseline comes from the letterset's capitals, every glyph keeps its rows from the
+// cell's top, and reading the font back gives the letterset byte for byte.
+TEST(BdfExport, TheBaselineSitsUnderTheCapitals) {
+    const struct {
+        const char* what;
+        std::vector<std::array<int, 3>> blocks;
+        int ascent, descent;
+    } cases[] = {
+        {"under H, whatever the other capitals do",
+         {{'A', 7, 3}, {'B', 7, 3}, {'H', 6, 3}, {'g', 8, 3}},
+         6,
+         2},
+        {"without H, under most capitals", {{'A', 5, 3}, {'B', 7, 3}, {'C', 5, 3}}, 5, 3},
+        {"without capitals, the cell's bottom", {{'!', 5, 1}}, 8, 0},
+        {"below the cell, where the glyphs reach lower", {{'H', 7, 3}, {'g', 10, 3}}, 7, 3},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = block_letterset(c.blocks);
+        const std::string text = lsfont::export_bdf(load(file), "B");
+        lsfont::BdfReadResult read = lsfont::read_bdf(text);
+        ASSERT_TRUE(read.font) << c.what << ": " << lsfont::describe(read.error);
+        EXPECT_EQ(read.font->property("FONT_ASCENT")->integer, c.ascent) << c.what;
+        EXPECT_EQ(read.font->property("FONT_DESCENT")->integer, c.descent) << c.what;
+        for (const lsfont::BdfGlyph& g : read.font->glyphs) {
+            if (g.box.height > 0) {
+                EXPECT_EQ(g.box.y + g.box.height, c.ascent) << c.what << ", " << g.encoding;
+            }
+        }
+        lsfont::ImportResult back = lsfont::import_bdf(text, {});
+        ASSERT_TRUE(back.letterset) << c.what << ": " << lsfont::describe(back.error);
+        EXPECT_EQ(back.letterset->file, file) << c.what;
+    }
+}
+
+// Glyphs that fit the spacing's advance share it, a character cell; a wider one advances
+// by its width and a blank column, and the console cell (AVERAGE_WIDTH) holds it.
+TEST(BdfExport, EveryAdvanceHoldsItsGlyph) {
+    const struct {
+        const char* what;
+        std::vector<std::array<int, 3>> blocks;
+        std::string spacing;
+        long long average;
+        std::map<long long, int> advances;
+    } cases[] = {
+        {"a cell", {{'H', 6, 4}, {'I', 6, 5}}, "C", 50, {{32, 5}, {'H', 5}, {'I', 5}}},
+        {"proportional", {{'H', 6, 4}, {'W', 6, 9}}, "P", 100, {{32, 5}, {'H', 5}, {'W', 10}}},
+    };
+    for (const auto& c : cases) {
+        lsfont::BdfReadResult read =
+            lsfont::read_bdf(lsfont::export_bdf(load(block_letterset(c.blocks)), "B"));
+        ASSERT_TRUE(read.font) << c.what;
+        EXPECT_EQ(read.font->property("SPACING")->text, c.spacing) << c.what;
+        EXPECT_EQ(read.font->property("AVERAGE_WIDTH")->integer, c.average) << c.what;
+        std::map<long long, int> advances;
+        for (const lsfont::BdfGlyph& g : read.font->glyphs)
+            advances[g.encoding] = g.advance.value_or(-1);
+        EXPECT_EQ(advances, c.advances) << c.what;
+    }
 }
 
 TEST(BdfExport, FamilyComesFromTheFileName) {

@@ -10,6 +10,8 @@
 #include "lsoldstyle/conversion_tool.hpp"
 #include "sample_font.hpp"
 
+#include <array>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +39,7 @@ TEST(LsfontProgram, ExportsAndImportsFilesByTheirLettersetNames) {
     EXPECT_EQ(r.status, 0);
     r = run(dir, {"import", "sample.bdf", "back"});
     EXPECT_EQ(r.err, "lsfont: sample.bdf: 99 records of a letterset, as lsfont wrote them\n"
-                     "lsfont: back.kv: written: KWs, dot height 16, character spacing 18\n");
+                     "lsfont: back.kv: written: KWs, dot height 16, character spacing 4\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lstest::read_file(dir.file("back.kv")), sample);
 
@@ -100,6 +102,66 @@ TEST(LsfontProgram, ExportsAnOldStyleLettersetWithItsDots) {
     r = run(dir, {"import", "old.bdf", "new.kv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(trimmed_glyphs(lstest::read_file(dir.file("new.kv"))), trimmed_glyphs(sample));
+}
+
+// A BDF font of someone else's (no LETTERSET_ properties, so FreeType reads it) whose
+// glyphs are one row each: (code, x offset, width), every dot set.
+Bytes foreign_bdf(const std::vector<std::array<int, 3>>& glyphs) {
+    std::string text = "STARTFONT 2.1\nFONT -x-test-medium-r-normal--8-80-72-72-p-40-iso10646-1\n"
+                       "SIZE 8 72 72\nFONTBOUNDINGBOX 400 2 -4 0\nSTARTPROPERTIES 4\n"
+                       "FONT_ASCENT 2\nFONT_DESCENT 0\nCHARSET_REGISTRY \"ISO10646\"\n"
+                       "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS " +
+                       std::to_string(glyphs.size()) + "\n";
+    for (const auto& [code, x, width] : glyphs) {
+        text += "STARTCHAR c" + std::to_string(code) + "\nENCODING " + std::to_string(code) +
+                "\nSWIDTH 500 0\nDWIDTH 4 0\nBBX " + std::to_string(width) + " 1 " +
+                std::to_string(x) + " 0\nBITMAP\n";
+        std::string row;
+        for (int left = width; left > 0; left -= 8) {
+            const int byte = (0xFF00 >> std::min(left, 8)) & 0xFF;
+            row += "0123456789ABCDEF"[byte >> 4];
+            row += "0123456789ABCDEF"[byte & 15];
+        }
+        text += row + "\nENDCHAR\n";
+    }
+    return text_bytes(text + "ENDFONT\n");
+}
+
+// No dot is lost: a glyph reaching left of its pen origin is moved right whole and named;
+// one wider than a letterset holds refuses the font by name, or is cut when asked.
+TEST(LsfontProgram, GlyphsOutsideTheCellAreMovedOrRefused) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("left.bdf"), foreign_bdf({{'A', -3, 5}, {'B', 0, 2}}));
+    lstest::RunResult r = run(dir, {"import", "left.bdf", "left"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsfont: left.bdf: 2 glyphs at 8 pixels per em, its bitmaps\n"
+                     "lsfont: left.bdf: lacks 33 (!) to 64 (@), 67 (C) to 131 (\xC3\xA2)\n"
+                     "lsfont: left.bdf: moved 65 (A) right by 3 columns: its dots reach left of "
+                     "its pen origin\n"
+                     "lsfont: left.bdf: character spacing 4: the font has no space: the widest "
+                     "glyph's width, 5 dots, less one\n"
+                     "lsfont: left.kv: written: KWs, dot height 2, character spacing 4\n");
+    lscore::LoadResult loaded = lscore::parse_letterset(lstest::read_file(dir.file("left.kv")),
+                                                        lscore::AcceptedForms::kws_and_kws_short);
+    ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
+    Bytes rows(2 * 8);
+    ASSERT_EQ(lscore::decode_glyph(loaded.image, 'A' - 32, rows, 8), 2);
+    EXPECT_EQ(rows[8], 0xF8); // all five dots, from the cell's left edge
+
+    lstest::write_file(dir.file("wide.bdf"), foreign_bdf({{'A', 0, 330}, {'B', -2, 321}}));
+    r = run(dir, {"import", "wide.bdf", "wide"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lsfont: wide.bdf: wider than the 320 dots a letterset glyph holds, in "
+                     "dots: 65 (A) 330, 66 (B) 321: give a smaller font, or --clip to cut "
+                     "them\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("wide.kv")));
+    r = run(dir, {"import", "wide.bdf", "wide", "--clip"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("lsfont: wide.bdf: clipped 65 (A): 330 dots wide, cut at the 320 a "
+                         "letterset glyph holds\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("clipped 66 (B): 321 dots wide"), std::string::npos) << r.err;
 }
 
 TEST(LsfontProgram, HelpAndVersion) {
@@ -223,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"import", dejavu, "out", "--size", "300"},
                 {},
                 "lsfont: " + dejavu +
-                    ": at 300 pixels per em the cell is 350 rows, more than the 255 of a "
-                    "letterset: give a smaller --size\n"}));
+                    ": at 300 pixels per em the cell is 311 rows, more than the 255 of a "
+                    "letterset: the largest size that fits is 245\n"}));
 
 } // namespace

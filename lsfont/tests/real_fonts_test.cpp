@@ -1,4 +1,4 @@
-// Fonts no one here drew, from Debian's packages: outlines against an independent 1-bit
+// Fonts no one here drew, from Debian's packages: outlines against another program's 1-bit
 // rendering (otf2bdf, which draws with FreeType too, unhinted on both sides), and one
 // bitmap font as PCF and as OTB, which must give the same letterset dot for dot.
 #include "font_test_tools.hpp"
@@ -98,31 +98,48 @@ TEST_P(OutlineFonts, MatchOtf2bdfDotForDotFromThePenOrigin) {
 
     const std::vector<fonttest::Dots> glyphs =
         fonttest::letterset_glyphs(lstest::read_file(dir.file("font.kv")));
+    // otf2bdf's glyphs as dots, with their leftmost dot against the pen origin.
+    struct Theirs {
+        Ink ink;
+        int left = 0;
+    };
+    std::map<int, Theirs> theirs_by_code;
+    for (int code = 33; code < 33 + static_cast<int>(glyphs.size()); ++code) {
+        const auto it = by_unicode.find(*lsfont::unicode_of(lsfont::CodePage::cp437, code));
+        if (it == by_unicode.end() || it->second->box.height == 0)
+            continue;
+        const lsfont::BdfGlyph& g = *it->second;
+        fonttest::Dots dots;
+        dots.rows = g.box.height;
+        dots.columns = g.box.width;
+        for (int y = 0; y < g.box.height; ++y)
+            for (int x = 0; x < g.box.width; ++x)
+                dots.dots.push_back((g.bitmap[y * g.row_bytes() + x / 8] >> (7 - x % 8)) & 1);
+        Theirs t;
+        t.ink = ink_of(dots);
+        if (t.ink.dots.rows == 0)
+            continue;
+        t.left = g.box.x + t.ink.left;
+        theirs_by_code[code] = t;
+    }
     int compared = 0;
     for (int code = 33; code < 33 + static_cast<int>(glyphs.size()); ++code) {
         const fonttest::Dots& mine = glyphs[code - 33];
-        const auto it = by_unicode.find(*lsfont::unicode_of(lsfont::CodePage::cp437, code));
-        if (it == by_unicode.end()) {
+        if (!by_unicode.contains(*lsfont::unicode_of(lsfont::CodePage::cp437, code))) {
             EXPECT_EQ(mine.rows, 0) << "code " << code;
             continue;
         }
-        const lsfont::BdfGlyph& g = *it->second;
-        if (g.box.height == 0)
+        const auto it = theirs_by_code.find(code);
+        if (it == theirs_by_code.end())
             continue;
-        // otf2bdf rounds the box it gives a glyph on its own, so a glyph's box may sit rows
-        // off from where FreeType's bitmap puts it (the 'i' at 8 pixels, the 'u' at 218):
-        // the dots must agree, their column within two. Dots left of the pen origin lie
-        // outside the cell.
-        fonttest::Dots theirs;
-        theirs.rows = g.box.height;
-        theirs.columns = g.box.width;
-        for (int y = 0; y < g.box.height; ++y)
-            for (int x = 0; x < g.box.width; ++x)
-                theirs.dots.push_back(g.box.x + x >= 0 &&
-                                      ((g.bitmap[y * g.row_bytes() + x / 8] >> (7 - x % 8)) & 1));
-        const Ink a = ink_of(mine), b = ink_of(theirs);
-        EXPECT_EQ(fonttest::picture(a.dots), fonttest::picture(b.dots)) << "code " << code;
-        EXPECT_LE(std::abs(a.left - (g.box.x + b.left)), 2) << "code " << code;
+        const Theirs& t = it->second;
+        // Every dot, at its exact column, moved right as far as it reaches left of the pen
+        // origin. otf2bdf places each glyph's box by its own rounding of the outline's
+        // bounds, not by FreeType's bitmap, so a box may sit up to three rows off (the 'i'
+        // at 8 pixels, the 'u' at 245): the rows are checked against FreeType itself.
+        const Ink a = ink_of(mine);
+        EXPECT_EQ(fonttest::picture(a.dots), fonttest::picture(t.ink.dots)) << "code " << code;
+        EXPECT_EQ(a.left, t.left + std::max(0, -t.left)) << "code " << code;
         ++compared;
     }
     EXPECT_GE(compared, 94);
@@ -156,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--size", "16"},
                     "fonts-unifont"}));
 
-// What went wrong through BDF: the cell of a proportional font is its ascent and descent,
-// the glyphs are as wide as their dots from the pen origin, and the report says what was
-// lost.
+// What went wrong through BDF: the cell of a proportional font tops at its highest dot
+// and reaches down to its descent, the glyphs are as wide as their dots from the pen
+// origin, and the report names the glyph moved right and how the spacing was chosen.
 TEST(OutlineFonts, DejaVuSansAt16HasTheCellOfItsGlyphs) {
     const std::string font = dejavu + "DejaVuSans.ttf";
     if (!std::filesystem::exists(font))
@@ -169,9 +186,11 @@ TEST(OutlineFonts, DejaVuSansAt16HasTheCellOfItsGlyphs) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "lsfont: " + font + ": 99 glyphs at 16 pixels per em, hinted\n" +
                          "lsfont: " + font +
-                         ": clipped 106 (j): reaches 1 dot left of its pen origin, outside the "
-                         "cell\n" +
-                         "lsfont: dv.kv: written: KWs, dot height 19, character spacing 4\n");
+                         ": moved 106 (j) right by 1 column: its dots reach left of its pen "
+                         "origin\n" +
+                         "lsfont: " + font +
+                         ": character spacing 4: the space's advance, 5 dots, less one\n" +
+                         "lsfont: dv.kv: written: KWs, dot height 17, character spacing 4\n");
     const std::vector<fonttest::Dots> glyphs =
         fonttest::letterset_glyphs(lstest::read_file(dir.file("dv.kv")));
     ASSERT_EQ(glyphs.size(), 99u);
@@ -182,7 +201,31 @@ TEST(OutlineFonts, DejaVuSansAt16HasTheCellOfItsGlyphs) {
             if (a.at(x, y))
                 width = std::max(width, x + 1);
     EXPECT_EQ(width, 11) << fonttest::picture(a);
-    EXPECT_EQ(a.rows, 15); // the ascent: a capital sits on the baseline
+    EXPECT_EQ(a.rows, 13); // from the highest dot: a capital sits on the baseline
+}
+
+// The largest size is the one whose glyphs fit 255 rows: one size more is refused with it,
+// and --dot-height 255 takes it.
+TEST(OutlineFonts, TheLargestSizeIsSetByTheGlyphs) {
+    const std::string font = dejavu + "DejaVuSans.ttf";
+    if (!std::filesystem::exists(font))
+        GTEST_SKIP() << "needs " << font << " (package fonts-dejavu-core)";
+    lstest::TempDir dir;
+    lstest::RunResult r = lstest::run_program(
+        "lsfont", {"import", font, "big", "--dot-height", "255"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int largest = reported_size(r.err);
+    EXPECT_GE(largest, 240) << r.err; // the ascent alone would stop at 218
+    EXPECT_NE(r.err.find("dot height 255,"), std::string::npos) << r.err;
+    for (int size : {largest + 1, 400}) {
+        r = lstest::run_program("lsfont", {"import", font, "x", "--size", std::to_string(size)},
+                                {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.ends_with(" of a letterset: the largest size that fits is " +
+                                    std::to_string(largest) + "\n"))
+            << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.kv")));
 }
 
 // Glyphs that reach below the font's descent (tiny hinted sizes, some bitmap fonts) raise
@@ -290,6 +333,8 @@ TEST(BitmapFonts, TerminusAsPcfAndAsOtbGivesOneLetterset) {
         lstest::run_program("lsfont", {"import", pcf, "pcf.kv"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "lsfont: " + pcf + ": 99 glyphs at 16 pixels per em, its bitmaps\n" +
+                         "lsfont: " + pcf +
+                         ": character spacing 7: the space's advance, 8 dots, less one\n" +
                          "lsfont: pcf.kv: written: KWs, dot height 16, character spacing 7\n");
     r = lstest::run_program("lsfont", {"import", otb, "otb.kv", "--size", "16"},
                             {"", dir.path, {}});

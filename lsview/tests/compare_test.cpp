@@ -49,13 +49,21 @@ TEST(Compare, FramesEachGlyphToItsOwnWidthAndNotesWhatIsMissing) {
                                         "#.#  (not in R)", "...", "..."}));
 }
 
-TEST(Compare, SheetHasBothGlyphsUnderTheirCode) {
-    const lsview::ComparePicture p = lsview::compare_picture(left_view(), right_view(), 1);
-    // A cell: the label (7 rows) over frames of the dot height, 2 dots of gap around.
-    ASSERT_EQ(p.height, 1u + (7 + 3 + 2) + 1);
+TEST(Compare, SheetNamesBothFilesAndHasBothGlyphsUnderTheirCode) {
+    const lsview::ComparePicture p =
+        lsview::compare_picture(left_view(), right_view(), 1, "L", "R");
+    // A band of 7 rows naming the files, then a cell: the label (7 rows) over frames of the
+    // dot height, 2 dots of gap around.
+    ASSERT_EQ(p.height, 1u + 7 + 1 + (7 + 3 + 2) + 1);
     ASSERT_EQ(p.pixels.size(), p.width * p.height);
     auto at = [&](std::uint64_t x, std::uint64_t y) { return p.pixels[y * p.width + x]; };
-    const std::uint64_t top = 1 + 7; // first glyph row of the first cell
+    // "L | R" from dot 2 of the band: the stem of the L, the bar, the R's top.
+    EXPECT_EQ(at(1 + 2, 1 + 1), lsview::SHADE_DOT);
+    EXPECT_EQ(at(1 + 3, 1 + 1), lsview::SHADE_BEYOND);
+    EXPECT_EQ(at(1 + 2 + 8 + 1, 1 + 3), lsview::SHADE_DOT);
+    EXPECT_EQ(at(1 + 2 + 16, 1 + 1), lsview::SHADE_DOT);
+    const std::uint64_t band = 7 + 1;
+    const std::uint64_t top = band + 1 + 7; // first glyph row of the first cell
     // '!' of the left at the cell's dot 2; the right's 3 dots after a gap of 2.
     EXPECT_EQ(at(1 + 2, top), lsview::SHADE_DOT);
     EXPECT_EQ(at(1 + 2, top + 2), lsview::SHADE_DOT);
@@ -66,8 +74,8 @@ TEST(Compare, SheetHasBothGlyphsUnderTheirCode) {
     const std::uint64_t second = 1 + p.width / lsview::COMPARE_COLUMNS;
     EXPECT_EQ(at(second + 2 + 3 + 2, top), lsview::SHADE_ABSENT);
     // The label "33": the top row of a 3 is three dots.
-    EXPECT_EQ(at(1 + 2, 2), lsview::SHADE_DOT);
-    EXPECT_EQ(at(1 + 4, 2), lsview::SHADE_DOT);
+    EXPECT_EQ(at(1 + 2, band + 2), lsview::SHADE_DOT);
+    EXPECT_EQ(at(1 + 4, band + 2), lsview::SHADE_DOT);
 }
 
 TEST(Compare, ProgramWritesTheSheetAndDrawsInTheTerminal) {

@@ -4,11 +4,13 @@
 #include "png_sheet.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
+#include "sheet_text.hpp"
 #include "temp_dir.hpp"
 
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/host_file.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,46 +34,44 @@ const std::string old_style_summary =
     lines({"Form: old style", "Records: 2 (2 glyphs)", "Cell: 3 dots x 2 bands", "Dot height: 11",
            "Character spacing: 4", "Tallest glyph: 10 rows", "Widest row: 3 dots (1 byte)"});
 
-// Glyph 34 of the sample in '#' and '.', over the box of 10 columns and 7 rows.
-const std::string sample_34_ascii =
-    lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows", "..........", "..........",
-           "#.#.......", ".#........", "..........", "..........", ".........."});
+// Glyph 34 of the sample in '#' and '.', over its own 3 columns and the dot height of 7.
+const std::string sample_34_ascii = lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows",
+                                           "...", "...", "#.#", ".#.", "...", "...", "..."});
 
-// All three glyphs of the sample: 33 is wider than the box, 35 is blank.
+// All three glyphs of the sample: 33 is wider than spacing + 1, 35 is blank and one column.
 const std::string sample_ascii =
     lines({"", "Character '!' (33, 0x21): 24 dots wide, 6 rows", "........................",
            "########################", ".#.#.#.#................", "#......................#",
            "#......................#", "########################", "........................"}) +
     sample_34_ascii +
-    lines({"", "Character '#' (35, 0x23): 0 dots wide, 4 rows", "..........", "..........",
-           "..........", "..........", "..........", "..........", ".........."});
+    lines({"", "Character '#' (35, 0x23): 0 dots wide, 4 rows", ".", ".", ".", ".", ".", ".", "."});
 
 const std::string old_style_ascii = lines({"",
                                            "Character '!' (33, 0x21): 3 dots wide, 10 rows",
-                                           "#....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".....",
-                                           ".#...",
-                                           ".....",
-                                           "..#..",
-                                           ".....",
+                                           "#..",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           "...",
+                                           ".#.",
+                                           "...",
+                                           "..#",
+                                           "...",
                                            "",
                                            "Character '\"' (34, 0x22): 1 dot wide, 8 rows",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           "#....",
-                                           ".....",
-                                           ".....",
-                                           "....."});
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           "#",
+                                           ".",
+                                           ".",
+                                           "."});
 
 struct FormCase {
     const char* name;
@@ -111,9 +111,8 @@ TEST(Lsview, DrawsTheChosenCharactersInHalfBlocks) {
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"),
                        lsview_test::sample_new_style(LettersetForm::kws_short));
-    const std::string glyph_34 =
-        lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows", "┌──────────┐", "│          │",
-               "│▀▄▀       │", "│          │", "│          │", "└──────────┘"});
+    const std::string glyph_34 = lines({"", "Character '\"' (34, 0x22): 3 dots wide, 4 rows",
+                                        "┌───┐", "│   │", "│▀▄▀│", "│   │", "│   │", "└───┘"});
     // The name as the other programs take it: ".kv" added, letter case ignored.
     lstest::RunResult r = lstest::run_program("lsview", {"font", "\"", "0x22"}, {"", dir.path, {}});
     EXPECT_EQ(r.out, new_style_summary("KWs") + glyph_34 + glyph_34);
@@ -243,7 +242,9 @@ TEST_P(Sheet, IsTheViewsRowsAsAGreyPng) {
     EXPECT_EQ(png->at(0, 0), lsview::SHADE_GRID);
     // Glyph 33's top left dot: row 1 of the new style's glyph, row 0 of the old style's.
     const unsigned dot_y = view.form == LettersetForm::old_style ? 0 : 1;
-    EXPECT_EQ(png->at(1 + layout.cell_columns * 3 + 1 + 1, 1 + dot_y * 3 + 1), lsview::SHADE_DOT);
+    EXPECT_EQ(
+        png->at(1 + layout.cell_columns * 3 + 1 + 1, 1 + (lsview::LABEL_ROWS + dot_y) * 3 + 1),
+        lsview::SHADE_DOT);
     EXPECT_EQ(png->at(png->width - 2, png->height - 2), lsview::SHADE_ABSENT); // code 47
     std::vector<std::uint8_t> row(layout.width);
     for (unsigned y = 0; y < png->height; ++y) {
@@ -266,7 +267,7 @@ TEST(Lsview, DrawsTheChosenCharactersAfterTheSheet) {
     lstest::RunResult r = lstest::run_program(
         "lsview", {"FONT.kv", "--png", "sheet.png", "--ascii", "34"}, {"", dir.path, {}});
     EXPECT_EQ(r.out,
-              new_style_summary("KWS") + "Wrote sheet.png (1553 x 30 pixels)\n" + sample_34_ascii);
+              new_style_summary("KWS") + "Wrote sheet.png (1553 x 58 pixels)\n" + sample_34_ascii);
     EXPECT_EQ(r.status, 0);
 }
 
@@ -298,6 +299,34 @@ TEST(Lsview, ASheetWithoutMemoryForItSaysSo) {
                          " pixels finds not enough memory: try a smaller --scale\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+}
+
+// A sheet too big at the default scale is drawn smaller, and says so; one asked for at a
+// scale is still refused when it is too big.
+TEST(Lsview, ASheetTooBigAtTheDefaultScaleIsDrawnToFit) {
+    lstest::TempDir dir;
+    // One glyph of a row of 130 bytes, its last dot at column 1032: 16 cells of 1033 dots
+    // pass 65535 pixels across at 4 pixels a dot.
+    lstest::write_file(
+        dir.file("WIDE.kv"),
+        lstest::make_letterset(LettersetForm::kws_short,
+                               {lscore::build_spacing_record(LettersetForm::kws_short, 7, 1),
+                                {1, 0, 130, 0x55, 127, 0x00, 0x00, 0x00, 0x80}}));
+    lstest::RunResult r =
+        lstest::run_program("lsview", {"WIDE.kv", "--png", "s.png"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsview: s.png: drawn at 3 pixels a dot, so that the sheet fits\n");
+    EXPECT_TRUE(r.out.ends_with("Wrote s.png (49601 x 26 pixels)\n")) << r.out;
+
+    r = lstest::run_program("lsview", {"WIDE.kv", "--png", "t.png", "--scale", "4"},
+                            {"", dir.path, {}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.png")));
+
+    r = lstest::run_program("lsview", {"WIDE.kv", "--compare", "WIDE.kv", "--png", "c.png"},
+                            {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsview: c.png: drawn at 3 pixels a dot, so that the sheet fits\n");
 }
 
 TEST(Lsview, ASheetThatCannotBeWrittenWholeLeavesTheOldOne) {

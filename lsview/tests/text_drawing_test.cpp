@@ -1,5 +1,5 @@
-// Glyphs drawn in text, in the letterset's box of spacing + 1 columns and dot-height rows,
-// and the letterset's values as printed.
+// Glyphs drawn in text, each in a frame of its used width and the dot height, whatever the
+// spacing, and the letterset's values as printed.
 #include "fixtures.hpp"
 #include "text_drawing.hpp"
 
@@ -21,7 +21,7 @@ lsview::GlyphBitmap glyph_of(int code, const Picture& picture) {
     return glyph;
 }
 
-// A box of 5 columns (spacing 4) and 4 rows.
+// A dot height of 4 rows; the spacing of 4 sets no frame's width.
 lsview::LettersetView small_view() {
     lsview::LettersetView view;
     view.dot_height = 4;
@@ -42,34 +42,32 @@ void PrintTo(const DrawCase& c, std::ostream* os) {
 
 class Drawing : public testing::TestWithParam<DrawCase> {};
 
-TEST_P(Drawing, FillsTheBoxOrWhatTheGlyphNeeds) {
+TEST_P(Drawing, FramesTheGlyphsOwnWidthAndTheDotHeight) {
     const DrawCase& c = GetParam();
     EXPECT_EQ(lsview::draw_glyph(small_view(), glyph_of(65, c.glyph), c.mode), c.lines);
 }
 
 const Picture inside = {".#.", "#.#", "###"};
-// Two columns wider and one row taller than the box.
+// Wider than spacing + 1 and one row taller than the dot height.
 const Picture beyond = {"......#", ".......", ".......", ".......", "#.....#"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Drawing,
-    testing::Values(
-        DrawCase{"inside_ascii", inside, DrawMode::ascii, {".#...", "#.#..", "###..", "....."}},
-        DrawCase{"inside_blocks",
-                 inside,
-                 DrawMode::half_blocks,
-                 {"┌─────┐", "│▄▀▄  │", "│▀▀▀  │", "└─────┘"}},
-        DrawCase{"beyond_ascii",
-                 beyond,
-                 DrawMode::ascii,
-                 {"......#", ".......", ".......", ".......", "#.....#"}},
-        // Dashed where the glyph leaves the box: the last two columns, the
-        // line of row 4.
-        DrawCase{"beyond_blocks",
-                 beyond,
-                 DrawMode::half_blocks,
-                 {"┌─────┄┄┐", "│      ▀│", "│       │", "┆▀     ▀┆", "└─────┄┄┘"}},
-        DrawCase{"blank", {}, DrawMode::half_blocks, {"┌─────┐", "│     │", "│     │", "└─────┘"}}),
+    testing::Values(DrawCase{"inside_ascii", inside, DrawMode::ascii, {".#.", "#.#", "###", "..."}},
+                    DrawCase{"inside_blocks",
+                             inside,
+                             DrawMode::half_blocks,
+                             {"┌───┐", "│▄▀▄│", "│▀▀▀│", "└───┘"}},
+                    DrawCase{"beyond_ascii",
+                             beyond,
+                             DrawMode::ascii,
+                             {"......#", ".......", ".......", ".......", "#.....#"}},
+                    // Dashed only on the line below the dot height; nothing marks the width.
+                    DrawCase{"beyond_blocks",
+                             beyond,
+                             DrawMode::half_blocks,
+                             {"┌───────┐", "│      ▀│", "│       │", "┆▀     ▀┆", "└───────┘"}},
+                    DrawCase{"blank", {}, DrawMode::half_blocks, {"┌─┐", "│ │", "│ │", "└─┘"}}),
     [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.what); });
 
 TEST(GlyphTitle, NamesTheCharacterAndItsSize) {

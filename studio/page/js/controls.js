@@ -6,7 +6,7 @@ import {
   baseName, canRedo, canUndo, closeStep, createDocument, current, editGlyph, editList,
   glyphOf, hasEdits, isDirty, markSaved, redo, replaceLetterset, settle, undo,
 } from './document.js';
-import { cellSize, dotAt, drawCell, drawEditor } from './drawing.js';
+import { cellSize, dotAt, drawCell, drawEditor, editorSize } from './drawing.js';
 import {
   canWriteFiles, download, droppedFiles, pickWithHandles, readFile, save, saveAs,
 } from './files.js';
@@ -126,7 +126,7 @@ function renderGrid() {
 }
 
 function editorScale(letterset, glyph) {
-  const { columns, rows } = cellSize(letterset, glyph);
+  const { columns, rows } = editorSize(letterset, glyph);
   const fit = Math.floor(Math.min(640 / columns, 480 / rows));
   return Math.max(2, Math.min(24, fit));
 }
@@ -136,12 +136,12 @@ function renderEditor() {
   const { letterset } = current(t.doc);
   const glyph = glyphOf(t.doc, t.selected);
   $('editor-title').textContent = glyph ? `Glyph ${codeLabel(t.selected)}` : 'No glyph';
-  const size = cellSize(letterset, glyph);
+  const size = editorSize(letterset, glyph);
   // Room for one more row and column, so a dot can be added past the glyph.
   const columns = Math.min(size.columns + 1, MAX_DOTS);
   const rows = Math.min(size.rows + 1, MAX_ROWS);
-  $('editor-values').textContent = `dot height ${letterset.dotHeight}, character spacing ` +
-    `${letterset.spacing}` + (glyph ? `; this glyph ${glyph.rows} rows, ${glyph.width} dots wide` : '');
+  $('editor-values').textContent = `dot height ${letterset.dotHeight} (red), character spacing ` +
+    `${letterset.spacing} (a space is ${letterset.spacing + 1} dots wide, blue)` + (glyph ? `; this glyph ${glyph.rows} rows, ${glyph.width} dots wide` : '');
   const scale = editorScale(letterset, glyph);
   drawEditor($('editor'), letterset, glyph, columns, rows, scale, cursor);
   $('editor').dataset.scale = String(scale);
@@ -337,7 +337,7 @@ function changeGlyph(change, sameStep = false) {
 }
 
 function boxOf(glyph) {
-  return cellSize(current(tab().doc).letterset, glyph);
+  return editorSize(current(tab().doc).letterset, glyph);
 }
 
 function stepHistory(back) {

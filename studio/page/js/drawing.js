@@ -1,6 +1,8 @@
 // Glyphs on canvases: the small ones of the grid and the large one of the editor. Paper
-// inside the letterset's box (the character spacing across, the dot height down), a
-// lighter shade past it, dots in black.
+// over each glyph's own used width (its left edge to its rightmost dot) down to the dot
+// height, a lighter shade past it, dots in black. The files say where the space record's
+// dot is, not how far the application steps from letter to letter, so no glyph is framed
+// by the character spacing.
 import { hasDot } from './glyph.js';
 
 // Colours as the canvas stores them (RGBA bytes, little-endian words).
@@ -9,11 +11,21 @@ const PAPER = rgba(255, 255, 255);
 const BEYOND = rgba(228, 228, 228);
 const DOT = rgba(17, 17, 17);
 const GRID = '#c8c8c8';
-const BOX_EDGE = '#d04040';
+const DOT_HEIGHT_EDGE = '#d04040';
+const SPACE_EDGE = '#4080c0';
 const CURSOR = '#2060d0';
 
-// The columns and rows a cell shows: the box, or more where a glyph reaches past it.
+// The columns and rows a grid cell shows: the glyph's used width, down to the dot height
+// or further where the glyph reaches below it.
 export function cellSize(letterset, glyph) {
+  const columns = Math.max(glyph ? glyph.width : 0, 1);
+  const rows = Math.max(letterset.dotHeight, glyph ? glyph.rows : 0, 1);
+  return { columns, rows };
+}
+
+// The room the editor and its tools (invert, flip) work in: at least as wide as a space,
+// spacing + 1 dots, so that an empty glyph can be drawn, and as wide as the glyph.
+export function editorSize(letterset, glyph) {
   const columns = Math.max(letterset.spacing + 1, glyph ? glyph.width : 0, 1);
   const rows = Math.max(letterset.dotHeight, glyph ? glyph.rows : 0, 1);
   return { columns, rows };
@@ -24,7 +36,7 @@ export function cellSize(letterset, glyph) {
 function dotPicture(letterset, glyph, columns, rows) {
   const picture = new ImageData(columns, rows);
   const pixels = new Uint32Array(picture.data.buffer);
-  const boxColumns = Math.min(letterset.spacing + 1, columns);
+  const boxColumns = Math.min(glyph ? glyph.width : 0, columns);
   const boxRows = Math.min(letterset.dotHeight, rows);
   for (let y = 0; y < rows; ++y) {
     const row = y * columns;
@@ -50,8 +62,9 @@ export function drawCell(canvas, letterset, glyph, columns, rows, scale) {
 
 let scratch = null;
 
-// The editor: every dot a square with a grid line between, the box's edges in red, and
-// the keyboard's cursor when it is in use.
+// The editor: every dot a square with a grid line between, the dot height's edge in red,
+// where a space would end (spacing + 1 dots) in blue, and the keyboard's cursor when it is
+// in use.
 export function drawEditor(canvas, letterset, glyph, columns, rows, scale, cursor) {
   const w = columns * scale;
   const h = rows * scale;
@@ -71,9 +84,10 @@ export function drawEditor(canvas, letterset, glyph, columns, rows, scale, curso
     for (let x = 1; x < columns; ++x) context.fillRect(x * scale, 0, 1, h);
     for (let y = 1; y < rows; ++y) context.fillRect(0, y * scale, w, 1);
   }
-  context.fillStyle = BOX_EDGE;
+  context.fillStyle = SPACE_EDGE;
   context.fillRect((letterset.spacing + 1) * scale - 1, 0, 2, Math.min(h, letterset.dotHeight * scale));
-  context.fillRect(0, letterset.dotHeight * scale - 1, Math.min(w, (letterset.spacing + 1) * scale), 2);
+  context.fillStyle = DOT_HEIGHT_EDGE;
+  context.fillRect(0, letterset.dotHeight * scale - 1, w, 2);
   if (cursor) {
     context.strokeStyle = CURSOR;
     context.lineWidth = 2;

@@ -234,7 +234,10 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         {{"lsfont", "export", "a.kv", "sheet.png"}, "sheet.png: is a PNG picture, not a BDF font"},
         {{"lsfont", "import", "a.bdf", "notes.txt"},
          "notes.txt: is a file of another kind, not a letterset"},
+        {{"lssample", "my.ttf"}, "my.ttf: is a font, not a letterset"},
+        {{"lssample", "notes.txt"}, "notes.txt: is a file of another kind, not a letterset"},
         {{"lsfont", "export", "b.kv", "a.bdf"}, nullptr},
+        {{"lssample", "b.kv"}, nullptr},
         {{"lsfont", "import", "a.bdf", "b.kv"}, nullptr},
         {{"lsview", "a.kv", "--png", "sheet.png"}, nullptr},
     };

@@ -25,7 +25,8 @@ bool holds_letterset(const std::string& path) {
         OldStyleInfo info;
         std::vector<std::uint8_t> widths;
         std::vector<std::uint8_t> bitmap;
-        return read_old_style(loaded.parsed.other_style_bytes, info, widths, bitmap) == 0 ||
+        return read_old_style(loaded.parsed.other_style_bytes, info, widths, bitmap) ==
+                   OldStyleStatus::read ||
                old_style_fault(loaded.parsed.other_style_bytes) == FormatFault::damaged_old_style;
     }
     case LoadStatus::incorrect_format:

@@ -338,16 +338,22 @@ TEST_P(ChangedAtTheLastMoment, NothingIsReplaced) {
     EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
 }
 
+// The batch programs with two workers, so that the file is read on one while this thread
+// writes, as in any run on a machine of several cores.
+int resize_run(std::span<const std::string_view> args) {
+    return lsresize::run_lsresize(args, 2);
+}
+int oldstyle_run(std::span<const std::string_view> args) {
+    return lsoldstyle::run_lsoldstyle(args, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, ChangedAtTheLastMoment,
     testing::Values(
         LastMoment{"lsspacing", lsspacing::run_lsspacing, "lsspacing", {"DIR/FONT.kv", "8", "10"}},
-        LastMoment{"lsresize", lsresize::run_lsresize, "lsresize", {"DIR/FONT.kv"}},
-        LastMoment{"lsresize_pattern_in_place",
-                   lsresize::run_lsresize,
-                   "lsresize",
-                   {"DIR/*.kv", "DIR/*.kv"}},
-        LastMoment{"lsoldstyle", lsoldstyle::run_lsoldstyle, "lsoldstyle", {"DIR/FONT.kv"}}),
+        LastMoment{"lsresize", resize_run, "lsresize", {"DIR/FONT.kv"}},
+        LastMoment{"lsresize_pattern_in_place", resize_run, "lsresize", {"DIR/*.kv", "DIR/*.kv"}},
+        LastMoment{"lsoldstyle", oldstyle_run, "lsoldstyle", {"DIR/FONT.kv"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 #ifndef _WIN32

@@ -59,18 +59,23 @@ namespace lscore {
 // and the path of a folder is held to 12 characters less.
 inline constexpr std::size_t SHORT_PATH_LIMIT = MAX_PATH - 12;
 
+// "\\?\" and "\\.\" start paths that name a device or are in the extended form already.
+[[nodiscard]] inline bool is_device_path(const std::wstring& path) {
+    auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    return path.size() >= 4 && separator(path[0]) && separator(path[1]) &&
+           (path[2] == L'?' || path[2] == L'.') && separator(path[3]);
+}
+
 // The "\\?\" form of an absolute path, which the system takes up to 32767 characters long
 // without a manifest or a setting, but resolves nothing in: no '/', ".", ".." or relative
-// part may be left in it. Device paths ("\\.\", "\\?\") stay as they are.
+// part may be left in it.
 [[nodiscard]] inline std::wstring extended_form(const std::wstring& full) {
-    auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    if (full.size() >= 4 && separator(full[0]) && separator(full[1]) &&
-        (full[2] == L'?' || full[2] == L'.') && separator(full[3]))
+    if (is_device_path(full))
         return full;
-    if (full.size() >= 3 && full[1] == L':' && separator(full[2]))
+    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\')
         return L"\\\\?\\" + full;
-    if (full.size() >= 2 && separator(full[0]) && separator(full[1]))
-        return L"\\\\?\\UNC\\" + full.substr(2); // \\server\share\... as \\?\UNC\server\share\...
+    if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\') // \\server\share\...
+        return L"\\\\?\\UNC\\" + full.substr(2);
     return full;
 }
 
@@ -80,6 +85,8 @@ inline constexpr std::size_t SHORT_PATH_LIMIT = MAX_PATH - 12;
 // path counts as long when it is long together with the current folder.
 [[nodiscard]] inline std::wstring system_path(std::string_view utf8) {
     std::wstring path = widen(utf8);
+    if (is_device_path(path))
+        return path; // the user's own, to the letter
     const std::wstring full = absolute_path(path);
     return full.size() < SHORT_PATH_LIMIT ? path : extended_form(full);
 }
@@ -87,7 +94,10 @@ inline constexpr std::size_t SHORT_PATH_LIMIT = MAX_PATH - 12;
 // The absolute form of a path for a call that takes no other (wine's ReplaceFileW), in the
 // extended form when it is long.
 [[nodiscard]] inline std::wstring absolute_system_path(std::string_view utf8) {
-    std::wstring full = absolute_path(widen(utf8));
+    std::wstring path = widen(utf8);
+    if (is_device_path(path))
+        return path;
+    std::wstring full = absolute_path(path);
     return full.size() < SHORT_PATH_LIMIT ? full : extended_form(full);
 }
 

@@ -115,6 +115,7 @@ function renderGrid() {
     button.dataset.code = String(code);
     button.setAttribute('aria-label', `Glyph ${codeLabel(code)}`);
     button.setAttribute('aria-pressed', String(code === t.selected));
+    button.tabIndex = code === t.selected ? 0 : -1;
     const canvas = document.createElement('canvas');
     const label = document.createElement('span');
     label.textContent = codeLabel(code);
@@ -180,9 +181,31 @@ function renderGlyphChange(code) {
 function select(code) {
   const t = tab();
   t.selected = code;
-  for (const button of $('grid').children)
-    button.setAttribute('aria-pressed', String(Number(button.dataset.code) === code));
+  for (const button of $('grid').children) {
+    const chosen = Number(button.dataset.code) === code;
+    button.setAttribute('aria-pressed', String(chosen));
+    button.tabIndex = chosen ? 0 : -1;
+  }
   renderEditor();
+}
+
+// The grid is one stop of the Tab key; the arrow keys, Home and End choose within it.
+function startGrid() {
+  $('grid').addEventListener('keydown', (event) => {
+    const steps = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
+    const buttons = [...$('grid').children];
+    const at = buttons.indexOf(event.target);
+    if (at < 0) return;
+    let to;
+    if (event.key in steps) to = at + steps[event.key];
+    else if (event.key === 'Home') to = 0;
+    else if (event.key === 'End') to = buttons.length - 1;
+    else return;
+    event.preventDefault();
+    const next = buttons[Math.max(0, Math.min(buttons.length - 1, to))];
+    select(Number(next.dataset.code));
+    next.focus();
+  });
 }
 
 // -- opening ---------------------------------------------------------------------------
@@ -483,6 +506,7 @@ function startOpening() {
 
 export function startControls() {
   startEditor();
+  startGrid();
   startTools();
   startPrograms();
   startOpening();

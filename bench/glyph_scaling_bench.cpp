@@ -3,6 +3,7 @@
 #include "lsresize/glyph_scaling.hpp"
 #include "lsresize/tests/glyph_drawing.hpp"
 #include "lsresize/tests/smoothing_reference.hpp"
+#include "lsresize/tests/word_smoothing.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // and writing: measuring, the spacing record, and every glyph decoded, scaled and encoded.
 // The sample letterset at the enlarge limits is the one bench/time_batch.sh times on disk.
 #include "lsresize/resize_tool.hpp"
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include <benchmark/benchmark.h>
 

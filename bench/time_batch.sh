@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times whole batch runs side by side: cp of the files, the I/O floor (bench/io_floor.cpp:
 # read each file, write twice its bytes through a temporary file and a rename), lsresize
-# (enlarge) and lsoldstyle, each into a new, empty folder, on two batches:
+# (enlarge) and lsoldstyle, on one thread and on several (--jobs), each into a new, empty
+# folder, on two batches:
 #   typical  lettersets imported from the system's PCF fonts at their own sizes
 #            (pcf2bdf, then lsfont import; Debian: xfonts-base, pcf2bdf, and optionally
 #            xfonts-75dpi and xfonts-100dpi for more sizes)
@@ -10,7 +11,8 @@
 # figure is the best and the median of the rounds, each ratio is against the floor.
 # Usage: bench/time_batch.sh [BIN_DIR] [ROUNDS]   (BIN_DIR defaults to build/bin)
 # Environment: TYPICAL_COUNT (400), LIMIT_COUNT (200), FONT_DIRS (the X11 font folders),
-# BATCH_WORK (a folder for the files; default a new one in /tmp).
+# BATCH_WORK (a folder for the files; default a new one in /tmp), JOBS (the worker counts
+# to time beside one thread; default "4 $(nproc)").
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 rounds=${2:-7}
@@ -70,15 +72,22 @@ time_one() {
   case $2 in
   cp) cp "$in"/*.kv "$out/" ;;
   floor) "$bin/ls_io_floor" "$out" "$in"/*.kv ;;
-  lsresize) "$bin/lsresize" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
-  lsoldstyle) "$bin/lsoldstyle" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
+  lsresize) "$bin/lsresize" --jobs 1 "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
+  lsoldstyle) "$bin/lsoldstyle" --jobs 1 "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
+  lsresize-j*) "$bin/lsresize" --jobs "${2#*-j}" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
+  lsoldstyle-j*) "$bin/lsoldstyle" --jobs "${2#*-j}" "$in/*.kv" "$out/*.*" >/dev/null 2>&1 ;;
   esac
   t1=$(now)
   [ "$(ls "$out" | wc -l)" -eq "$(ls "$in" | wc -l)" ] || { echo "time_batch.sh: $2 did not write every file" >&2; exit 1; }
   echo $((t1 - t0))
 }
 
+# lsresize and lsoldstyle on one thread, then with JOBS workers each (default: 4 and the
+# cores there are).
 tools=(cp floor lsresize lsoldstyle)
+for j in ${JOBS:-4 $(nproc)}; do
+  tools+=("lsresize-j$j" "lsoldstyle-j$j")
+done
 report() {
   local batch=$1 files bytes
   files=$(ls "$work/$batch" | wc -l)
@@ -90,12 +99,12 @@ report() {
     done
   done
   echo "$batch: $files lettersets, $(awk -v b="$bytes" 'BEGIN { printf "%.2f", b / 1e6 }') MB, $rounds rounds"
-  printf '  %-11s %9s %10s %11s %13s\n' "" "best ms" "median ms" "best/floor" "median/floor"
+  printf '  %-15s %9s %10s %11s %13s\n' "" "best ms" "median ms" "best/floor" "median/floor"
   local floor_stats
   floor_stats=$(stats ${times[floor]})
   for tool in "${tools[@]}"; do
     echo "$tool $(stats ${times[$tool]}) $floor_stats"
-  done | awk '{ printf "  %-11s %9.1f %10.1f %10.2fx %12.2fx\n", $1, $2 / 1e6, $3 / 1e6, $2 / $4, $3 / $5 }'
+  done | awk '{ printf "  %-15s %9.1f %10.1f %10.2fx %12.2fx\n", $1, $2 / 1e6, $3 / 1e6, $2 / $4, $3 / $5 }'
 }
 
 # stats NS...: the best and the median.

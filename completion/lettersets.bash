@@ -17,6 +17,7 @@ _lettersets_complete() {
     if [[ $cur == -* ]]; then
         local options="--help -h --version"
         case $program in
+        lsresize | lsoldstyle) options+=" --jobs" ;;
         lsview) options+=" --ascii --png --scale --compare" ;;
         lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records" ;;
         lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip" ;;
@@ -29,7 +30,7 @@ _lettersets_complete() {
     --codepage) COMPREPLY=($(compgen -W "437 850 latin1" -- "$cur")); return ;;
     --png) _lettersets_files "$cur"; return ;;
     --compare) _lettersets_files "$cur"; return ;;
-    --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records)
+    --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records | --jobs)
         return ;;
     esac
     case $program in

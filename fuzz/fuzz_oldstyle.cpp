@@ -46,7 +46,7 @@ void check_old_style(const LettersetImage& image, const lsoldstyle::Conversion& 
     FUZZ_CHECK(converted.old_file == file); // what the program writes
     lscore::OldStyleInfo info;
     lsfuzz::Bytes widths, bitmap;
-    FUZZ_CHECK(lscore::read_old_style(file, info, widths, bitmap) == 0);
+    FUZZ_CHECK(lscore::read_old_style(file, info, widths, bitmap) == lscore::OldStyleStatus::read);
     FUZZ_CHECK(info.cell_width == old.info.cell_width && info.band_count == old.info.band_count &&
                info.char_spacing == old.info.char_spacing &&
                info.dot_height_rest == old.info.dot_height_rest &&

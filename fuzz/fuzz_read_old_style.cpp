@@ -20,7 +20,8 @@ struct OldStyleFile {
 
 std::optional<OldStyleFile> read(std::span<const std::uint8_t> bytes) {
     OldStyleFile file;
-    if (lscore::read_old_style(bytes, file.info, file.widths, file.bitmap) != 0)
+    if (lscore::read_old_style(bytes, file.info, file.widths, file.bitmap) !=
+        lscore::OldStyleStatus::read)
         return std::nullopt;
     FUZZ_CHECK(file.bitmap.size() == lscore::old_style_bitmap_length(file.info));
     FUZZ_CHECK(file.widths.size() == file.info.char_count);

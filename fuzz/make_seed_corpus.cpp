@@ -3,7 +3,7 @@
 // conversion, and a few hand-made files that no writer produces.
 //
 //   make_seed_corpus FOLDER     writes FOLDER/<target>/<name> for every target
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include "lscore/format/byte_access.hpp"
 #include "lscore/format/old_style.hpp"

@@ -179,7 +179,7 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
     add_line(out, "AVERAGE_WIDTH", {widest_advance * 10});
     add_string("CHARSET_REGISTRY", "ISO10646");
     add_string("CHARSET_ENCODING", "1");
-    add_string(PROPERTY_FORM, form_name(image.form));
+    add_string(PROPERTY_FORM, lscore::form_name(image.form));
     add_line(out, PROPERTY_DOT_HEIGHT, {dot_height});
     add_line(out, PROPERTY_SPACING, {values.spacing});
     add_string(PROPERTY_CODE_PAGE, code_page_name(page));

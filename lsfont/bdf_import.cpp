@@ -82,7 +82,7 @@ std::optional<BdfError> read_properties(const BdfFont& font, Properties& out) {
     if (error)
         return error;
     if (const BdfProperty* p = string_property(font, PROPERTY_FORM, error)) {
-        out.form = form_from_name(p->text);
+        out.form = lscore::form_from_name(p->text);
         if (!out.form)
             return BdfError{p->line,
                             std::string(PROPERTY_FORM) + " must be \"KWS\", \"KWs\" or \"KWV\""};

@@ -159,6 +159,18 @@ std::optional<BdfError> read_box(const Line& line, BdfBox& box) {
     return std::nullopt;
 }
 
+// A box that may be given once where it stands; `where` ends the message of a second one.
+std::optional<BdfError> read_single_box(const Line& line, std::string_view where, bool& given,
+                                        BdfBox& box, std::size_t& box_line) {
+    if (given)
+        return error_at(line, "a second " + std::string(line.keyword()) + std::string(where));
+    if (auto e = read_box(line, box))
+        return e;
+    box_line = line.number;
+    given = true;
+    return std::nullopt;
+}
+
 std::optional<BdfError> read_property(const Line& line, BdfProperty& property) {
     property.name = std::string(line.keyword());
     property.line = line.number;
@@ -226,6 +238,18 @@ std::optional<BdfError> read_properties(Reader& in, const Line& start,
     if (line.tokens.size() != 1)
         return error_at(line, "ENDPROPERTIES takes nothing after it");
     return std::nullopt;
+}
+
+// Metrics that a letterset has no use for, checked as two 32-bit numbers all the same.
+bool is_unused_metric(std::string_view keyword) {
+    return keyword == "SWIDTH" || keyword == "SWIDTH1" || keyword == "DWIDTH1" ||
+           keyword == "VVECTOR";
+}
+
+std::optional<BdfError> read_unused_metric(const Line& line) {
+    std::vector<long long> v;
+    return numbers(line, 2, std::numeric_limits<std::int32_t>::min(),
+                   std::numeric_limits<std::int32_t>::max(), v);
 }
 
 bool ends_glyph_early(std::string_view keyword) {
@@ -303,17 +327,12 @@ std::optional<BdfError> read_glyph(Reader& in, const Line& start, std::optional<
                 return e;
             glyph.advance = static_cast<int>(v[0]);
             glyph.advance_line = line.number;
-        } else if (key == "SWIDTH" || key == "SWIDTH1" || key == "DWIDTH1" || key == "VVECTOR") {
-            if (auto e = numbers(line, 2, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max(), v))
+        } else if (is_unused_metric(key)) {
+            if (auto e = read_unused_metric(line))
                 return e;
         } else if (key == "BBX") {
-            if (has_box)
-                return error_at(line, "a second BBX in one glyph");
-            if (auto e = read_box(line, glyph.box))
+            if (auto e = read_single_box(line, " in one glyph", has_box, glyph.box, glyph.box_line))
                 return e;
-            glyph.box_line = line.number;
-            has_box = true;
         } else if (key == "BITMAP") {
             if (line.tokens.size() != 1)
                 return error_at(line, "BITMAP takes nothing after it");
@@ -334,108 +353,130 @@ std::optional<BdfError> read_glyph(Reader& in, const Line& start, std::optional<
 
 } // namespace
 
-BdfReadResult read_bdf(std::string_view text) {
-    BdfReadResult result;
-    auto fail = [&result](BdfError error) {
-        result.font.reset();
-        result.error = std::move(error);
-        return std::move(result);
-    };
-    Reader in{text};
+namespace {
+
+// The line that opens the font.
+std::optional<BdfError> read_startfont(Reader& in) {
     Line line;
     if (!in.next(line))
-        return fail({1, "the text holds no BDF font"});
+        return BdfError{1, "the text holds no BDF font"};
     if (line.keyword() != "STARTFONT")
-        return fail(error_at(line, "a BDF font starts with STARTFONT"));
+        return error_at(line, "a BDF font starts with STARTFONT");
     if (line.tokens.size() != 2 || (line.tokens[1] != "2.1" && line.tokens[1] != "2.2"))
-        return fail(error_at(line, "STARTFONT 2.1 expected"));
+        return error_at(line, "STARTFONT 2.1 expected");
+    return std::nullopt;
+}
 
-    BdfFont font;
-    bool has_name = false, has_size = false, has_box = false;
-    std::optional<int> font_advance;
-    std::vector<long long> v;
-    long long glyph_count = -1;
+// What the font's lines before its glyphs give: the glyph count that CHARS promises, on
+// which line, and the advance that glyphs without their own DWIDTH take.
+struct FontHead {
+    long long glyph_count = 0;
     std::size_t chars_line = 0;
-    while (glyph_count < 0) {
+    std::optional<int> font_advance;
+};
+
+// The lines up to and including CHARS.
+std::optional<BdfError> read_font_head(Reader& in, BdfFont& font, FontHead& head) {
+    bool has_name = false, has_size = false, has_box = false;
+    std::vector<long long> v;
+    Line line;
+    for (;;) {
         if (!in.next(line))
-            return fail({in.last_line(), "the text ends before CHARS"});
+            return BdfError{in.last_line(), "the text ends before CHARS"};
         std::string_view key = line.keyword();
         if (key == "FONT") {
             if (has_name)
-                return fail(error_at(line, "a second FONT"));
+                return error_at(line, "a second FONT");
             if (line.rest().empty())
-                return fail(error_at(line, "FONT needs a name"));
+                return error_at(line, "FONT needs a name");
             has_name = true;
         } else if (key == "SIZE") {
             if (has_size)
-                return fail(error_at(line, "a second SIZE"));
+                return error_at(line, "a second SIZE");
             // BDF 2.1 fonts of several bits a dot add a fourth number.
             if (auto e = numbers(line, line.tokens.size() == 5 ? 4 : 3, 1, MAX_BDF_METRIC, v))
-                return fail(*e);
+                return e;
             has_size = true;
         } else if (key == "FONTBOUNDINGBOX") {
-            if (has_box)
-                return fail(error_at(line, "a second FONTBOUNDINGBOX"));
-            if (auto e = read_box(line, font.bounding_box))
-                return fail(*e);
-            font.bounding_box_line = line.number;
-            has_box = true;
+            if (auto e =
+                    read_single_box(line, "", has_box, font.bounding_box, font.bounding_box_line))
+                return e;
         } else if (key == "STARTPROPERTIES") {
             if (auto e = read_properties(in, line, font.properties))
-                return fail(*e);
+                return e;
         } else if (key == "DWIDTH") {
             if (auto e = numbers(line, 2, MIN_BDF_METRIC, MAX_BDF_METRIC, v))
-                return fail(*e);
-            font_advance = static_cast<int>(v[0]);
-        } else if (key == "SWIDTH" || key == "SWIDTH1" || key == "DWIDTH1" || key == "VVECTOR") {
-            if (auto e = numbers(line, 2, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max(), v))
-                return fail(*e);
+                return e;
+            head.font_advance = static_cast<int>(v[0]);
+        } else if (is_unused_metric(key)) {
+            if (auto e = read_unused_metric(line))
+                return e;
         } else if (key == "METRICSSET") {
             if (auto e = numbers(line, 1, 0, 2, v))
-                return fail(*e);
+                return e;
         } else if (key == "CONTENTVERSION") {
             if (auto e = numbers(line, 1, 0, std::numeric_limits<std::int32_t>::max(), v))
-                return fail(*e);
+                return e;
         } else if (key == "CHARS") {
             if (!has_name || !has_size || !has_box)
-                return fail(error_at(line, std::string("CHARS before ") +
-                                               (!has_name   ? "FONT"
-                                                : !has_size ? "SIZE"
-                                                            : "FONTBOUNDINGBOX")));
+                return error_at(line,
+                                std::string("CHARS before ") + (!has_name   ? "FONT"
+                                                                : !has_size ? "SIZE"
+                                                                            : "FONTBOUNDINGBOX"));
             if (auto e = numbers(line, 1, 0, std::numeric_limits<std::int32_t>::max(), v))
-                return fail(*e);
-            glyph_count = v[0];
-            chars_line = line.number;
+                return e;
+            head.glyph_count = v[0];
+            head.chars_line = line.number;
+            return std::nullopt;
         } else {
-            return fail(error_at(line, "unknown keyword " + shown(key) + " before CHARS"));
+            return error_at(line, "unknown keyword " + shown(key) + " before CHARS");
         }
     }
+}
 
+// The glyphs, up to and including ENDFONT; what follows ENDFONT is not part of the font.
+std::optional<BdfError> read_glyphs(Reader& in, const FontHead& head, BdfFont& font) {
+    Line line;
     for (;;) {
         if (!in.next(line))
-            return fail({in.last_line(), "ENDFONT missing"});
+            return BdfError{in.last_line(), "ENDFONT missing"};
         if (line.keyword() == "ENDFONT") {
             if (line.tokens.size() != 1)
-                return fail(error_at(line, "ENDFONT takes nothing after it"));
-            if (static_cast<long long>(font.glyphs.size()) != glyph_count)
-                return fail(error_at(line, "the font holds " + std::to_string(font.glyphs.size()) +
-                                               " glyphs; CHARS on line " +
-                                               std::to_string(chars_line) + " says " +
-                                               std::to_string(glyph_count)));
-            break; // what follows ENDFONT is not part of the font
+                return error_at(line, "ENDFONT takes nothing after it");
+            if (static_cast<long long>(font.glyphs.size()) != head.glyph_count)
+                return error_at(line, "the font holds " + std::to_string(font.glyphs.size()) +
+                                          " glyphs; CHARS on line " +
+                                          std::to_string(head.chars_line) + " says " +
+                                          std::to_string(head.glyph_count));
+            return std::nullopt;
         }
         if (line.keyword() != "STARTCHAR")
-            return fail(
-                error_at(line, "STARTCHAR or ENDFONT expected, not " + shown(line.keyword())));
+            return error_at(line, "STARTCHAR or ENDFONT expected, not " + shown(line.keyword()));
         if (line.tokens.size() < 2)
-            return fail(error_at(line, "STARTCHAR needs a glyph name"));
+            return error_at(line, "STARTCHAR needs a glyph name");
         BdfGlyph glyph;
-        if (auto e = read_glyph(in, line, font_advance, glyph))
-            return fail(*e);
+        if (auto e = read_glyph(in, line, head.font_advance, glyph))
+            return e;
         font.glyphs.push_back(std::move(glyph));
     }
-    result.font = std::move(font);
+}
+
+} // namespace
+
+BdfReadResult read_bdf(std::string_view text) {
+    BdfReadResult result;
+    Reader in{text};
+    BdfFont font;
+    FontHead head;
+    std::optional<BdfError> error = read_startfont(in);
+    if (!error)
+        error = read_font_head(in, font, head);
+    if (!error)
+        error = read_glyphs(in, head, font);
+    if (error)
+        result.error = std::move(*error);
+    else
+        result.font = std::move(font);
     return result;
 }
 

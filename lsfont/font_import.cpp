@@ -2,6 +2,7 @@
 
 #include "bdf_import.hpp"
 #include "letterset_properties.hpp"
+#include "lscore/format/byte_words.hpp"
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/old_style.hpp"
 #include "lscore/format/spacing_record.hpp"
@@ -456,15 +457,30 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
         const int width = std::min(d.right_reach, MAX_GLYPH_DOTS);
         shape_glyph(g, d.rows == 0 ? 0 : rows, width);
         bool cut_below = d.bottom_lost;
+        // Eight dots to a byte, straight into the glyph's rows.
         for (int y = 0; y < d.kept_rows; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (!d.dots[static_cast<std::size_t>(y) * MAX_GLYPH_DOTS + x])
-                    continue;
-                if (above + y >= MAX_GLYPH_ROWS)
-                    cut_below = true;
-                else
-                    set_dot(g, above + y, x);
+            const std::uint8_t* dots = d.dots.data() + static_cast<std::size_t>(y) * MAX_GLYPH_DOTS;
+            const int row = above + y;
+            if (row >= MAX_GLYPH_ROWS) {
+                cut_below = cut_below || std::any_of(dots, dots + width,
+                                                     [](std::uint8_t dot) { return dot != 0; });
+                continue;
             }
+            if (row < 0 || row >= g.rows)
+                continue;
+            std::uint8_t* out = g.bitmap.data() + static_cast<std::size_t>(row) * g.row_bytes;
+            int x = 0;
+            for (; x + 8 <= width; x += 8) {
+                // Dots are 0 or 1: the product gathers the low bits of eight bytes, the
+                // first dot in the top bit, with no two of them meeting.
+                const std::uint64_t eight =
+                    lscore::byte_words::load_word(dots + x) & lscore::byte_words::EVERY_BYTE;
+                if (eight != 0)
+                    out[x >> 3] = static_cast<std::uint8_t>(eight * 0x8040201008040201u >> 56);
+            }
+            for (; x < width; ++x)
+                if (dots[x] != 0)
+                    out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
         widest = std::max(widest, width);
         if (d.shift > 0)

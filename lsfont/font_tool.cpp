@@ -4,6 +4,7 @@
 #include "font_import.hpp"
 #include "letterset_properties.hpp"
 #include "lscore/format/letterset.hpp"
+#include "lscore/format/new_style_from_old.hpp"
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
@@ -12,7 +13,6 @@
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
-#include "old_style_letterset.hpp"
 
 #include <string>
 #include <vector>
@@ -61,56 +61,50 @@ std::string counted(std::size_t n, std::string_view thing) {
     return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
 }
 
-std::string system_reason() {
-    return lscore::describe_host_error(lscore::last_host_error());
+std::string reason_text(lscore::HostError reason) {
+    return lscore::describe_host_error(reason);
 }
 
 // The whole file, or a line on standard error and nullopt.
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-    std::optional<lscore::InputFile> file = lscore::open_input_file(path);
-    if (!file) {
+    std::vector<std::uint8_t> bytes;
+    lscore::HostError reason;
+    switch (lscore::read_whole_file(path, MAX_FONT_FILE_BYTES, bytes, reason)) {
+    case lscore::WholeFileStatus::done:
+        return bytes;
+    case lscore::WholeFileStatus::cannot_open:
         if (lscore::has_case_twins(path))
             say(path, "two files have this name in different letter case: name one exactly");
         else
-            say(path, "cannot be opened: " + system_reason());
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    switch (file->read_all(bytes, MAX_FONT_FILE_BYTES + 1)) {
-    case lscore::ReadStatus::ok:
+            say(path, "cannot be opened: " + reason_text(reason));
         break;
-    case lscore::ReadStatus::out_of_memory:
+    case lscore::WholeFileStatus::out_of_memory:
         say(path, "out of memory");
-        return std::nullopt;
-    default:
-        say(path, "cannot be read: " + system_reason());
-        return std::nullopt;
-    }
-    if (bytes.size() > MAX_FONT_FILE_BYTES) {
+        break;
+    case lscore::WholeFileStatus::too_large:
         say(path, "is larger than 64 MiB, too large for a font of a letterset's characters");
-        return std::nullopt;
+        break;
+    default:
+        say(path, "cannot be read: " + reason_text(reason));
+        break;
     }
-    return bytes;
+    return std::nullopt;
 }
 
 // Writes the file beside its target and puts it in place when complete.
 bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
-    if (!file) {
-        say(path, "cannot be created: " + system_reason());
-        return false;
+    lscore::HostError reason;
+    switch (lscore::write_whole_file(path, bytes, reason)) {
+    case lscore::WholeFileStatus::done:
+        return true;
+    case lscore::WholeFileStatus::cannot_create:
+        say(path, "cannot be created: " + reason_text(reason));
+        break;
+    default:
+        say(path, "cannot be written: " + reason_text(reason));
+        break;
     }
-    if (!file->write(bytes)) {
-        const std::string reason = system_reason();
-        file->discard();
-        say(path, "cannot be written: " + reason);
-        return false;
-    }
-    if (file->commit() != lscore::CommitStatus::done) {
-        say(path, "cannot be written: " + system_reason());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 struct Arguments {
@@ -150,7 +144,7 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
             parsed.import.code_page = *page;
             parsed.code_page_given = true;
         } else if (arg == "--form") {
-            parsed.import.form = form_from_name(value);
+            parsed.import.form = lscore::form_from_name(value);
             if (!parsed.import.form)
                 return wrong("the forms are KWS, KWs and KWV");
         } else if (arg == "--size") {
@@ -181,14 +175,6 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
     return parsed;
 }
 
-// A file name without any '.' gets the letterset's extension, as every program gives it.
-std::string letterset_output(std::string_view name) {
-    std::string path(name);
-    if (path.find('.') == std::string::npos)
-        path += ".kv";
-    return path;
-}
-
 std::string code_ranges(const std::vector<int>& codes, const FontImport& font, CodePage page) {
     std::string text;
     for (std::size_t i = 0; i < codes.size();) {
@@ -207,7 +193,7 @@ std::string code_ranges(const std::vector<int>& codes, const FontImport& font, C
 
 int run_import(const Arguments& args) {
     const std::string source(args.names[0]);
-    const std::string out = letterset_output(args.names[1]);
+    const std::string out = lscore::with_letterset_extension(args.names[1]);
     const std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;
@@ -247,7 +233,7 @@ int run_import(const Arguments& args) {
         return fail(out, *refusal);
     if (!write_file(out, letterset.file))
         return 1;
-    say(out, "written: " + std::string(form_name(letterset.form)) + ", dot height " +
+    say(out, "written: " + std::string(lscore::form_name(letterset.form)) + ", dot height " +
                  std::to_string(letterset.dot_height) + ", character spacing " +
                  std::to_string(letterset.spacing));
     return 0;
@@ -265,7 +251,7 @@ int run_export(const Arguments& args) {
     if (loaded.status == lscore::LoadStatus::loaded)
         image = std::move(loaded.image);
     else if (loaded.status == lscore::LoadStatus::not_new_style)
-        image = new_style_from_old(loaded.other_style_bytes);
+        image = lscore::new_style_from_old(loaded.other_style_bytes);
     else if (loaded.status == lscore::LoadStatus::out_of_memory)
         return fail(source, "out of memory");
     if (!image)
@@ -277,10 +263,8 @@ int run_export(const Arguments& args) {
     if (!write_file(out, std::span(data, text.size())))
         return 1;
     std::size_t glyphs = 0;
-    for (std::size_t k = 1; k < lscore::record_count(*image); ++k) {
-        const std::span<const std::uint8_t> record = lscore::record_bytes(*image, k);
-        glyphs += !record.empty() && record[0] != 0; // a record of no rows is no glyph
-    }
+    for (std::size_t k = 1; k < lscore::record_count(*image); ++k)
+        glyphs += lscore::record_rows(*image, k) != 0; // a record of no rows is no glyph
     say(out, "written: " + counted(glyphs, "glyph") + ", code page " +
                  std::string(code_page_name(args.import.code_page)));
     return 0;

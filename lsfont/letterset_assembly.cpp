@@ -47,9 +47,7 @@ AssemblyResult assemble_letterset(std::span<const GlyphRows> glyphs, const Lette
         form = lscore::LettersetForm::kws;
     }
     if (!plan.form)
-        form = lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)
-                   ? lscore::LettersetForm::kws_short
-                   : lscore::LettersetForm::kws;
+        form = lscore::smallest_form_for(positions);
     out.form = form;
     out.records = glyphs.size() + 1;
     out.spacing = plan.spacing;

@@ -33,25 +33,4 @@ inline constexpr std::size_t MAX_KEPT_SPACING_RECORD = 400;
 inline constexpr int MAX_GLYPH_DOTS = static_cast<int>(lscore::MAX_ROW_DOTS);
 inline constexpr int MAX_GLYPH_ROWS = 255; // the row count is one byte
 
-[[nodiscard]] constexpr std::string_view form_name(lscore::LettersetForm form) {
-    switch (form) {
-    case lscore::LettersetForm::kwv:
-        return "KWV";
-    case lscore::LettersetForm::kws_short:
-        return "KWs";
-    default:
-        return "KWS";
-    }
-}
-
-[[nodiscard]] constexpr std::optional<lscore::LettersetForm> form_from_name(std::string_view name) {
-    if (name == "KWS")
-        return lscore::LettersetForm::kws;
-    if (name == "KWs")
-        return lscore::LettersetForm::kws_short;
-    if (name == "KWV")
-        return lscore::LettersetForm::kwv;
-    return std::nullopt;
-}
-
 } // namespace lsfont

@@ -16,8 +16,9 @@
 
 namespace lsoldstyle {
 
-// The whole run after the banner, on the names of the command line; returns the exit status.
-[[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args);
+// The whole run after the banner, on the names of the command line, with up to `workers`
+// lettersets worked on at once; returns the exit status.
+[[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args, std::size_t workers);
 
 // The program: its banner, usage and help, and its run.
 extern const lscore::Program PROGRAM;

@@ -1,5 +1,6 @@
 #include "old_style_assembly.hpp"
 
+#include "lscore/format/byte_words.hpp"
 #include "lscore/format/glyph_codec.hpp"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ constexpr std::uint64_t transpose_dots(std::uint64_t x) {
     t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0;
     x ^= t ^ (t << 28);
     return x;
-}
-
-// The word's bytes in memory order from its top byte down.
-constexpr std::uint64_t to_big_endian(std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap64(word);
-    return word;
 }
 
 } // namespace
@@ -56,8 +50,7 @@ int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::
                 dots = transpose_dots(dots);
             const std::size_t out = b * columns + 8 * x;
             if (cell.size() >= 8 && out <= cell.size() - 8) {
-                const std::uint64_t bytes = to_big_endian(dots);
-                std::memcpy(cell.data() + out, &bytes, sizeof bytes);
+                lscore::byte_words::store_word_be(cell.data() + out, dots);
             } else {
                 for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
                     cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));
@@ -79,8 +72,7 @@ std::uint8_t decode_into(const lscore::LettersetImage& image, std::size_t k,
     const std::size_t needed = (rows + 2) * stride;
     if (buffer.size() < needed)
         buffer.resize(needed);
-    const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-    const std::size_t cleared = std::min((record.empty() ? 2 : record[0] + 2u) * stride, needed);
+    const std::size_t cleared = std::min((lscore::record_rows(image, k) + 2u) * stride, needed);
     std::fill(buffer.begin() + static_cast<long>(cleared),
               buffer.begin() + static_cast<long>(needed), 0);
     return lscore::decode_glyph(image, k, buffer, stride);
@@ -104,8 +96,7 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     std::uint8_t spacing_rows = 0, spacing_widest = 0;
     lscore::measure_glyph_record(lscore::record_bytes(image, 0), spacing_rows, spacing_widest);
     const std::size_t spacing_stride = std::max<std::size_t>(row_length, spacing_widest);
-    const std::uint8_t dot_height =
-        lscore::record_bytes(image, 0).empty() ? 0 : lscore::record_bytes(image, 0)[0];
+    const std::uint8_t dot_height = lscore::record_rows(image, 0);
     const std::size_t spacing_bands = band_count_for(dot_height);
     (void)decode_into(image, 0, rows, std::max<std::size_t>(8 * spacing_bands, dot_height),
                       spacing_stride);

@@ -23,28 +23,17 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
     std::vector<std::uint32_t> positions(n, 0);
     out.body.clear();
     out.progress.clear();
-    auto make_room = [&rows](std::size_t needed) {
-        if (rows.size() < needed)
-            rows.resize(needed);
-    };
     std::size_t stride = 1;
     for (std::size_t k = 0; k < n; ++k) {
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
-        const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        // The decoder clears the record's rows and the two below them.
-        const std::size_t record_rows = (record.empty() ? 0 : record[0]) + 2u;
-        make_room(record_rows * stride);
-        std::uint8_t widest = 0;
-        std::uint8_t h = lscore::decode_glyph_measured(image, k, rows, stride, widest);
-        if (widest > stride) {
-            if (widest > lscore::MAX_ROW_BYTES)
-                return false; // the encoder would write nothing, and the file would hold no record
-            make_room(record_rows * widest);
-            h = lscore::decode_glyph(image, k, rows, widest);
-            stride = widest;
-        }
+        // A wider row could not be coded: the encoder would write nothing, and the file would
+        // hold no record.
+        const std::optional<std::uint8_t> h =
+            lscore::decode_glyph_widening(image, k, rows, stride, 0, lscore::MAX_ROW_BYTES);
+        if (!h)
+            return false;
         positions[k] = static_cast<std::uint32_t>(out.body.size());
-        (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(h * stride), h,
+        (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(*h * stride), *h,
                                        stride, out.body);
     }
     out.header = lscore::build_letterset_header(lscore::LettersetForm::kwv, positions);
@@ -59,9 +48,7 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
     // letterset whatever the others are.
     std::uint8_t tallest = 0, widest = 0;
     for (std::size_t k = 1; k < n; ++k)
-        if (const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-            !record.empty())
-            tallest = std::max(tallest, record[0]);
+        tallest = std::max(tallest, lscore::record_rows(image, k));
     const std::uint8_t bands = band_count_for(tallest);
     for (std::size_t k = 1; k < n && fits_old_style(widest, bands, n); ++k)
         lscore::measure_glyph(image, k, tallest, widest);

@@ -1,5 +1,7 @@
 #include "lsresize/glyph_scaling.hpp"
 
+#include "lsresize/dot_strips.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,172 +11,18 @@ namespace lsresize {
 
 namespace {
 
+using namespace strips;
+
 void clear_bytes(std::span<std::uint8_t> bytes) {
     std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
-}
-
-// True when `size` bytes hold `rows` rows of `row_length` bytes, without overflowing.
-[[nodiscard]] constexpr bool holds_rows(std::size_t size, std::size_t rows,
-                                        std::size_t row_length) {
-    return row_length != 0 && rows <= size / row_length;
-}
-
-[[nodiscard]] bool holds_work(std::size_t size, std::size_t rows, std::size_t stride) {
-    // Checked first so that work_stride() and the row count below cannot overflow.
-    if (stride == 0 || stride > size) {
-        return false;
-    }
-    std::size_t ws = work_stride(stride);
-    return rows <= size / ws && rows + WORK_ROWS_ABOVE + WORK_ROWS_BELOW <= size / ws;
-}
-
-void build_padded_copy(std::span<const std::uint8_t> glyph, std::size_t rows, std::size_t stride,
-                       std::span<std::uint8_t> work) {
-    std::size_t ws = work_stride(stride);
-    clear_bytes(work.first(WORK_ROWS_ABOVE * ws));
-    for (std::size_t y = 0; y < rows; ++y) {
-        std::span<std::uint8_t> row = work.subspan((y + WORK_ROWS_ABOVE) * ws, ws);
-        std::span<const std::uint8_t> source = glyph.subspan(y * stride, stride);
-        row.front() = 0;
-        // Rows are short: whole words where they fit, bytes for the rest.
-        std::size_t i = 0;
-        for (; i + 8 <= stride; i += 8) {
-            std::memcpy(row.subspan(1 + i, 8).data(), source.subspan(i, 8).data(), 8);
-        }
-        for (; i < stride; ++i) {
-            row[1 + i] = source[i];
-        }
-        row.back() = 0;
-    }
-    clear_bytes(work.subspan((rows + WORK_ROWS_ABOVE) * ws, WORK_ROWS_BELOW * ws));
-}
-
-// Eight bytes as one word, the first byte in the high bits, so that dots keep their order.
-[[nodiscard]] std::uint64_t load_be64(std::span<const std::uint8_t, 8> bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data(), sizeof word);
-    if constexpr (std::endian::native == std::endian::little) {
-        word = __builtin_bswap64(word);
-    }
-    return word;
-}
-
-void store_be64(std::span<std::uint8_t, 8> bytes, std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) {
-        word = __builtin_bswap64(word);
-    }
-    std::memcpy(bytes.data(), &word, sizeof word);
-}
-
-// Smoothing works on 64 dots of a row at once: a strip of 8 bytes of every row, leftmost dot
-// in bit 63. For each copy row the strip is kept shifted by -2 to +2 columns, so that bit i of
-// `p1` is the dot one column right of the candidate in bit i, and so on.
-struct ShiftedRow {
-    std::uint64_t m2 = 0;
-    std::uint64_t m1 = 0;
-    std::uint64_t c = 0;
-    std::uint64_t p1 = 0;
-    std::uint64_t p2 = 0;
-};
-
-// One strip of a copy row as read: its 64 dots, and the bytes on either side of it, of which
-// only the dots next to the strip count.
-struct StripDots {
-    std::uint64_t word = 0;
-    std::uint64_t before = 0;
-    std::uint64_t after = 0;
-};
-
-[[nodiscard]] ShiftedRow shift_row(const StripDots& s) {
-    return {(s.word >> 2) | (s.before << 62), (s.word >> 1) | (s.before << 63), s.word,
-            (s.word << 1) | (s.after >> 7), (s.word << 2) | (s.after >> 6)};
-}
-
-// The strip of glyph bytes first to first + 7 in one copy row: copy bytes first + 1 to
-// first + 8, with bytes first and first + 9 beside them. A whole strip has all ten inside the
-// copy row. The only partial strip is that of a row shorter than 8 bytes: it holds the whole
-// row, and the blank margins and the missing bytes read as blank.
-template <bool whole>
-[[nodiscard]] StripDots read_strip(std::span<const std::uint8_t> row, std::size_t first) {
-    if constexpr (whole) {
-        return {load_be64(row.subspan(first + 1).first<8>()), row[first], row[first + 9]};
-    } else {
-        std::uint64_t word = 0;
-        for (std::size_t i = 0; i + 2 < row.size(); ++i) {
-            word |= std::uint64_t{row[i + 1]} << (56 - 8 * i);
-        }
-        return {word, 0, 0};
-    }
-}
-
-template <bool whole>
-[[nodiscard]] ShiftedRow load_strip(std::span<const std::uint8_t> row, std::size_t first) {
-    return shift_row(read_strip<whole>(row, first));
-}
-
-// The dots that the four patterns set among the candidates of row c, given the copy rows two
-// above (t) to two below (e). A candidate whose pattern has all four neighbours set is decided
-// by that pattern alone, even when its outer dots keep it blank.
-[[nodiscard]] [[gnu::always_inline]] inline std::uint64_t
-fill_mask(const ShiftedRow& t, const ShiftedRow& u, const ShiftedRow& c, const ShiftedRow& d,
-          const ShiftedRow& e) {
-    std::uint64_t n1 = u.p1 & c.p1 & d.m1 & d.c;
-    std::uint64_t n2 = u.m1 & c.m1 & d.c & d.p1;
-    std::uint64_t n3 = u.c & u.p1 & c.m1 & d.m1;
-    std::uint64_t n4 = u.m1 & u.c & c.p1 & d.p1;
-
-    std::uint64_t fill = n1 & ~(t.p1 & d.m2);
-    std::uint64_t open = ~n1;
-    fill |= open & n2 & ~(t.m1 & d.p2);
-    open &= ~n2;
-    fill |= open & n3 & ~(u.p2 & e.m1);
-    open &= ~n3;
-    fill |= open & n4 & ~(u.m2 & e.p1);
-    return fill & ~c.c;
-}
-
-template <bool whole>
-void smooth_strip(std::span<std::uint8_t> output, std::size_t rows, std::size_t stride,
-                  std::span<const std::uint8_t> work, std::size_t first) {
-    std::size_t ws = work_stride(stride);
-    auto copy_row = [&](std::size_t r) {
-        return load_strip<whole>(work.subspan(r * ws, ws), first);
-    };
-
-    // Copy rows y to y + 4 hold glyph rows y - 2 to y + 2.
-    ShiftedRow t = copy_row(0);
-    ShiftedRow u = copy_row(1);
-    ShiftedRow c = copy_row(2);
-    ShiftedRow d = copy_row(3);
-    for (std::size_t y = 0; y < rows; ++y) {
-        ShiftedRow e = copy_row(y + 4);
-        // Every pattern needs set dots in the rows just above and below the candidate.
-        if ((u.m1 | u.c | u.p1) != 0 && (d.m1 | d.c | d.p1) != 0) {
-            std::uint64_t fill = fill_mask(t, u, c, d, e);
-            if (fill != 0) {
-                std::span<std::uint8_t> out = output.subspan(y * stride + first);
-                if constexpr (whole) {
-                    std::span<std::uint8_t, 8> word = out.first<8>();
-                    store_be64(word, load_be64(word) | fill);
-                } else {
-                    for (std::size_t i = 0; i < stride - first; ++i) {
-                        out[i] |= static_cast<std::uint8_t>(fill >> (56 - 8 * i));
-                    }
-                }
-            }
-        }
-        t = u;
-        u = c;
-        c = d;
-        d = e;
-    }
 }
 
 // Enlarging: output rows 2r and 2r + 1 are both source row r. Every pattern needs the dot
 // straight above or straight below the candidate, and within a pair one of those is the
 // candidate itself, which must be blank. So in the first row of a pair only patterns 3 and 4
 // can fire and in the second only patterns 1 and 2, and all the dots they read lie in source
-// rows r - 1 to r + 1. Taking the decisions of fill_mask() with those rows put in gives the
+// rows r - 1 to r + 1. Taking the decisions of smoothing the doubled rows on their own (fill_mask()
+// in tests/word_smoothing.hpp, which the tests hold this to) with those rows put in gives the
 // two masks below, one pass over the source rows instead of one over twice as many.
 
 // Row 2r: fill_mask() with t and u the row above (a), c and d this row (s), e the row below (b).
@@ -249,7 +97,7 @@ struct NarrowStrips {
             return 0;
         const std::size_t at = (i - 1) * stride;
         if (decoded.size() - at >= 8) // the bytes after the row are masked off
-            return load_be64(decoded.subspan(at).first<8>()) & ~(~std::uint64_t{0} >> (8 * stride));
+            return load_be64(decoded.subspan(at)) & ~(~std::uint64_t{0} >> (8 * stride));
         std::uint64_t dots = 0;
         for (std::size_t j = 0; j < stride; ++j)
             dots |= std::uint64_t{decoded[at + j]} << (56 - 8 * j);
@@ -273,9 +121,9 @@ void enlarge_strip(const Strips& strips, std::size_t h, std::size_t stride,
     auto store = [&](std::size_t y, std::uint64_t dots) {
         std::span<std::uint8_t> out = output.subspan(y * stride + first);
         if constexpr (whole) {
-            store_be64(out.first<8>(), dots);
+            store_be64(out, dots);
         } else if (y * stride + 8 <= rows_end) {
-            store_be64(out.first<8>(), dots & row_dots);
+            store_be64(out, dots & row_dots);
         } else {
             for (std::size_t i = 0; i < stride - first; ++i) {
                 out[i] = static_cast<std::uint8_t>(dots >> (56 - 8 * i));
@@ -344,7 +192,7 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
         enlarge_strip<false>(NarrowStrips{decoded, h, stride}, h, stride, output, 0);
     } else {
         // The padded copy of the source rows fits easily: h + 2 rows where smoothing the
-        // doubled rows is given room for 2h + 6. As in smooth_glyph, the last strip may
+        // doubled rows is given room for 2h + 6. As in smoothing on its own, the last strip may
         // overlap the one before it and writes the same bytes there.
         build_padded_source(decoded, h, stride, work);
         for (std::size_t first = 0; first < stride; first += 8) {
@@ -370,23 +218,6 @@ void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::si
         for (std::size_t i = 0; i < stride; ++i) {
             merged[i] = static_cast<std::uint8_t>(upper[i] | lower[i]);
         }
-    }
-}
-
-void smooth_glyph(std::span<std::uint8_t> output, std::size_t rows, std::size_t stride,
-                  std::span<std::uint8_t> work) {
-    if (!holds_rows(output.size(), rows, stride) || !holds_work(work.size(), rows, stride)) {
-        return;
-    }
-    build_padded_copy(output, rows, stride, work);
-    if (stride < 8) {
-        smooth_strip<false>(output, rows, stride, work, 0);
-        return;
-    }
-    // The last strip ends with the row and may overlap the one before it: its dots are decided
-    // from the unchanged copy again and come out the same.
-    for (std::size_t first = 0; first < stride; first += 8) {
-        smooth_strip<true>(output, rows, stride, work, std::min(first, stride - 8));
     }
 }
 

@@ -30,7 +30,7 @@ inline constexpr std::size_t WORK_MARGIN_BYTES = 1; // on each side of a row
 [[nodiscard]] constexpr std::size_t work_stride(std::size_t stride) {
     return stride + 2 * WORK_MARGIN_BYTES;
 }
-// Bytes of work buffer that smooth_glyph needs for `rows` rows.
+// Bytes of work buffer that smoothing `rows` doubled rows needs.
 [[nodiscard]] constexpr std::size_t work_size(std::size_t rows, std::size_t stride) {
     return (rows + WORK_ROWS_ABOVE + WORK_ROWS_BELOW) * work_stride(stride);
 }
@@ -60,11 +60,5 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
 // h x stride + 1 output bytes.
 void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
                   std::span<std::uint8_t> output);
-
-// Fills the inside corners of two-row steps in the top `rows` rows of output. All tests read a
-// padded copy built in `work`, so only the output gains dots and no dot is ever cleared.
-// Needs rows x stride output bytes and work_size(rows, stride) work bytes.
-void smooth_glyph(std::span<std::uint8_t> output, std::size_t rows, std::size_t stride,
-                  std::span<std::uint8_t> work);
 
 } // namespace lsresize

@@ -51,17 +51,14 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
     out.progress.reserve(n);
     std::size_t stride = 1;
     for (std::size_t k = 1; k < n; ++k) {
-        const std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        if (!record.empty() && record[0] * factor > lscore::MAX_DOT_HEIGHT)
+        if (lscore::record_rows(image, k) * factor > lscore::MAX_DOT_HEIGHT)
             return ResizeStatus::too_big;
-        std::uint8_t widest = 0;
-        std::uint8_t h = lscore::decode_glyph_measured(image, k, buffers.decode, stride, widest);
-        if (widest * 8u > MAX_ROW_DOTS)
+        // Every row keeps a blank byte at its end.
+        const std::optional<std::uint8_t> decoded =
+            lscore::decode_glyph_widening(image, k, buffers.decode, stride, 1, MAX_ROW_DOTS / 8);
+        if (!decoded)
             return ResizeStatus::too_big;
-        if (widest + 1u > stride) {
-            stride = widest + 1u;
-            h = lscore::decode_glyph(image, k, buffers.decode, stride);
-        }
+        const std::uint8_t h = *decoded;
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         if (mode == Mode::enlarge)
             enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);
@@ -74,9 +71,9 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
         (void)lscore::encode_glyph(buffers.output, static_cast<std::uint8_t>(rows), stride,
                                    out.body);
     }
-    // "KWs" when every record would start at or below 65535 in the "KWS" form. Only the
-    // starts count: the last record may run past that offset.
-    bool fits_short = positions.back() + lscore::LONG_HEADER_SIZE <= lscore::SHORT_FORM_MAX_OFFSET;
+    // "KWs" when every record would start at or below 65535 in the "KWS" form.
+    const bool fits_short =
+        lscore::starts_within_short_reach(lscore::LettersetForm::kws, positions);
     out.header = lscore::build_letterset_header(
         fits_short ? lscore::LettersetForm::kws_short : lscore::LettersetForm::kws, positions);
     return ResizeStatus::resized;

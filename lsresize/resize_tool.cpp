@@ -1,7 +1,7 @@
 #include "resize_tool.hpp"
 
-#include "lscore/host/console.hpp"
 #include "lscore/run/batch_run.hpp"
+#include "lscore/run/jobs_option.hpp"
 
 #include <string>
 
@@ -37,6 +37,8 @@ constexpr std::string_view HELP[] = {
     "them, as in",
     "  lsresize '*.kv' 'BIG/'",
     "Options:",
+    "  --jobs N     how many lettersets to work on at once (default: one for each",
+    "               processor); the output is the same for any N",
     "  -h, --help   this help (on Windows also /?)",
     "  --version    the version",
     "  --           ends the options: the arguments after it are names",
@@ -44,35 +46,40 @@ constexpr std::string_view HELP[] = {
 };
 
 int run(const lscore::CommandLine& line) {
-    return run_lsresize(line.names);
+    const lscore::JobsChoice jobs = lscore::choose_workers(line);
+    if (!jobs.fault.empty())
+        return lscore::refuse_command_line(jobs.fault);
+    return run_lsresize(line.names, jobs.workers);
 }
+
+constexpr lscore::OptionSpec OPTIONS[] = {lscore::JOBS_OPTION};
 
 } // namespace
 
-const lscore::Program PROGRAM = {"lsresize", "Resize new style KARVELO fonts", USAGE, HELP, {},
+const lscore::Program PROGRAM = {"lsresize", "Resize new style KARVELO fonts", USAGE, HELP, OPTIONS,
                                  run};
 
-int run_lsresize(std::span<const std::string_view> args) {
+int run_lsresize(std::span<const std::string_view> args, std::size_t workers) {
     const Mode mode = mode_from_arguments(args);
-    RunBuffers buffers;
-    auto work = [mode, &buffers](LettersetImage image) {
-        if (buffers.decode.empty())
-            buffers = make_run_buffers();
-        lscore::FileResult result;
-        ResizedLetterset resized;
-        if (resize_letterset(image, mode, buffers, resized) == ResizeStatus::too_big) {
-            result.failure =
-                lscore::Failure{lscore::Problem::too_big, {}, {}, too_big_reason(image, mode)};
+    auto make_work = [mode]() -> lscore::FileWork {
+        return [mode, buffers = RunBuffers{}](LettersetImage image) mutable {
+            if (buffers.decode.empty())
+                buffers = make_run_buffers();
+            lscore::FileResult result;
+            ResizedLetterset resized;
+            if (resize_letterset(image, mode, buffers, resized) == ResizeStatus::too_big) {
+                result.failure =
+                    lscore::Failure{lscore::Problem::too_big, {}, {}, too_big_reason(image, mode)};
+                return result;
+            }
+            image = {}; // the input's memory goes before the output is written
+            result.printed = std::move(resized.progress) + " \n";
+            result.blocks.push_back(std::move(resized.header));
+            result.blocks.push_back(std::move(resized.body));
             return result;
-        }
-        image = {}; // the input's memory goes before the output is written
-        lscore::print_text(resized.progress);
-        lscore::print_line(" ");
-        result.blocks.push_back(std::move(resized.header));
-        result.blocks.push_back(std::move(resized.body));
-        return result;
+        };
     };
-    return lscore::run_batch(work, args);
+    return lscore::run_batch(make_work, args, workers);
 }
 
 } // namespace lsresize

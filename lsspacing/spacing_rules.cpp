@@ -98,11 +98,8 @@ std::optional<std::string> raise_to_tallest(NewValues& values, std::uint8_t mini
 
 std::uint8_t tallest_glyph(const LettersetImage& image) {
     std::uint8_t tallest = 0;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-        if (!record.empty())
-            tallest = std::max(tallest, record[0]);
-    }
+    for (std::size_t k = 1; k < lscore::record_count(image); ++k)
+        tallest = std::max(tallest, lscore::record_rows(image, k));
     return tallest;
 }
 
@@ -145,8 +142,10 @@ RebuiltLetterset rebuild_letterset(LettersetImage& image, int spacing, std::uint
         lscore::build_spacing_record(image.form, spacing, dot_height);
     auto delta = static_cast<std::int32_t>(record.size() + header_size - old_end);
     if (image.form == LettersetForm::kws_short) {
-        std::uint32_t last = lscore::record_offset(image, lscore::record_count(image) - 1);
-        if (static_cast<std::int64_t>(last) + delta > lscore::SHORT_FORM_MAX_OFFSET) {
+        const std::uint32_t last_start =
+            lscore::record_data(image, lscore::record_count(image) - 1);
+        const auto moved = static_cast<std::uint32_t>(std::int64_t{last_start} + delta);
+        if (!lscore::offsets_fit(LettersetForm::kws_short, {&moved, 1})) {
             widen_to_long_form(image);
             // Same record in the long form: "KWS" and "KWs" records are alike.
         }
@@ -177,7 +176,8 @@ std::optional<OldStyleValues> old_style_values(std::span<const std::uint8_t> fil
     lscore::OldStyleInfo info;
     std::vector<std::uint8_t> width_table;
     std::vector<std::uint8_t> bitmap;
-    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) != 0)
+    if (lscore::read_old_style(file_bytes, info, width_table, bitmap) !=
+        lscore::OldStyleStatus::read)
         return std::nullopt;
     std::uint16_t cell_size = lscore::old_style_cell_bytes(info);
     std::uint8_t deepest = 0;

@@ -63,9 +63,8 @@ LettersetView new_style_view(const lscore::LettersetImage& image) {
     std::vector<std::uint8_t> buffer;
     for (int k = 1; k < view.record_count; ++k) {
         auto record = lscore::record_bytes(image, static_cast<std::size_t>(k));
-        // The row count is the record's first byte; two rows more are cleared below it.
-        std::size_t h = record.empty() ? 0 : record[0];
-        buffer.assign((h + 2) * DECODE_STRIDE, 0);
+        // Two rows more are cleared below the record's rows.
+        buffer.assign((lscore::record_rows(record) + 2u) * DECODE_STRIDE, 0);
         std::uint8_t rows = image.form == lscore::LettersetForm::kwv
                                 ? lscore::decode_glyph_kwv_record(record, buffer, DECODE_STRIDE)
                                 : lscore::decode_glyph_record(record, buffer, DECODE_STRIDE);
@@ -75,14 +74,13 @@ LettersetView new_style_view(const lscore::LettersetImage& image) {
     return view;
 }
 
-// Cell i is band_count bands of cell_width column bytes, most significant bit at the top.
-// The bitmap's length is formed in 16 bits, so with many large cells it can end inside a
-// cell or before one: the bytes it lacks hold no dot.
+// The bitmap's length is formed in 16 bits, so with many large cells it can end before a
+// cell: such a cell has no rows.
 std::optional<LettersetView> old_style_view(std::span<const std::uint8_t> file_bytes) {
     lscore::OldStyleInfo info;
     std::vector<std::uint8_t> widths;
     std::vector<std::uint8_t> bitmap;
-    if (lscore::read_old_style(file_bytes, info, widths, bitmap) != 0)
+    if (lscore::read_old_style(file_bytes, info, widths, bitmap) != lscore::OldStyleStatus::read)
         return std::nullopt;
     LettersetView view;
     view.form = lscore::LettersetForm::old_style;
@@ -94,8 +92,8 @@ std::optional<LettersetView> old_style_view(std::span<const std::uint8_t> file_b
     view.band_count = info.band_count;
 
     const std::size_t cell_bytes = lscore::old_style_cell_bytes(info);
-    const int rows = 8 * info.band_count;
-    const std::size_t stride = (info.cell_width + 7u) / 8;
+    const int rows = static_cast<int>(lscore::old_style_cell_height(info));
+    const std::size_t stride = lscore::old_style_row_bytes(info);
     std::vector<std::uint8_t> buffer;
     for (int i = 0; i < info.char_count; ++i) {
         const std::size_t start = static_cast<std::size_t>(i) * cell_bytes;
@@ -104,16 +102,7 @@ std::optional<LettersetView> old_style_view(std::span<const std::uint8_t> file_b
             continue;
         }
         buffer.assign(static_cast<std::size_t>(rows) * stride, 0);
-        for (std::size_t b = 0; b < info.band_count; ++b) {
-            for (std::size_t x = 0; x < info.cell_width; ++x) {
-                const std::size_t pos = start + b * info.cell_width + x;
-                const std::uint8_t column = pos < bitmap.size() ? bitmap[pos] : 0;
-                for (std::size_t t = 0; t < 8; ++t)
-                    if (column & (0x80u >> t))
-                        buffer[(8 * b + t) * stride + x / 8] |=
-                            static_cast<std::uint8_t>(0x80u >> (x % 8));
-            }
-        }
+        lscore::old_style_cell_to_rows(info, bitmap, static_cast<std::size_t>(i), buffer, stride);
         view.glyphs.push_back(trimmed_glyph(OLD_STYLE_FIRST_CODE + i, buffer, rows, stride, true));
     }
     return view;

@@ -87,24 +87,10 @@ std::string glyph_title(const GlyphBitmap& glyph) {
     return title;
 }
 
-std::string form_name(lscore::LettersetForm form) {
-    switch (form) {
-    case lscore::LettersetForm::old_style:
-        return "old style";
-    case lscore::LettersetForm::kwv:
-        return "KWV";
-    case lscore::LettersetForm::kws_short:
-        return "KWs";
-    case lscore::LettersetForm::kws:
-        break;
-    }
-    return "KWS";
-}
-
 std::vector<std::string> summary_lines(const LettersetView& view) {
     const auto glyph_count = static_cast<int>(view.glyphs.size());
     std::vector<std::string> lines = {
-        "Form: " + form_name(view.form),
+        "Form: " + std::string(lscore::form_name(view.form)),
         "Records: " + std::to_string(view.record_count) + " (" + counted(glyph_count, "glyph") +
             ")",
     };

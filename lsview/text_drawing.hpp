@@ -37,8 +37,6 @@ struct DrawArea {
 // "0x41".
 [[nodiscard]] std::string hex_code(int code);
 
-[[nodiscard]] std::string form_name(lscore::LettersetForm form);
-
 // Form, record count, dot height, character spacing, tallest glyph, widest row.
 [[nodiscard]] std::vector<std::string> summary_lines(const LettersetView& view);
 

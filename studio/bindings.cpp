@@ -5,6 +5,7 @@
 
 #include "letterset_view.hpp"
 #include "lscore/format/letterset.hpp"
+#include "lscore/format/new_style_from_old.hpp"
 #include "lscore/run/format_fault_text.hpp"
 #include "lscore/run/messages.hpp"
 #include "lsfont/bdf_export.hpp"
@@ -12,7 +13,6 @@
 #include "lsfont/font_import.hpp"
 #include "lsfont/font_tool.hpp"
 #include "lsfont/letterset_properties.hpp"
-#include "lsfont/old_style_letterset.hpp"
 #include "lsresize/resize_letterset.hpp"
 #include "old_style_conversion.hpp"
 #include "png_sheet.hpp"
@@ -83,8 +83,7 @@ std::string unreadable_message(std::vector<std::uint8_t> bytes) {
 }
 
 std::string form_text(lscore::LettersetForm form) {
-    return form == lscore::LettersetForm::old_style ? "old style"
-                                                    : std::string(lsfont::form_name(form));
+    return std::string(lscore::form_name(form));
 }
 
 val js_glyph(const lsview::GlyphBitmap& glyph) {
@@ -221,7 +220,7 @@ val import_font(const val& font, const val& options) {
         return failed(imported.error);
     const lsfont::ImportedLetterset& letterset = imported.font->letterset;
     val result = done(letterset.file);
-    result.set("message", "written: " + std::string(lsfont::form_name(letterset.form)) +
+    result.set("message", "written: " + std::string(lscore::form_name(letterset.form)) +
                               ", dot height " + std::to_string(letterset.dot_height) +
                               ", character spacing " + std::to_string(letterset.spacing));
     return result;
@@ -235,7 +234,7 @@ val export_bdf(const val& file, const std::string& name, const std::string& code
     if (loaded.status == lscore::LoadStatus::loaded)
         image = std::move(loaded.image);
     else if (loaded.status == lscore::LoadStatus::not_new_style)
-        image = lsfont::new_style_from_old(loaded.other_style_bytes);
+        image = lscore::new_style_from_old(loaded.other_style_bytes);
     if (!image)
         return failed(unreadable_message(std::move(bytes)));
     const std::optional<lsfont::CodePage> page = lsfont::code_page_from_name(code_page);

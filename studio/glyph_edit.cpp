@@ -2,8 +2,8 @@
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/letterset.hpp"
+#include "lscore/format/new_style_from_old.hpp"
 #include "lscore/format/old_style.hpp"
-#include "lsfont/old_style_letterset.hpp"
 #include "old_style_conversion.hpp"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ EditResult edit_new_style(const lscore::LettersetImage& image, std::span<const G
 EditResult edit_old_style(std::span<const std::uint8_t> bytes, std::span<const GlyphEdit> glyphs) {
     lscore::OldStyleInfo info;
     std::vector<std::uint8_t> widths, bitmap;
-    if (lscore::read_old_style(bytes, info, widths, bitmap) != 0)
+    if (lscore::read_old_style(bytes, info, widths, bitmap) != lscore::OldStyleStatus::read)
         return {EditStatus::unreadable, {bytes.begin(), bytes.end()}, {}};
     const std::size_t cell_bytes = lscore::old_style_cell_bytes(info);
     const int rows = 8 * info.band_count;
@@ -142,7 +142,7 @@ EditResult edit_old_style(std::span<const std::uint8_t> bytes, std::span<const G
 
 EditResult kwv_from_old_style(std::span<const std::uint8_t> bytes,
                               std::span<const GlyphEdit> glyphs) {
-    std::optional<lscore::LettersetImage> image = lsfont::new_style_from_old(bytes);
+    std::optional<lscore::LettersetImage> image = lscore::new_style_from_old(bytes);
     if (!image)
         return {EditStatus::unreadable, {bytes.begin(), bytes.end()}, {}};
     EditResult edited = edit_new_style(*image, glyphs);

@@ -2,7 +2,7 @@
 // refused with a clear line and an exit status of 1, and no letterset changes.
 #include "posix_only.hpp"
 #include "run_program.hpp"
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 #include "temp_dir.hpp"
 
 #include <filesystem>

@@ -45,7 +45,6 @@ struct ByteReader {
         return b;
     }
     constexpr void skip(std::size_t n) { pos += n; }
-    [[nodiscard]] constexpr bool at_end() const { return pos >= bytes.size(); }
 };
 
 } // namespace lscore

@@ -217,6 +217,20 @@ struct CodeSink {
     std::size_t used = 0;
 };
 
+// The item of a run of count bytes of v (count < 128) at dst; returns its end. A run of 0xFF
+// takes two bytes where short_ff_runs, else three as every other run.
+[[gnu::always_inline]] inline std::uint8_t* put_run(std::uint8_t* dst, std::uint8_t v,
+                                                    std::size_t count, bool short_ff_runs) {
+    *dst++ = ROW_ESCAPE;
+    if (v == 0xFF && short_ff_runs) {
+        *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
+    } else {
+        *dst++ = static_cast<std::uint8_t>(count);
+        *dst++ = v;
+    }
+    return dst;
+}
+
 // The items of a row shorter than a word, a byte at a time: the word scans below would cost
 // more than such a row.
 std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, bool short_ff_runs,
@@ -231,13 +245,90 @@ std::uint8_t* write_short_items(const std::uint8_t* row, std::size_t length, boo
         std::size_t count = 1;
         while (p + count < length && row[p + count] == v)
             ++count;
-        *dst++ = ROW_ESCAPE;
-        if (v == 0xFF && short_ff_runs) {
-            *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
+        dst = put_run(dst, v, count, short_ff_runs);
+        p += count;
+    }
+    return dst;
+}
+
+#if LS_ROW_SCANS_SSE2
+// The items of a row, 16 positions at a time, as write_items_words does it 8 at a time.
+[[gnu::always_inline]] inline std::uint8_t* write_items_sse2(const std::uint8_t* bytes,
+                                                             std::size_t length, bool short_ff_runs,
+                                                             std::uint8_t* dst) {
+    auto load = [](const std::uint8_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    auto mask = [](__m128i bytes_equal) {
+        return static_cast<unsigned>(_mm_movemask_epi8(bytes_equal));
+    };
+    const __m128i escape = _mm_set1_epi8(static_cast<char>(ROW_ESCAPE));
+    for (std::size_t p = 0; p < length;) {
+        const __m128i here = load(bytes + p);
+        const __m128i next = load(bytes + p + 1);
+        const __m128i after = load(bytes + p + 2);
+        const __m128i same_next = _mm_cmpeq_epi8(here, next);
+        const unsigned starts = mask(_mm_or_si128(
+            _mm_cmpeq_epi8(here, escape), _mm_and_si128(same_next, _mm_cmpeq_epi8(next, after))));
+        const std::size_t plain = std::min<std::size_t>(
+            starts == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(starts)), length - p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), here);
+        dst += plain;
+        p += plain;
+        if (starts == 0 || p == length)
+            continue;
+        const std::uint8_t v = bytes[p];
+        std::size_t count = 0;
+        if (const unsigned differ = (~mask(same_next) & 0xFFFFu) >> plain; differ != 0) {
+            count = 1 + static_cast<std::size_t>(std::countr_zero(differ));
         } else {
-            *dst++ = static_cast<std::uint8_t>(count);
-            *dst++ = v;
+            count = 16 - plain;
+            const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+            unsigned rest = 0;
+            while ((rest = ~mask(_mm_cmpeq_epi8(load(bytes + p + count), value)) & 0xFFFFu) == 0)
+                count += 16;
+            count += static_cast<std::size_t>(std::countr_zero(rest));
         }
+        dst = put_run(dst, v, count, short_ff_runs);
+        p += count;
+    }
+    return dst;
+}
+#endif
+
+// The items of a row, a word at a time, from bytes that can be read whole words past the
+// row's end (see write_items).
+[[gnu::always_inline]] inline std::uint8_t* write_items_words(const std::uint8_t* bytes,
+                                                              std::size_t length,
+                                                              bool short_ff_runs,
+                                                              std::uint8_t* dst) {
+    for (std::size_t p = 0; p < length;) {
+        // Plain bytes up to where a run starts: at a 0x55 or at three equal bytes.
+        const auto [here, next, starts] = byte_words::scan_for_run(bytes + p, ROW_ESCAPE);
+        const std::size_t plain = std::min(starts == 0 ? 8 : first_byte(starts), length - p);
+        store_word(dst, here);
+        dst += plain;
+        p += plain;
+        if (starts == 0 || p == length)
+            continue;
+
+        // The run's value, and mostly its length, come from the words at hand: byte i of
+        // here ^ next is zero where byte i equals the one after it. A longer run goes on word
+        // by word; it needs no bound, as a run of zeros ends before the last byte and any
+        // other run at the zero after it.
+        const unsigned shift = 8 * static_cast<unsigned>(plain);
+        const auto v = static_cast<std::uint8_t>(here >> shift);
+        std::size_t count = 0;
+        if (const std::uint64_t same = (here ^ next) >> shift; same != 0) {
+            count = 1 + first_byte(same);
+        } else {
+            count = 8 - plain;
+            std::uint64_t differ = 0;
+            while ((differ = load_word(bytes + p + count) ^ (EVERY_BYTE * v)) == 0)
+                count += 8;
+            count += first_byte(differ);
+        }
+        dst = put_run(dst, v, count, short_ff_runs);
         p += count;
     }
     return dst;
@@ -268,95 +359,10 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
         bytes = copy.data();
     }
 #if LS_ROW_SCANS_SSE2
-    if constexpr (sse2) {
-        auto load = [](const std::uint8_t* at) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        };
-        auto mask = [](__m128i bytes_equal) {
-            return static_cast<unsigned>(_mm_movemask_epi8(bytes_equal));
-        };
-        const __m128i escape = _mm_set1_epi8(static_cast<char>(ROW_ESCAPE));
-        for (std::size_t p = 0; p < length;) {
-            // As in the word scan below, 16 positions at a time.
-            const __m128i here = load(bytes + p);
-            const __m128i next = load(bytes + p + 1);
-            const __m128i after = load(bytes + p + 2);
-            const __m128i same_next = _mm_cmpeq_epi8(here, next);
-            const unsigned starts =
-                mask(_mm_or_si128(_mm_cmpeq_epi8(here, escape),
-                                  _mm_and_si128(same_next, _mm_cmpeq_epi8(next, after))));
-            const std::size_t plain = std::min<std::size_t>(
-                starts == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(starts)), length - p);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), here);
-            dst += plain;
-            p += plain;
-            if (starts == 0 || p == length)
-                continue;
-            const std::uint8_t v = bytes[p];
-            std::size_t count = 0;
-            if (const unsigned differ = (~mask(same_next) & 0xFFFFu) >> plain; differ != 0) {
-                count = 1 + static_cast<std::size_t>(std::countr_zero(differ));
-            } else {
-                count = 16 - plain;
-                const __m128i value = _mm_set1_epi8(static_cast<char>(v));
-                unsigned rest = 0;
-                while ((rest = ~mask(_mm_cmpeq_epi8(load(bytes + p + count), value)) & 0xFFFFu) ==
-                       0)
-                    count += 16;
-                count += static_cast<std::size_t>(std::countr_zero(rest));
-            }
-            *dst++ = ROW_ESCAPE;
-            if (v == 0xFF && short_ff_runs) {
-                *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
-            } else {
-                *dst++ = static_cast<std::uint8_t>(count);
-                *dst++ = v;
-            }
-            p += count;
-        }
-        return dst;
-    }
+    if constexpr (sse2)
+        return write_items_sse2(bytes, length, short_ff_runs, dst);
 #endif
-    for (std::size_t p = 0; p < length;) {
-        // Plain bytes up to where a run starts: at a 0x55 or at three equal bytes.
-        const std::uint64_t here = load_word(bytes + p);
-        const std::uint64_t next = load_word(bytes + p + 1);
-        const std::uint64_t after = load_word(bytes + p + 2);
-        const std::uint64_t starts = zero_bytes(here ^ (EVERY_BYTE * ROW_ESCAPE)) |
-                                     zero_bytes((here ^ next) | (next ^ after));
-        const std::size_t plain = std::min(starts == 0 ? 8 : first_byte(starts), length - p);
-        store_word(dst, here);
-        dst += plain;
-        p += plain;
-        if (starts == 0 || p == length)
-            continue;
-
-        // The run's value, and mostly its length, come from the words at hand: byte i of
-        // here ^ next is zero where byte i equals the one after it. A longer run goes on word
-        // by word; it needs no bound, as a run of zeros ends before the last byte and any
-        // other run at the zero after it.
-        const unsigned shift = 8 * static_cast<unsigned>(plain);
-        const auto v = static_cast<std::uint8_t>(here >> shift);
-        std::size_t count = 0;
-        if (const std::uint64_t same = (here ^ next) >> shift; same != 0) {
-            count = 1 + first_byte(same);
-        } else {
-            count = 8 - plain;
-            std::uint64_t differ = 0;
-            while ((differ = load_word(bytes + p + count) ^ (EVERY_BYTE * v)) == 0)
-                count += 8;
-            count += first_byte(differ);
-        }
-        *dst++ = ROW_ESCAPE;
-        if (v == 0xFF && short_ff_runs) {
-            *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
-        } else {
-            *dst++ = static_cast<std::uint8_t>(count);
-            *dst++ = v;
-        }
-        p += count;
-    }
-    return dst;
+    return write_items_words(bytes, length, short_ff_runs, dst);
 }
 
 // The bytes of a row of 1 to 7 bytes as one word, byte i in bits 8i to 8i + 7 as load_word
@@ -546,10 +552,26 @@ std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record, std::span
     return decode_rows<false>(record, rows, stride);
 }
 
-std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
-                                   std::span<std::uint8_t> rows, std::size_t stride,
-                                   std::uint8_t& widest) {
-    return decode_rows<false, true>(glyph_record(image, k), rows, stride, &widest);
+std::optional<std::uint8_t> decode_glyph_widening(const LettersetImage& image, std::size_t k,
+                                                  std::vector<std::uint8_t>& rows,
+                                                  std::size_t& stride, std::size_t blank_bytes,
+                                                  std::size_t most_bytes) {
+    const std::size_t cleared_rows = record_rows(glyph_record(image, k)) + 2u;
+    auto make_room = [&](std::size_t row_length) {
+        if (rows.size() < cleared_rows * row_length)
+            rows.resize(cleared_rows * row_length);
+    };
+    make_room(stride);
+    std::uint8_t widest = 0;
+    std::uint8_t h = decode_rows<false, true>(glyph_record(image, k), rows, stride, &widest);
+    if (widest > most_bytes)
+        return std::nullopt;
+    if (widest + blank_bytes > stride) {
+        stride = widest + blank_bytes;
+        make_room(stride);
+        h = decode_glyph(image, k, rows, stride);
+    }
+    return h;
 }
 
 std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,14 +54,18 @@ inline constexpr std::size_t MAX_ROW_BYTES = 127;
 // table reads as an empty record.
 [[nodiscard]] std::uint8_t decode_glyph(const LettersetImage& image, std::size_t k,
                                         std::span<std::uint8_t> rows, std::size_t stride);
-// The same, raising `widest` as measure_glyph does in the same walk: one pass over the
-// record where a caller needs both. Bytes of a row past the stride are dropped but counted.
-[[nodiscard]] std::uint8_t decode_glyph_measured(const LettersetImage& image, std::size_t k,
-                                                 std::span<std::uint8_t> rows, std::size_t stride,
-                                                 std::uint8_t& widest);
 // The same on the bytes of a record (and whatever follows it).
 [[nodiscard]] std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record,
                                                std::span<std::uint8_t> rows, std::size_t stride);
+// Decodes record k, measured, in rows of a stride that holds its widest row and
+// `blank_bytes` more. The stride carries over from record to record and only grows: a
+// record with a wider row is decoded again in a stride of its own. `rows` grows to what
+// the decoder clears, the record's rows and the two below them. nullopt, without the second
+// decoding, when a row is wider than `most_bytes`. A caller that goes through the records
+// in order thus decodes each once or twice, and gets one stride for all that fit.
+[[nodiscard]] std::optional<std::uint8_t>
+decode_glyph_widening(const LettersetImage& image, std::size_t k, std::vector<std::uint8_t>& rows,
+                      std::size_t& stride, std::size_t blank_bytes, std::size_t most_bytes);
 // Decodes a "KWV" record likewise. Byte 1 and the byte after each code are skipped; codes
 // 0 and 255, which writers of this form never use, read as in the other forms.
 [[nodiscard]] std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,

@@ -20,6 +20,27 @@ std::span<const std::uint8_t, 3> magic_of(LettersetForm form) {
     }
 }
 
+std::string_view form_name(LettersetForm form) {
+    switch (form) {
+    case LettersetForm::old_style:
+        return "old style";
+    case LettersetForm::kwv:
+        return "KWV";
+    case LettersetForm::kws_short:
+        return "KWs";
+    case LettersetForm::kws:
+        break;
+    }
+    return "KWS";
+}
+
+std::optional<LettersetForm> form_from_name(std::string_view name) {
+    for (LettersetForm form : {LettersetForm::kws, LettersetForm::kws_short, LettersetForm::kwv})
+        if (name == form_name(form))
+            return form;
+    return std::nullopt;
+}
+
 namespace {
 
 bool has_magic(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t, 3> magic) {
@@ -57,7 +78,7 @@ bool reads_as_old_style(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> widths;
     std::vector<std::uint8_t> bitmap;
     return read_old_style(bytes.first(std::min<std::size_t>(bytes.size(), OLD_STYLE_MAX_FILE + 1)),
-                          info, widths, bitmap) == 0;
+                          info, widths, bitmap) == OldStyleStatus::read;
 }
 
 } // namespace
@@ -156,13 +177,35 @@ std::span<const std::uint8_t> record_bytes(const LettersetImage& image, std::siz
     return body.subspan(pos);
 }
 
-bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions) {
-    const std::uint64_t reach = form == LettersetForm::kws_short
-                                    ? SHORT_FORM_MAX_OFFSET
-                                    : std::numeric_limits<std::uint32_t>::max();
+std::uint8_t record_rows(const LettersetImage& image, std::size_t k) {
+    return k < MAX_RECORDS ? record_rows(record_bytes(image, k)) : 0;
+}
+
+namespace {
+
+bool starts_within(std::uint64_t reach, LettersetForm measured_in,
+                   std::span<const std::uint32_t> body_positions) {
     return std::all_of(body_positions.begin(), body_positions.end(), [&](std::uint32_t position) {
-        return std::uint64_t{position} + header_size(form) <= reach;
+        return std::uint64_t{position} + header_size(measured_in) <= reach;
     });
+}
+
+} // namespace
+
+bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions) {
+    if (form == LettersetForm::kws_short)
+        return starts_within_short_reach(form, body_positions);
+    return starts_within(std::numeric_limits<std::uint32_t>::max(), form, body_positions);
+}
+
+bool starts_within_short_reach(LettersetForm measured_in,
+                               std::span<const std::uint32_t> body_positions) {
+    return starts_within(SHORT_FORM_MAX_OFFSET, measured_in, body_positions);
+}
+
+LettersetForm smallest_form_for(std::span<const std::uint32_t> body_positions) {
+    return offsets_fit(LettersetForm::kws_short, body_positions) ? LettersetForm::kws_short
+                                                                 : LettersetForm::kws;
 }
 
 std::vector<std::uint8_t> build_letterset_header(LettersetForm form,

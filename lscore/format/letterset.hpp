@@ -41,14 +41,16 @@ inline constexpr std::array<std::uint8_t, 3> MAGIC_KWV = {'K', 'W', 'V'};
 }
 [[nodiscard]] std::span<const std::uint8_t, 3> magic_of(LettersetForm form);
 
+// The form as the programs name it: "KWS", "KWs", "KWV" or "old style".
+[[nodiscard]] std::string_view form_name(LettersetForm form);
+// The new-style form of the name "KWS", "KWs" or "KWV" (letter case counts); nullopt for
+// any other.
+[[nodiscard]] std::optional<LettersetForm> form_from_name(std::string_view name);
+
 struct LettersetImage {
     LettersetForm form = LettersetForm::kws;
     std::vector<std::uint8_t> header; // 404 bytes, or 204 for kws_short
     std::vector<std::uint8_t> body;   // everything after the header
-
-    [[nodiscard]] std::uint32_t body_length() const {
-        return static_cast<std::uint32_t>(body.size());
-    }
 };
 
 enum class [[nodiscard]] LoadStatus : std::uint8_t{
@@ -120,9 +122,24 @@ void set_record_offset(LettersetImage& image, std::size_t k, std::uint32_t offse
 [[nodiscard]] std::span<const std::uint8_t> record_bytes(const LettersetImage& image,
                                                          std::size_t k);
 
+// The row count H that a glyph or spacing record starts with; 0 for a record of no bytes.
+[[nodiscard]] constexpr std::uint8_t record_rows(std::span<const std::uint8_t> record) {
+    return record.empty() ? 0 : record[0];
+}
+// The same of record k; 0 for a k the offset table cannot hold.
+[[nodiscard]] std::uint8_t record_rows(const LettersetImage& image, std::size_t k);
+
 // Whether every record can start where the form's offsets reach: 16 bits in the "KWs" form,
 // 32 bits in the others. Only the starts count: the last record may run past.
 [[nodiscard]] bool offsets_fit(LettersetForm form, std::span<const std::uint32_t> body_positions);
+// Whether records at these body positions would all start at or below the reach of the
+// "KWs" offsets in a file with the header of `measured_in`. offsets_fit(kws_short, ...) is
+// this test measured in the "KWs" form; the resizer measures in the "KWS" form, as the DOS
+// program did, and so picks "KWs" a little less often.
+[[nodiscard]] bool starts_within_short_reach(LettersetForm measured_in,
+                                             std::span<const std::uint32_t> body_positions);
+// "KWs" when every record fits it, else "KWS": the form a writer picks when it may.
+[[nodiscard]] LettersetForm smallest_form_for(std::span<const std::uint32_t> body_positions);
 
 // A header of the form for records that start at the given body positions (at most
 // MAX_RECORDS); the spare entries are zero. Empty when the offsets do not fit the form, so

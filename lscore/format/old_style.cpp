@@ -45,13 +45,9 @@ void pack_old_style_bitmap(std::span<const std::uint8_t> bitmap, std::vector<std
         // the escape byte or at three equal bytes.
         if (size - i >= 10) {
             using namespace byte_words;
-            const std::uint64_t here = load_word(src + i);
-            const std::uint64_t next = load_word(src + i + 1);
-            const std::uint64_t after = load_word(src + i + 2);
-            const std::uint64_t starts = zero_bytes(here ^ (EVERY_BYTE * OLD_STYLE_ESCAPE)) |
-                                         zero_bytes((here ^ next) | (next ^ after));
-            const std::size_t plain = starts == 0 ? 8 : first_byte(starts);
-            store_word(dst, here);
+            const RunScan scan = scan_for_run(src + i, OLD_STYLE_ESCAPE);
+            const std::size_t plain = scan.starts == 0 ? 8 : first_byte(scan.starts);
+            store_word(dst, scan.here);
             dst += plain;
             i += plain;
             if (plain == 8)
@@ -152,19 +148,19 @@ bool has_old_style_header(std::span<const std::uint8_t> file_bytes) {
     return header_fits(plain, found);
 }
 
-std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleInfo& info,
-                            std::vector<std::uint8_t>& width_table,
-                            std::vector<std::uint8_t>& bitmap) {
+OldStyleStatus read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleInfo& info,
+                              std::vector<std::uint8_t>& width_table,
+                              std::vector<std::uint8_t>& bitmap) {
     // The application reads no further than OLD_STYLE_MAX_FILE bytes, so a longer file
     // would lose its end.
     if (file_bytes.size() < OLD_STYLE_HEADER_SIZE || file_bytes.size() > OLD_STYLE_MAX_FILE)
-        return -1;
+        return OldStyleStatus::refused;
     std::vector<std::uint8_t> plain(file_bytes.begin(), file_bytes.end());
     scramble(plain);
 
     OldStyleInfo found;
     if (!header_fits(plain, found))
-        return -1;
+        return OldStyleStatus::refused;
     std::size_t length = old_style_bitmap_length(found);
 
     std::vector<std::uint8_t> cells;
@@ -172,13 +168,13 @@ std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleIn
     std::size_t pos = OLD_STYLE_HEADER_SIZE;
     while (cells.size() < length) {
         if (pos >= plain.size())
-            return -1;
+            return OldStyleStatus::refused;
         std::uint8_t b = plain[pos++];
         std::size_t n = 1;
         std::uint8_t v = b;
         if (b == OLD_STYLE_ESCAPE) {
             if (plain.size() - pos < 2)
-                return -1;
+                return OldStyleStatus::refused;
             n = plain[pos] == 0 ? ZERO_COUNT_RUN : plain[pos];
             v = plain[pos + 1];
             pos += 2;
@@ -189,13 +185,29 @@ std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes, OldStyleIn
     // The width table follows the codes. Bytes after it are not read, as the application
     // never read them (a copy may have added an end-of-file mark).
     if (plain.size() - pos < found.char_count)
-        return -1;
+        return OldStyleStatus::refused;
 
     info = found;
     auto table = plain.begin() + static_cast<std::ptrdiff_t>(pos);
     width_table.assign(table, table + found.char_count);
     bitmap = std::move(cells);
-    return 0;
+    return OldStyleStatus::read;
+}
+
+void old_style_cell_to_rows(const OldStyleInfo& info, std::span<const std::uint8_t> bitmap,
+                            std::size_t i, std::span<std::uint8_t> rows, std::size_t stride) {
+    const std::size_t start = i * old_style_cell_bytes(info);
+    for (std::size_t b = 0; b < info.band_count; ++b) {
+        for (std::size_t x = 0; x < info.cell_width && x / 8 < stride; ++x) {
+            const std::size_t pos = start + b * info.cell_width + x;
+            const std::uint8_t column = pos < bitmap.size() ? bitmap[pos] : 0;
+            for (std::size_t t = 0; t < 8; ++t) {
+                const std::size_t at = (8 * b + t) * stride + x / 8;
+                if ((column & (0x80u >> t)) != 0 && at < rows.size())
+                    rows[at] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+            }
+        }
+    }
 }
 
 } // namespace lscore

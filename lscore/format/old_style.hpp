@@ -78,12 +78,33 @@ build_old_style_image(const OldStyleInfo& info, std::span<const std::uint8_t> wi
 // buffer. Tells a damaged or cut old-style letterset from a file of another kind.
 [[nodiscard]] bool has_old_style_header(std::span<const std::uint8_t> file_bytes);
 
-// Unscrambles, checks and unpacks the file's bytes from its start. -1, with nothing
-// filled, for anything that is not one complete old-style letterset of at most
-// OLD_STYLE_MAX_FILE bytes; 0 otherwise.
-[[nodiscard]] std::int16_t read_old_style(std::span<const std::uint8_t> file_bytes,
-                                          OldStyleInfo& info,
-                                          std::vector<std::uint8_t>& width_table,
-                                          std::vector<std::uint8_t>& bitmap);
+enum class [[nodiscard]] OldStyleStatus : std::uint8_t{
+    read,
+    refused, // not one complete old-style letterset of at most OLD_STYLE_MAX_FILE bytes
+};
+
+// Unscrambles, checks and unpacks the file's bytes from its start; when refused, nothing
+// is filled.
+[[nodiscard]] OldStyleStatus read_old_style(std::span<const std::uint8_t> file_bytes,
+                                            OldStyleInfo& info,
+                                            std::vector<std::uint8_t>& width_table,
+                                            std::vector<std::uint8_t>& bitmap);
+
+// A cell as dot rows: 8 per band (not formed in 8 bits: every band is drawn), of
+// old_style_row_bytes(info) bytes at the least.
+[[nodiscard]] constexpr std::size_t old_style_cell_height(const OldStyleInfo& info) {
+    return std::size_t{8} * info.band_count;
+}
+[[nodiscard]] constexpr std::size_t old_style_row_bytes(const OldStyleInfo& info) {
+    return (info.cell_width + std::size_t{7}) / 8;
+}
+// Sets the dots of cell i in the old_style_cell_height(info) rows of `stride` bytes (8 dots
+// to a byte, most significant bit leftmost) that `rows` holds; its other dots are left as
+// they are. A cell is band_count bands of cell_width column bytes, each column's most
+// significant bit at the top. The bitmap's length is formed in 16 bits, so it can end
+// inside a cell or before one: the bytes it lacks hold no dot. Rows that `rows` cannot hold
+// are not drawn.
+void old_style_cell_to_rows(const OldStyleInfo& info, std::span<const std::uint8_t> bitmap,
+                            std::size_t i, std::span<std::uint8_t> rows, std::size_t stride);
 
 } // namespace lscore

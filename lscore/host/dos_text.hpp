@@ -11,6 +11,15 @@ namespace lscore {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+[[nodiscard]] constexpr bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A DOS drive ("C:") starts the path.
+[[nodiscard]] constexpr bool names_dos_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && is_ascii_letter(path[0]);
+}
+
 [[nodiscard]] constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;

@@ -3,6 +3,8 @@
 // UTF-8 here; each implementation turns them into what its system takes.
 #pragma once
 
+#include "lscore/host/dos_text.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -168,6 +170,22 @@ enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_wri
                                            std::uint64_t offset,
                                            std::span<const std::uint8_t> bytes);
 
+// A whole file read or written at once, for files of another kind than a letterset (a font,
+// a picture). `reason` is the system's, taken where the step failed.
+enum class [[nodiscard]] WholeFileStatus : std::uint8_t{
+    done,          cannot_open, cannot_read, out_of_memory,
+    too_large, // longer than the limit
+    cannot_create,
+    cannot_write, // a write, the sync or putting the file in place failed
+};
+// The file's bytes, when it holds no more than limit of them.
+[[nodiscard]] WholeFileStatus read_whole_file(const std::string& path, std::uint64_t limit,
+                                              std::vector<std::uint8_t>& bytes, HostError& reason);
+// The bytes as the complete new content of path, written beside it and put in its place
+// when complete (see ReplacementFile), so that a failure leaves what was there untouched.
+[[nodiscard]] WholeFileStatus
+write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, HostError& reason);
+
 [[nodiscard]] bool is_existing_directory(const std::string& path);
 // Whether anything (a file, a folder, a link) has this name.
 [[nodiscard]] bool path_exists(const std::string& path);
@@ -188,10 +206,8 @@ list_directory_files(const std::string& directory);
 // itself, so there the file is found or not.)
 [[nodiscard]] std::optional<std::string> find_file_ignoring_case(const std::string& path);
 
-// A DOS drive ("C:") starts the path.
-[[nodiscard]] bool names_dos_drive(std::string_view path);
-// Whether this host has drives. Where it has none (POSIX), a path with one is neither
-// opened, created nor searched.
+// Whether this host has drives (see names_dos_drive). Where it has none (POSIX), a path with one is
+// neither opened, created nor searched.
 [[nodiscard]] bool host_has_drives();
 
 // Directory part of a path, up to and including its last '/'; "" when there is none.

@@ -2,6 +2,7 @@
 #include "lscore/host/host_file.hpp"
 
 #include "lscore/host/dos_text.hpp"
+#include "lscore/host/worker_thread.hpp"
 
 #include <algorithm>
 #include <array>
@@ -20,13 +21,15 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace lscore {
 
 namespace {
 
-int recorded_error = 0;
+// Each thread's own: a batch loads lettersets on several threads at once.
+thread_local int recorded_error = 0;
 
 int fd_of(FileHandle handle) {
     return static_cast<int>(handle.value);
@@ -105,7 +108,7 @@ extern "C" void remove_live_temps(int sig) {
     errno = saved;
 }
 
-// Blocks the cleanup signals for its lifetime.
+// Blocks the cleanup signals in the calling thread for its lifetime.
 struct SignalGuard {
     sigset_t old{};
     SignalGuard() {
@@ -113,9 +116,9 @@ struct SignalGuard {
         sigemptyset(&set);
         for (int sig : CLEANUP_SIGNALS)
             sigaddset(&set, sig);
-        ::sigprocmask(SIG_BLOCK, &set, &old);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old);
     }
-    ~SignalGuard() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
+    ~SignalGuard() { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); }
     SignalGuard(const SignalGuard&) = delete;
     SignalGuard& operator=(const SignalGuard&) = delete;
 };
@@ -699,14 +702,20 @@ bool host_has_drives() {
     return false;
 }
 
-bool names_dos_drive(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
 std::string directory_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::optional<std::thread> start_worker_thread(std::function<void()> body) {
+    // Started with the cleanup signals blocked, which it inherits: only the thread that
+    // creates and renames temporary files, with them blocked around it, may take them.
+    SignalGuard blocked;
+    try {
+        return std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace lscore

@@ -4,18 +4,21 @@
 #include "lscore/host/host_file.hpp"
 
 #include "lscore/host/host_text_win32.hpp"
+#include "lscore/host/worker_thread.hpp"
 
 #include <algorithm>
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <windows.h>
 
 namespace lscore {
 
 namespace {
 
-DWORD recorded_error = 0;
+// Each thread's own: a batch loads lettersets on several threads at once.
+thread_local DWORD recorded_error = 0;
 
 std::nullopt_t fail(DWORD code = ::GetLastError()) {
     recorded_error = code;
@@ -618,17 +621,22 @@ bool host_has_drives() {
     return true;
 }
 
-bool names_dos_drive(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
 std::string directory_of(const std::string& path) {
     std::size_t separator = path.find_last_of("/\\");
     if (separator != std::string::npos)
         return path.substr(0, separator + 1);
     // "C:FONT.KV" is FONT.KV in the current folder of drive C.
     return names_dos_drive(path) ? path.substr(0, 2) : std::string();
+}
+
+std::optional<std::thread> start_worker_thread(std::function<void()> body) {
+    // The console's control handler runs on a thread of its own and takes the temporary
+    // files under their lock, whatever the other threads do.
+    try {
+        return std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace lscore

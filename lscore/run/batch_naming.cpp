@@ -2,6 +2,7 @@
 
 #include "lscore/host/dos_text.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/run/letterset_name.hpp"
 
 #include <algorithm>
 #include <new>
@@ -11,7 +12,6 @@ namespace lscore {
 
 namespace {
 
-constexpr std::string_view DEFAULT_INPUT_EXTENSION = ".kv";
 constexpr std::string_view ANY_EXTENSION = ".*";
 constexpr std::string_view ANY_NAME = "*";
 // How a name without extension, or a pattern without one, is matched.
@@ -19,10 +19,6 @@ constexpr std::string_view NO_EXTENSION = ".";
 
 bool is_separator(char c) {
     return c == '\\' || c == '/';
-}
-
-bool is_ascii_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 bool has_wildcard(std::string_view text) {
@@ -39,7 +35,7 @@ std::string with_host_separators(std::string_view path) {
 // does not become "FONTS//", and never to a bare drive: "C:" is the current folder of
 // drive C, "C:/" its root.
 void add_separator(std::string& path) {
-    const bool bare_drive = path.size() == 2 && path[1] == ':' && is_ascii_letter(path[0]);
+    const bool bare_drive = path.size() == 2 && names_dos_drive(path);
     if (!bare_drive && (path.empty() || !is_separator(path.back())))
         path += '/';
 }
@@ -138,7 +134,7 @@ bool names_input_in_other_case(const std::string& output, const std::string& inp
 
 DosPath split_path(std::string_view path) {
     DosPath parts;
-    if (path.size() >= 2 && path[1] == ':' && is_ascii_letter(path[0])) {
+    if (names_dos_drive(path)) {
         parts.drive = path.substr(0, 2);
         path.remove_prefix(2);
     }
@@ -187,8 +183,7 @@ BatchStatus expand_input_pattern(std::string_view argument, FileBatch& batch) {
             parts.name = std::string(ANY_NAME);
             pattern = merge_path(parts);
         }
-        if (pattern.find('.') == pattern.npos)
-            pattern += DEFAULT_INPUT_EXTENSION;
+        pattern = with_letterset_extension(pattern);
         parts = split_path(pattern);
         std::vector<std::string> names;
         if (BatchStatus status = find_matching_files(parts, names); status != BatchStatus::ok)

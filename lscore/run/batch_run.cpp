@@ -4,10 +4,12 @@
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/batch_naming.hpp"
 #include "lscore/run/letterset_loading.hpp"
+#include "lscore/run/ordered_work.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <string>
 
@@ -88,7 +90,19 @@ std::optional<std::string> expanded_pattern_reason(std::string_view argument) {
     return std::nullopt;
 }
 
-int run_batch(const FileWork& work, std::span<const std::string_view> args) {
+namespace {
+
+// One letterset as a worker left it.
+struct FileOutcome {
+    LettersetFile loaded; // its image handed to the work when it loaded
+    FileResult result;
+    std::exception_ptr thrown; // rethrown where one thread would have met it
+};
+
+} // namespace
+
+int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
+              std::size_t workers) {
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
     if (args.empty() || args[0].empty()) {
         print_usage();
@@ -109,40 +123,74 @@ int run_batch(const FileWork& work, std::span<const std::string_view> args) {
         return 1;
     }
     const OutputPattern pattern = prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
+    std::vector<std::string> inputs(batch.names.size());
     std::vector<std::string> outputs(batch.names.size());
-    for (std::size_t k = 0; k < batch.names.size(); ++k)
+    for (std::size_t k = 0; k < batch.names.size(); ++k) {
+        inputs[k] = batch_input_path(batch, k);
         outputs[k] = batch_output_path(pattern, batch, k);
+    }
     if (std::optional<Failure> clash = clashing_outputs(batch, outputs)) {
         report(*clash);
         return 1;
     }
 
-    for (std::size_t k = 0; k < batch.names.size(); ++k) {
-        const std::string input = batch_input_path(batch, k);
+    // Loading and the program's work run on the workers; the names, the reports, the
+    // writing with its question and the renaming stay here, in the batch's order.
+    workers = std::max<std::size_t>(1, std::min(workers, inputs.size()));
+    std::vector<FileWork> works;
+    for (std::size_t w = 0; w < workers; ++w)
+        works.push_back(make_work());
+    int exit_status = 0;
+    OrderedWork<FileOutcome> work;
+    work.make = [&works, &inputs](std::size_t worker, std::size_t k) {
+        FileOutcome outcome;
+        try {
+            outcome.loaded = load_letterset(inputs[k], AcceptedForms::kws_and_kws_short);
+            if (outcome.loaded.parsed.status == LoadStatus::loaded)
+                outcome.result = works[worker](std::move(outcome.loaded.parsed.image));
+        } catch (...) {
+            outcome.thrown = std::current_exception();
+        }
+        return outcome;
+    };
+    work.use = [&inputs, &outputs, &exit_status](std::size_t k, FileOutcome& outcome) {
+        const std::string& input = inputs[k];
         print_line(input);
-        LettersetFile loaded = load_letterset(input, AcceptedForms::kws_and_kws_short);
+        if (outcome.thrown)
+            std::rethrow_exception(outcome.thrown);
+        const LettersetFile& loaded = outcome.loaded;
         if (loaded.parsed.status != LoadStatus::loaded) {
             report(load_failure(loaded, input));
-            if (loaded.parsed.status == LoadStatus::out_of_memory)
-                return 1;
-            continue;
+            if (loaded.parsed.status == LoadStatus::out_of_memory) {
+                exit_status = 1;
+                return false;
+            }
+            return true;
         }
-        FileResult result = work(std::move(loaded.parsed.image));
+        FileResult& result = outcome.result;
         if (result.failure) {
             if (result.failure->path.empty())
                 result.failure->path = input;
             report(*result.failure);
-            if (result.failure->problem == Problem::out_of_memory)
-                return 1;
-            continue;
+            if (result.failure->problem == Problem::out_of_memory) {
+                exit_status = 1;
+                return false;
+            }
+            return true;
         }
+        print_text(result.printed);
         if (!result.remark.empty())
             note_file(input, result.remark);
-        if (!write_result(outputs[k], result))
-            return 1;
+        if (!write_result(outputs[k], result)) {
+            exit_status = 1;
+            return false;
+        }
         note(quoted_name(input) + " -> " + quoted_name(outputs[k]));
-    }
-    return 0;
+        return true;
+    };
+    // Two lettersets ahead for each worker keep them busy while this thread writes.
+    run_in_order(inputs.size(), workers, 2 * workers, work);
+    return exit_status;
 }
 
 } // namespace lscore

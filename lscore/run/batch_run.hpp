@@ -1,6 +1,8 @@
 // The run of a batch program (lsresize, lsoldstyle): its arguments, the input pattern
 // expanded, every output name formed and checked before anything is written, then each
-// letterset loaded, handed to the program's own work and written.
+// letterset loaded, handed to the program's own work and written. Several lettersets are
+// loaded and worked on at once (--jobs); everything is printed and written on one thread
+// in the batch's order, so the run gives what a run of one letterset at a time gives.
 #pragma once
 
 #include "lscore/format/letterset.hpp"
@@ -21,6 +23,9 @@ namespace lscore {
 struct FileResult {
     // Set when the file is skipped with this report; out_of_memory ends the run.
     std::optional<Failure> failure;
+    // What the DOS program printed while it worked (its progress), line ends included:
+    // printed before the file is written.
+    std::string printed;
     // The output, header first; or, when `writer` is set, what writes it instead.
     std::vector<std::vector<std::uint8_t>> blocks;
     ContentWriter writer;
@@ -29,12 +34,18 @@ struct FileResult {
 };
 
 // The program's work on one loaded "KWS" or "KWs" letterset, whose memory it may release
-// before it returns. It prints the progress the DOS program printed.
+// before it returns. It prints nothing: it runs beside the works of other lettersets.
 using FileWork = std::function<FileResult(LettersetImage image)>;
 
+// Makes the work of one worker, with buffers of its own; called for each worker before the
+// batch starts.
+using WorkMaker = std::function<FileWork()>;
+
 // The whole run after the banner, on the names of the command line (the patterns and the
-// program's words after them): returns the exit status.
-[[nodiscard]] int run_batch(const FileWork& work, std::span<const std::string_view> args);
+// program's words after them), with up to `workers` lettersets worked on at once: returns
+// the exit status.
+[[nodiscard]] int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
+                            std::size_t workers);
 
 // Why an argument after the two patterns cannot be a word such as lsresize's E or R: it
 // names an existing file or folder, or holds a wildcard, a '.' or a separator, so the shell

@@ -31,6 +31,32 @@ bool read_into(InputFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t 
     return false;
 }
 
+// How much of a file to read. A small file is read whole; of a large one the first bytes
+// tell whether it is of an accepted form, and only such a file is read whole.
+struct ReadPlan {
+    std::uint64_t limit = MAX_LETTERSET_FILE + 1;
+    bool only_named = false; // read just far enough to name what the file is
+    std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
+    std::size_t probed = 0;
+    bool probe_failed = false;
+};
+
+ReadPlan plan_read(InputFile& file, const std::optional<FileStamp>& stamp, AcceptedForms accepted) {
+    ReadPlan plan;
+    if (stamp && stamp->size <= READ_WHOLE_AT_ONCE)
+        return plan;
+    plan.probed = file.read(plan.probe);
+    const bool short_probe = plan.probed < plan.probe.size();
+    // The file is long enough: the read failed.
+    plan.probe_failed = short_probe && stamp && stamp->size >= plan.probe.size();
+    if (short_probe || !form_of(plan.probe, accepted)) {
+        // Anything else is read just far enough for the old-style reader to judge it.
+        plan.limit = OLD_STYLE_MAX_FILE + 1;
+        plan.only_named = short_probe || accepted == AcceptedForms::kws_and_kws_short;
+    }
+    return plan;
+}
+
 } // namespace
 
 LettersetFile load_letterset(const std::string& path, AcceptedForms accepted) {
@@ -42,31 +68,20 @@ LettersetFile load_letterset(const std::string& path, AcceptedForms accepted) {
     }
     // Taken before the bytes are read, so a change made while they are read shows as well.
     loaded.stamp = file->stamp();
-    std::vector<std::uint8_t> bytes;
-    // Only the new style needs the whole file; anything else is read just far enough for
-    // the old-style reader to judge it.
-    std::uint64_t limit = MAX_LETTERSET_FILE + 1;
-    if (!loaded.stamp || loaded.stamp->size > READ_WHOLE_AT_ONCE) {
-        std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
-        const std::size_t probed = file->read(probe);
-        if (probed < probe.size() && loaded.stamp && loaded.stamp->size >= probe.size()) {
-            loaded.error = last_host_error(); // the file is long enough: the read failed
-            return loaded;
-        }
-        if (probed < probe.size() || !form_of(probe, accepted)) {
-            limit = OLD_STYLE_MAX_FILE + 1;
-            if (probed < probe.size() || accepted == AcceptedForms::kws_and_kws_short) {
-                // Only to be named, not worked on: where the rest cannot be read, the first
-                // bytes alone name it.
-                if (probed < probe.size() || file->read_all(bytes, limit) != ReadStatus::ok)
-                    bytes.assign(probe.begin(), probe.begin() + static_cast<long>(probed));
-                loaded.parsed = parse_letterset(std::move(bytes), accepted);
-                return loaded;
-            }
-        }
-    }
-    if (!read_into(*file, bytes, limit, loaded))
+    const ReadPlan plan = plan_read(*file, loaded.stamp, accepted);
+    if (plan.probe_failed) {
+        loaded.error = last_host_error();
         return loaded;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (plan.only_named) {
+        // Only to be named, not worked on: where the rest cannot be read, the first bytes
+        // alone name it.
+        if (plan.probed < plan.probe.size() || file->read_all(bytes, plan.limit) != ReadStatus::ok)
+            bytes.assign(plan.probe.begin(), plan.probe.begin() + static_cast<long>(plan.probed));
+    } else if (!read_into(*file, bytes, plan.limit, loaded)) {
+        return loaded;
+    }
     file.reset();
     loaded.parsed = parse_letterset(std::move(bytes), accepted);
     return loaded;

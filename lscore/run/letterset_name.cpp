@@ -7,11 +7,16 @@
 
 namespace lscore {
 
+std::string with_letterset_extension(std::string_view name) {
+    std::string path(name);
+    if (path.find('.') == std::string::npos)
+        path += ".kv";
+    return path;
+}
+
 std::string resolve_letterset_name(std::string_view argument) {
-    std::string name(argument);
+    std::string name = with_letterset_extension(argument);
     std::replace(name.begin(), name.end(), '\\', '/');
-    if (name.find('.') == std::string::npos)
-        name += ".kv";
     return find_file_ignoring_case(name).value_or(name);
 }
 

@@ -23,7 +23,8 @@ bool holds_letterset(const std::string& path) {
     OldStyleInfo info;
     std::vector<std::uint8_t> widths;
     std::vector<std::uint8_t> bitmap;
-    return read_old_style(loaded.parsed.other_style_bytes, info, widths, bitmap) == 0;
+    return read_old_style(loaded.parsed.other_style_bytes, info, widths, bitmap) ==
+           OldStyleStatus::read;
 }
 
 } // namespace

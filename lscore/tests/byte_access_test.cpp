@@ -20,7 +20,7 @@ TEST(ByteAccess, ReaderYieldsZeroPastTheEnd) {
     lscore::ByteReader in{bytes};
     EXPECT_EQ(in.next(), 7);
     EXPECT_EQ(in.next(), 9);
-    EXPECT_TRUE(in.at_end());
+    EXPECT_EQ(in.pos, bytes.size());
     EXPECT_EQ(in.next(), 0);
     in.skip(1000);
     EXPECT_EQ(in.next(), 0);

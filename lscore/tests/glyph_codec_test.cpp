@@ -689,4 +689,41 @@ TEST(GlyphCodec, RecordsOfALetterset) {
     }
 }
 
+TEST(GlyphDecode, WideningStrideOnlyGrowsAndStopsAtTheWidestAllowed) {
+    // Literal records: widths 1, 3, 2 and 5 bytes; every row keeps one blank byte after it.
+    const std::vector<Bytes> glyphs = {
+        {0x80}, {0x81, 0x00, 0x01, 0xFF, 0xFF, 0x80}, {0x40, 0x20}, {1, 2, 3, 4, 5}};
+    const Bytes file =
+        lstest::make_letterset(LettersetForm::kws, {{10, 9, 1, 0x01},
+                                                    {1, 0, 1, 0x80},
+                                                    {2, 0, 3, 0x81, 0, 1, 3, 0xFF, 0xFF, 0x80},
+                                                    {1, 0, 2, 0x40, 0x20},
+                                                    {1, 0, 5, 1, 2, 3, 4, 5}});
+    const lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
+    ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
+    struct Step {
+        std::size_t row_length;
+        std::size_t stride_after; // widest so far + the blank byte
+    };
+    const Step steps[] = {{1, 2}, {3, 4}, {2, 4}};
+    Bytes rows;
+    std::size_t stride = 1;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::optional<std::uint8_t> h =
+            lscore::decode_glyph_widening(loaded.image, k, rows, stride, 1, 4);
+        ASSERT_TRUE(h);
+        const Step& step = steps[k - 1];
+        EXPECT_EQ(stride, step.stride_after);
+        ASSERT_GE(rows.size(), (*h + 2u) * stride);
+        Bytes expected = expected_buffer(glyphs[k - 1], step.row_length, stride);
+        expected.resize((*h + 2u) * stride);
+        EXPECT_EQ(Bytes(rows.begin(), rows.begin() + static_cast<long>(expected.size())), expected);
+    }
+    // Five bytes pass the widest allowed: no glyph, and the stride stays.
+    EXPECT_FALSE(lscore::decode_glyph_widening(loaded.image, 4, rows, stride, 1, 4));
+    EXPECT_EQ(stride, 4u);
+}
+
 } // namespace

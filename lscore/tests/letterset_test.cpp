@@ -28,7 +28,7 @@ TEST(Letterset, LoadsEveryFormWithItsOffsets) {
         EXPECT_EQ(r.image.form, form);
         std::uint32_t h = static_cast<std::uint32_t>(lscore::header_size(form));
         EXPECT_EQ(r.image.header.size(), h);
-        EXPECT_EQ(r.image.body_length(), file.size() - h);
+        EXPECT_EQ(r.image.body.size(), file.size() - h);
         EXPECT_EQ(lscore::record_count(r.image), 3);
         EXPECT_EQ(lscore::record_offset(r.image, 1), h + 4);
         EXPECT_EQ(lscore::record_data(r.image, 2), 10u);
@@ -127,7 +127,7 @@ TEST(Letterset, LoadFromDiskSaysWhatWentWrongAndPrintsNothing) {
     lscore::LoadResult r =
         lscore::load_letterset(dir.file("big.kv"), lscore::AcceptedForms::kws_and_kws_short).parsed;
     ASSERT_EQ(r.status, LoadStatus::loaded);
-    EXPECT_EQ(r.image.body_length(), file.size() - 404);
+    EXPECT_EQ(r.image.body.size(), file.size() - 404);
     EXPECT_EQ(lscore::record_bytes(r.image, 2)[0], 3);
 }
 
@@ -180,7 +180,7 @@ TEST(Letterset, SmallAndLargeFilesAreJudgedAlike) {
         letterset.resize(size, 0);
         lscore::LettersetFile r = load_file(letterset, false);
         ASSERT_EQ(r.parsed.status, LoadStatus::loaded);
-        EXPECT_EQ(r.parsed.image.body_length(), size - 404);
+        EXPECT_EQ(r.parsed.image.body.size(), size - 404);
         ASSERT_TRUE(r.stamp.has_value());
         EXPECT_EQ(r.stamp->size, size);
     }
@@ -201,6 +201,38 @@ TEST(Letterset, NoOffsetIsWrittenWrapped) {
     EXPECT_TRUE(lscore::build_letterset_header(LettersetForm::kws_short, past).empty());
     const std::vector<std::uint32_t> beyond_32_bits = {0, 0xFFFFFFFFu - 403};
     EXPECT_TRUE(lscore::build_letterset_header(LettersetForm::kws, beyond_32_bits).empty());
+}
+
+TEST(Letterset, TheShortFormsReachMeasuredInEitherHeader) {
+    const std::uint32_t last_short = 65535 - 204;
+    const std::uint32_t last_long = 65535 - 404;
+    const std::vector<std::uint32_t> fits = {0, 4, last_short};
+    const std::vector<std::uint32_t> past = {0, 4, last_short + 1};
+    EXPECT_EQ(lscore::smallest_form_for(fits), LettersetForm::kws_short);
+    EXPECT_EQ(lscore::smallest_form_for(past), LettersetForm::kws);
+    // Measured with the "KWS" header, the records reach 200 bytes less far.
+    EXPECT_TRUE(lscore::starts_within_short_reach(LettersetForm::kws,
+                                                  std::vector<std::uint32_t>{0, last_long}));
+    EXPECT_FALSE(lscore::starts_within_short_reach(LettersetForm::kws,
+                                                   std::vector<std::uint32_t>{0, last_long + 1}));
+    EXPECT_TRUE(lscore::starts_within_short_reach(LettersetForm::kws_short, fits));
+}
+
+TEST(Letterset, FormNamesAndRowCounts) {
+    for (LettersetForm form : {LettersetForm::kws, LettersetForm::kws_short, LettersetForm::kwv})
+        EXPECT_EQ(lscore::form_from_name(lscore::form_name(form)), form);
+    EXPECT_EQ(lscore::form_name(LettersetForm::old_style), "old style");
+    EXPECT_EQ(lscore::form_from_name("old style"), std::nullopt);
+    EXPECT_EQ(lscore::form_from_name("kws"), std::nullopt); // letter case counts
+    EXPECT_EQ(lscore::record_rows(std::span<const std::uint8_t>{}), 0);
+
+    const lscore::LoadResult r = lscore::parse_letterset(
+        lstest::make_letterset(LettersetForm::kws, {{7, 6, 1, 1}, {3, 0, 1, 1, 0, 2}}),
+        lscore::AcceptedForms::kws_and_kws_short);
+    ASSERT_EQ(r.status, lscore::LoadStatus::loaded);
+    EXPECT_EQ(lscore::record_rows(r.image, 0), 7);
+    EXPECT_EQ(lscore::record_rows(r.image, 1), 3);
+    EXPECT_EQ(lscore::record_rows(r.image, lscore::MAX_RECORDS), 0); // beyond the table
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 #include "lscore/format/old_style.hpp"
+
+#include "lscore/format/glyph_codec.hpp"
+#include "lscore/format/new_style_from_old.hpp"
+#include "lscore/format/spacing_record.hpp"
 #include "lscore/host/host_file.hpp"
 
 #include "temp_dir.hpp"
@@ -59,7 +63,7 @@ Bytes literals(std::size_t n) {
 }
 
 struct Read {
-    std::int16_t status = 0;
+    lscore::OldStyleStatus status = lscore::OldStyleStatus::refused;
     OldStyleInfo info;
     Bytes widths;
     Bytes bitmap;
@@ -196,7 +200,7 @@ TEST(OldStyleImage, RoundTripKeepsEverything) {
         for (std::size_t i = 0; i < widths.size(); ++i)
             widths[i] = static_cast<std::uint8_t>(i * 7);
         Read r = read(lscore::build_old_style_image(s.info, widths, s.bitmap));
-        ASSERT_EQ(r.status, 0) << int(s.info.char_count);
+        ASSERT_EQ(r.status, lscore::OldStyleStatus::read) << int(s.info.char_count);
         EXPECT_EQ(r.info.cell_width, s.info.cell_width);
         EXPECT_EQ(r.info.band_count, s.info.band_count);
         EXPECT_EQ(r.info.char_spacing, s.info.char_spacing);
@@ -224,7 +228,7 @@ TEST(OldStyleImage, GrowsPastTheOldBufferRatherThanRefusing) {
 TEST(OldStyleImage, ShortInputsAreWrittenAsZeros) {
     OldStyleInfo info{2, 1, 0, 8, 3};
     Read r = read(lscore::build_old_style_image(info, Bytes{5}, Bytes{0x80, 0x40, 0x20}));
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.status, lscore::OldStyleStatus::read);
     EXPECT_EQ(r.bitmap, (Bytes{0x80, 0x40, 0x20, 0, 0, 0}));
     EXPECT_EQ(r.widths, (Bytes{5, 0, 0}));
 }
@@ -286,18 +290,20 @@ TEST(OldStyleRead, RefusesWhatIsNotOneWholeLetterset) {
         {"bitmap larger than 40000 bytes", huge_bitmap},
         {"text", Bytes(text.begin(), text.end())},
     };
-    ASSERT_EQ(read(good).status, 0);
-    ASSERT_EQ(read(header_only(6, 3, 2)).status, 0);
+    ASSERT_EQ(read(good).status, lscore::OldStyleStatus::read);
+    ASSERT_EQ(read(header_only(6, 3, 2)).status, lscore::OldStyleStatus::read);
     // Bytes after the width table, such as an end-of-file mark, are not read.
     Bytes marked = concat({good, {0x1A}});
-    EXPECT_EQ(read(marked).status, 0);
+    EXPECT_EQ(read(marked).status, lscore::OldStyleStatus::read);
     EXPECT_EQ(read(marked).widths, read(good).widths);
     EXPECT_EQ(read(marked).bitmap, read(good).bitmap);
     ASSERT_GT(too_long.size(), lscore::OLD_STYLE_MAX_FILE);
     for (const Case& c : cases) {
         OldStyleInfo info{9, 9, 9, 9, 9};
         Bytes widths = {7}, bitmap = {7};
-        EXPECT_EQ(lscore::read_old_style(c.file, info, widths, bitmap), -1) << c.what;
+        EXPECT_EQ(lscore::read_old_style(c.file, info, widths, bitmap),
+                  lscore::OldStyleStatus::refused)
+            << c.what;
         EXPECT_EQ(info.cell_width, 9) << c.what;
         EXPECT_EQ(widths, Bytes{7}) << c.what;
         EXPECT_EQ(bitmap, Bytes{7}) << c.what;
@@ -314,10 +320,10 @@ TEST(OldStyleRead, LimitsAreInclusive) {
     bitmap[11] = 12;
     Bytes one_more = lscore::build_old_style_image({255, 1, 0, 8, 128}, {}, bitmap);
     ASSERT_EQ(one_more.size(), lscore::OLD_STYLE_MAX_FILE + 1);
-    EXPECT_EQ(read(one_more).status, -1);
+    EXPECT_EQ(read(one_more).status, lscore::OldStyleStatus::refused);
 
     Read largest = read(lscore::build_old_style_image({200, 1, 0, 8, 200}, {}, {}));
-    EXPECT_EQ(largest.status, 0);
+    EXPECT_EQ(largest.status, lscore::OldStyleStatus::read);
     EXPECT_EQ(largest.bitmap.size(), lscore::OLD_STYLE_MAX_BITMAP);
 }
 
@@ -346,10 +352,41 @@ TEST(OldStyleRead, UnpacksRunsToTheExactLength) {
     };
     for (const Case& c : cases) {
         Read r = read(scrambled(c.plain));
-        ASSERT_EQ(r.status, 0) << c.what;
+        ASSERT_EQ(r.status, lscore::OldStyleStatus::read) << c.what;
         EXPECT_EQ(r.bitmap, c.bitmap) << c.what;
         EXPECT_EQ(r.widths, c.widths) << c.what;
     }
+}
+
+TEST(OldStyleAsNewStyle, CellsBecomeGlyphRowsDownToTheirLowestDot) {
+    // Two bands of three columns: cell 0 has dots at the top of columns 0 and 1 and at the
+    // bottom of column 2 of the lower band; cell 1 is blank.
+    const OldStyleInfo info{3, 2, 5, 2, 2};
+    const Bytes bitmap = {0x80, 0x40, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0};
+    const Bytes file = lscore::build_old_style_image(info, Bytes{3, 0}, bitmap);
+
+    Bytes rows(16, 0);
+    lscore::old_style_cell_to_rows(info, bitmap, 0, rows, 1);
+    Bytes expected(16, 0);
+    expected[0] = 0x80;
+    expected[1] = 0x40;
+    expected[15] = 0x20; // band 1, its lowest dot, column 2
+    EXPECT_EQ(rows, expected);
+
+    const std::optional<lscore::LettersetImage> image = lscore::new_style_from_old(file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->form, lscore::LettersetForm::kws_short);
+    ASSERT_EQ(lscore::record_count(*image), 3);
+    const lscore::SpacingValues values = lscore::read_spacing_record(*image);
+    EXPECT_EQ(values.spacing, 5);
+    EXPECT_EQ(values.dot_height, 10); // 8 for the upper band, 2 of the lower
+    Bytes decoded(18, 0);
+    EXPECT_EQ(lscore::decode_glyph(*image, 1, decoded, 1), 16);
+    decoded.resize(16);
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(lscore::record_rows(*image, 2), 0); // a blank cell has no rows
+
+    EXPECT_FALSE(lscore::new_style_from_old(Bytes(file.begin(), file.end() - 1)));
 }
 
 } // namespace

@@ -33,88 +33,98 @@ inline std::size_t used_length(const std::uint8_t* row, std::size_t length) {
 }
 
 inline bool same_row(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    return std::equal(a, a + length, b);
 }
 
+// The items of a row: its bytes taken as maximal runs of one value. A run of the escape byte,
+// or of three bytes or more, is one item; a shorter run is its bytes, each an item.
 inline void items(const std::uint8_t* row, std::size_t length, bool short_ff_runs, Bytes& out) {
-    for (std::size_t p = 0; p < length;) {
-        const std::uint8_t v = row[p];
-        const bool run = v == ESCAPE || (p + 2 < length && row[p + 1] == v && row[p + 2] == v);
-        if (!run) {
-            out.push_back(v);
-            ++p;
-            continue;
-        }
-        std::size_t count = 1;
-        while (p + count < length && row[p + count] == v)
-            ++count;
-        out.push_back(ESCAPE);
-        if (v == 0xFF && short_ff_runs) {
-            out.push_back(static_cast<std::uint8_t>(count + 0x80));
-        } else {
-            out.push_back(static_cast<std::uint8_t>(count));
-            out.push_back(v);
-        }
-        p += count;
+    std::size_t start = 0;
+    while (start < length) {
+        const std::uint8_t v = row[start];
+        std::size_t end = start;
+        while (end < length && row[end] == v)
+            ++end;
+        const std::size_t count = end - start;
+        if (v != ESCAPE && count < 3)
+            out.insert(out.end(), count, v);
+        else if (v == 0xFF && short_ff_runs)
+            out.insert(out.end(), {ESCAPE, static_cast<std::uint8_t>(0x80 + count)});
+        else
+            out.insert(out.end(), {ESCAPE, static_cast<std::uint8_t>(count), v});
+        start = end;
     }
 }
 
-// A "KWS"/"KWs" record of h rows; `rows` holds them whole.
+// What a "KWS"/"KWs" record says of each row, decided for all rows before any is written.
+enum class RowKind { leading_blank, repeat, one_byte, earlier, literal };
+
+// A "KWS"/"KWs" record of h rows; `rows` holds them whole. The rules, in their order: the
+// blank rows before the first row with a dot are counted, not coded; a row equal to the one
+// above is a repeat, and repeats in a row are one code; a row of one used byte is code 1; a
+// row equal to any earlier row is a copy of the first of them; any other row is a literal.
 inline Bytes encode(const Bytes& rows, std::size_t h, std::size_t row_length) {
-    Bytes out = {static_cast<std::uint8_t>(h), 0};
-    bool glyph_met = false;
-    std::size_t repeat = 0;
-    for (std::size_t r = 0; r < h; ++r) {
-        const std::uint8_t* row = rows.data() + r * row_length;
-        const bool as_above = r > 0 && same_row(row, row - row_length, row_length);
-        if (repeat != 0) {
-            if (as_above) {
-                ++repeat;
-                continue;
+    auto row = [&](std::size_t r) { return rows.data() + r * row_length; };
+    std::vector<RowKind> kind(h, RowKind::literal);
+    std::vector<std::size_t> copy_of(h, 0);
+    std::size_t blank = 0;
+    while (blank < h && used_length(row(blank), row_length) == 0)
+        kind[blank++] = RowKind::leading_blank;
+    for (std::size_t r = blank; r < h; ++r) {
+        if (r > blank && same_row(row(r), row(r - 1), row_length)) {
+            kind[r] = RowKind::repeat;
+        } else if (used_length(row(r), row_length) <= 1) {
+            kind[r] = RowKind::one_byte;
+        } else {
+            for (std::size_t i = 0; i < r; ++i) {
+                if (same_row(row(i), row(r), row_length)) {
+                    kind[r] = RowKind::earlier;
+                    copy_of[r] = i;
+                    break;
+                }
             }
-            out.insert(out.end(), {0, static_cast<std::uint8_t>(repeat)});
-            repeat = 0;
         }
-        const std::size_t length = used_length(row, row_length);
-        if (!glyph_met && length == 0) {
-            ++out[1];
-            continue;
-        }
-        glyph_met = true;
-        if (as_above) {
-            repeat = 1;
-            continue;
-        }
-        if (length <= 1) {
-            out.insert(out.end(), {1, row[0]});
-            continue;
-        }
-        std::size_t earlier = 0;
-        while (earlier < r && !same_row(rows.data() + earlier * row_length, row, row_length))
-            ++earlier;
-        if (earlier < r) {
-            out.insert(out.end(), {255, static_cast<std::uint8_t>(earlier)});
-            continue;
-        }
-        out.push_back(static_cast<std::uint8_t>(length));
-        items(row, length, true, out);
     }
-    if (repeat != 0)
-        out.insert(out.end(), {0, static_cast<std::uint8_t>(repeat)});
+    Bytes out = {static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(blank)};
+    for (std::size_t r = blank; r < h; ++r) {
+        switch (kind[r]) {
+        case RowKind::leading_blank:
+            break;
+        case RowKind::repeat: {
+            std::size_t n = 1;
+            while (r + 1 < h && kind[r + 1] == RowKind::repeat) {
+                ++n;
+                ++r;
+            }
+            out.insert(out.end(), {0, static_cast<std::uint8_t>(n)});
+            break;
+        }
+        case RowKind::one_byte:
+            out.insert(out.end(), {1, row(r)[0]});
+            break;
+        case RowKind::earlier:
+            out.insert(out.end(), {255, static_cast<std::uint8_t>(copy_of[r])});
+            break;
+        case RowKind::literal:
+            out.push_back(static_cast<std::uint8_t>(used_length(row(r), row_length)));
+            items(row(r), used_length(row(r), row_length), true, out);
+            break;
+        }
+    }
     return out;
 }
 
+// A "KWV" record: every row coded as a literal of its used length, one byte at the least
+// (code 1, whose byte stands as it is), with a spare zero byte after each code.
 inline Bytes encode_kwv(const Bytes& rows, std::size_t h, std::size_t row_length) {
     Bytes out = {static_cast<std::uint8_t>(h), 0};
+    const Bytes blank_row(std::max<std::size_t>(row_length, 1), 0);
     for (std::size_t r = 0; r < h; ++r) {
-        const std::uint8_t* row = rows.data() + r * row_length;
+        const std::uint8_t* row = row_length > 0 ? rows.data() + r * row_length : blank_row.data();
         const std::size_t length = std::max<std::size_t>(used_length(row, row_length), 1);
         out.insert(out.end(), {static_cast<std::uint8_t>(length), 0});
         if (length == 1)
-            out.push_back(row_length > 0 ? row[0] : 0);
+            out.push_back(row[0]); // code 1 is a plain byte, 0x55 too
         else
             items(row, length, false, out);
     }

@@ -2,6 +2,7 @@
 // whatever their case, hidden and system files, the attributes a replaced file keeps,
 // UTF-16 arguments and CR LF line ends.
 #include "letterset_builder.hpp"
+#include "program_banner.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -17,8 +18,7 @@ using lstest::Bytes;
 
 const std::vector<Bytes> small = {{10, 9, 1, 0x01}, {1, 0, 1, 0x80}, {3, 3}};
 const Bytes font = lstest::make_letterset(LettersetForm::kws, small);
-const std::string banner = "Resize new style KARVELO fonts\n"
-                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+const std::string banner = lstest::program_banner("Resize new style KARVELO fonts");
 // What lsresize prints for each file of small: the progress of its two glyphs.
 const std::string progress = "!\" \n";
 

@@ -8,7 +8,7 @@
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include <array>
 #include <filesystem>
@@ -174,8 +174,7 @@ TEST(LsfontProgram, HelpAndVersion) {
     }
     lstest::RunResult r = run(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("lsfont ")) << r.out;
-    EXPECT_TRUE(r.out.size() > 8 && std::isdigit(static_cast<unsigned char>(r.out[7]))) << r.out;
+    EXPECT_EQ(r.out, "lsfont " LS_VERSION "\n");
 }
 
 struct Refusal {

@@ -2,7 +2,7 @@
 // the program's way in (FreeType tells the BDF text apart) and in every code page: samples
 // of many sizes in all three forms, and what lsresize and lsoldstyle make of them.
 #include "conversion_tool.hpp"
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include "lsfont/bdf_export.hpp"
 #include "lsfont/bdf_import.hpp"

@@ -5,7 +5,7 @@
 #include "font_test_tools.hpp"
 #include "letterset_builder.hpp"
 #include "run_program.hpp"
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 #include "temp_dir.hpp"
 
 #include "lscore/format/glyph_codec.hpp"

@@ -1,6 +1,7 @@
 // lsoldstyle run as a user runs it, on real files in a temporary folder.
 #include "letterset_builder.hpp"
 #include "posix_only.hpp"
+#include "program_banner.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -14,8 +15,8 @@ namespace {
 using lscore::LettersetForm;
 using lstest::Bytes;
 
-const std::string banner = "Change new style KARVELO lettersets to old style\n"
-                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+const std::string banner =
+    lstest::program_banner("Change new style KARVELO lettersets to old style");
 
 // Spacing 7, dot height 10; '!' a single dot; '"' three blank rows.
 const std::vector<Bytes> small = {{10, 9, 1, 0x01}, {1, 0, 1, 0x80}, {3, 3}};
@@ -134,7 +135,8 @@ TEST(Lsoldstyle, ASpacingTheOldStyleCannotHoldIsKeptInTheKwvForm) {
             EXPECT_EQ(r.out, banner + "S.kv\n");
             lscore::OldStyleInfo info;
             Bytes widths, bitmap;
-            ASSERT_EQ(lscore::read_old_style(out, info, widths, bitmap), 0);
+            ASSERT_EQ(lscore::read_old_style(out, info, widths, bitmap),
+                      lscore::OldStyleStatus::read);
             EXPECT_EQ(info.char_spacing, 255);
             continue;
         }

@@ -167,7 +167,7 @@ TEST(AssembleOldStyle, LettersetWithoutADotStaysReadable) {
     Bytes file = lscore::build_old_style_image(out.info, out.width_table, out.bitmap);
     lscore::OldStyleInfo info;
     Bytes widths, bitmap;
-    EXPECT_EQ(lscore::read_old_style(file, info, widths, bitmap), 0);
+    EXPECT_EQ(lscore::read_old_style(file, info, widths, bitmap), lscore::OldStyleStatus::read);
 }
 
 TEST(FitsOldStyle, CapacityBoundary) {

@@ -2,6 +2,7 @@
 
 #include "glyph_drawing.hpp"
 #include "smoothing_reference.hpp"
+#include "word_smoothing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // are worked out by hand from the row codes.
 #include "letterset_builder.hpp"
 #include "posix_only.hpp"
+#include "program_banner.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -15,8 +16,7 @@ namespace {
 using lscore::LettersetForm;
 using lstest::Bytes;
 
-const std::string banner = "Resize new style KARVELO fonts\n"
-                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+const std::string banner = lstest::program_banner("Resize new style KARVELO fonts");
 
 // Spacing 7, dot height 10; a glyph of one row holding one dot; a blank glyph of 3 rows.
 const std::vector<Bytes> small = {{10, 9, 1, 0x01}, {1, 0, 1, 0x80}, {3, 3}};

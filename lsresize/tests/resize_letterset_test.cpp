@@ -1,13 +1,17 @@
 // A letterset is resized glyph by glyph with a stride that follows the widest row met so far;
-// its bytes must be those of one stride, the widest row of the whole letterset + 1.
+// every glyph must come out with the dots its rules give it, and with the same record
+// whatever order the widths come in.
 #include "glyph_drawing.hpp"
 #include "letterset_builder.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lsresize/glyph_scaling.hpp"
 #include "lsresize/resize_tool.hpp"
+#include "smoothing_reference.hpp"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -26,25 +30,38 @@ Bytes glyph_record(std::size_t bytes, std::size_t rows) {
     return record;
 }
 
-// The glyph records resized with the one stride.
-Bytes resized_with_one_stride(const lscore::LettersetImage& image, Mode mode) {
-    std::uint8_t tallest = 0, widest = 0;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k)
-        lscore::measure_glyph(image, k, tallest, widest);
-    const std::size_t stride = widest + 1u;
-    lsresize::RunBuffers buffers = lsresize::make_run_buffers();
-    Bytes records;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        const std::uint8_t h = lscore::decode_glyph(image, k, buffers.decode, stride);
-        if (mode == Mode::enlarge)
-            lsresize::enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);
-        else
-            lsresize::reduce_glyph(buffers.decode, h, stride, buffers.output);
-        (void)lscore::encode_glyph(buffers.output,
-                                   static_cast<std::uint8_t>(h * lsresize::vertical_factor(mode)),
-                                   stride, records);
+// Wide enough for every glyph here with room to spare: what a glyph's dots are does not
+// depend on it.
+constexpr std::size_t WIDE = 48;
+
+// The rows of record k, decoded with the wide stride.
+Bytes dots_of(const lscore::LettersetImage& image, std::size_t k, std::uint8_t& h) {
+    Bytes rows((lscore::record_rows(image, k) + 2u) * WIDE, 0);
+    h = lscore::decode_glyph(image, k, rows, WIDE);
+    rows.resize(std::size_t{h} * WIDE);
+    return rows;
+}
+
+// What resizing must make of a glyph's dots, from its rules: enlarged, every row twice and
+// the steps smoothed dot by dot; reduced, each pair of rows ORed into one, and blank rows
+// below them to the glyph's own row count.
+Bytes resized_dots(const Bytes& rows, std::uint8_t h, Mode mode) {
+    Bytes out;
+    if (mode == Mode::reduce) {
+        for (std::size_t r = 0; r < h; r += 2)
+            for (std::size_t i = 0; i < WIDE; ++i)
+                out.push_back(static_cast<std::uint8_t>(
+                    rows[r * WIDE + i] | (r + 1 < h ? rows[(r + 1) * WIDE + i] : 0)));
+        out.resize(std::size_t{h} * WIDE, 0); // the record keeps its h rows
+        return out;
     }
-    return records;
+    for (std::size_t r = 0; r < h; ++r)
+        for (int twice = 0; twice < 2; ++twice)
+            out.insert(out.end(), rows.begin() + static_cast<long>(r * WIDE),
+                       rows.begin() + static_cast<long>((r + 1) * WIDE));
+    Bytes work(lsresize::work_size(2u * h, WIDE), 0);
+    lsresize_reference::smooth_glyph(out, 2u * h, WIDE, work);
+    return out;
 }
 
 TEST(ResizeLetterset, BytesOfOneStrideWhateverOrderTheWidthsComeIn) {
@@ -54,6 +71,7 @@ TEST(ResizeLetterset, BytesOfOneStrideWhateverOrderTheWidthsComeIn) {
         {40, 12, 5, 2, 1}, // the widest first: the others have room to spare
         {3, 1, 40, 1, 7, 0},
     };
+    std::map<std::pair<std::size_t, int>, Bytes> seen_records; // by width and mode
     for (const auto& widths : orders) {
         std::vector<Bytes> records = {spacing};
         for (std::size_t bytes : widths)
@@ -67,10 +85,28 @@ TEST(ResizeLetterset, BytesOfOneStrideWhateverOrderTheWidthsComeIn) {
             lsresize::ResizedLetterset out;
             ASSERT_EQ(lsresize::resize_letterset(loaded.image, mode, buffers, out),
                       lsresize::ResizeStatus::resized);
-            const Bytes glyphs(out.body.begin() + static_cast<long>(spacing.size()),
-                               out.body.end());
-            EXPECT_EQ(glyphs, resized_with_one_stride(loaded.image, mode))
-                << "widths " << widths.front() << "... in mode " << static_cast<int>(mode);
+            Bytes file = out.header;
+            file.insert(file.end(), out.body.begin(), out.body.end());
+            const lscore::LoadResult resized =
+                lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
+            ASSERT_EQ(resized.status, lscore::LoadStatus::loaded);
+            for (std::size_t k = 1; k < records.size(); ++k) {
+                std::uint8_t h = 0, resized_h = 0;
+                const Bytes before = dots_of(loaded.image, k, h);
+                EXPECT_EQ(dots_of(resized.image, k, resized_h), resized_dots(before, h, mode))
+                    << "glyph of " << widths[k - 1] << " bytes in mode " << static_cast<int>(mode);
+                // A glyph's record is the same wherever it stands among the others.
+                const std::span<const std::uint8_t> record = lscore::record_bytes(resized.image, k);
+                const std::size_t length = k + 1 < records.size()
+                                               ? lscore::record_data(resized.image, k + 1) -
+                                                     lscore::record_data(resized.image, k)
+                                               : record.size();
+                Bytes& seen = seen_records[{widths[k - 1], static_cast<int>(mode)}];
+                const Bytes own(record.begin(), record.begin() + static_cast<long>(length));
+                if (seen.empty())
+                    seen = own;
+                EXPECT_EQ(own, seen) << "glyph of " << widths[k - 1] << " bytes";
+            }
         }
     }
 }

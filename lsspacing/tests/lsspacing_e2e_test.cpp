@@ -2,6 +2,7 @@
 // input, and the bytes of the file compared afterwards.
 #include "letterset_builder.hpp"
 #include "posix_only.hpp"
+#include "program_banner.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -15,29 +16,35 @@ namespace {
 using lscore::LettersetForm;
 using lstest::Bytes;
 
-const std::string banner = "Change character spacing and dot height of KARVELO lettersets\n"
-                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+const std::string banner =
+    lstest::program_banner("Change character spacing and dot height of KARVELO lettersets");
 
 // A glyph of 6 rows and one of 3 rows: the tallest is 6.
 const Bytes glyph_a = {6, 0, 1, 0xF0, 0, 5};
 const Bytes glyph_b = {3, 1, 2, 0x81, 0x01, 0, 1};
 
-Bytes spacing_record(LettersetForm form, int spacing, int dot_height) {
-    auto d = static_cast<std::uint8_t>(dot_height);
-    auto w = static_cast<std::uint8_t>((spacing >> 3) + 1);
-    auto m = static_cast<std::uint8_t>(0x80 >> (spacing & 7));
-    Bytes row = w == 1 ? Bytes{m} : Bytes{0x55, w, m};
-    if (form != LettersetForm::kwv) {
-        Bytes r = {d, static_cast<std::uint8_t>(d - 1), w};
-        r.insert(r.end(), row.begin(), row.end());
-        return r;
-    }
-    Bytes r = {d, 0, w, 0};
-    r.insert(r.end(), row.begin(), row.end());
-    for (int i = 1; i < dot_height; ++i)
-        r.insert(r.end(), {1, 0, 0});
-    return r;
-}
+// Spacing records as lsspacing writes them, named by spacing and dot height: H, H - 1 blank
+// rows, then one row of spacing / 8 + 1 bytes with a dot at column spacing % 8 in each
+// (0x55 n v: n bytes of v). "KWS" and "KWs" records are alike.
+const Bytes record_7_4 = {4, 3, 1, 0x01};
+const Bytes record_7_6 = {6, 5, 1, 0x01};
+const Bytes record_7_10 = {10, 9, 1, 0x01};
+const Bytes record_7_12 = {12, 11, 1, 0x01};
+const Bytes record_7_200 = {200, 199, 1, 0x01};
+const Bytes record_8_10 = {10, 9, 2, 0x55, 2, 0x80};
+const Bytes record_8_12 = {12, 11, 2, 0x55, 2, 0x80};
+const Bytes record_9_10 = {10, 9, 2, 0x55, 2, 0x40};
+const Bytes record_9_12 = {12, 11, 2, 0x55, 2, 0x40};
+const Bytes record_10_20 = {20, 19, 2, 0x55, 2, 0x20};
+const Bytes record_20_10 = {10, 9, 3, 0x55, 3, 0x08};
+const Bytes record_44_10 = {10, 9, 6, 0x55, 6, 0x08};
+// "KWV": H, 0, the dot row (code, spare byte, byte), then a blank row 1, 0, 0 for each of
+// the others.
+const Bytes kwv_record_7_10 = {10, 0, 1, 0, 0x01, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0,
+                               0,  1, 0, 0, 1,    0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+const Bytes kwv_record_7_14 = {14, 0, 1, 0, 0x01, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1,
+                               0,  0, 1, 0, 0,    1, 0, 0, 1, 0, 0, 1, 0, 0, 1,
+                               0,  0, 1, 0, 0,    1, 0, 0, 1, 0, 0, 1, 0, 0};
 
 Bytes font(LettersetForm form, const Bytes& record0) {
     return lstest::make_letterset(form, {record0, glyph_a, glyph_b});
@@ -89,7 +96,7 @@ TEST_P(LsspacingCase, RewritesTheLetterset) {
 }
 
 using F = LettersetForm;
-const Bytes kws_7_10 = font(F::kws, spacing_record(F::kws, 7, 10));
+const Bytes kws_7_10 = font(F::kws, record_7_10);
 
 std::string written(int spacing, int dot_height) {
     return "lsspacing: FONT.kv: character spacing " + std::to_string(spacing) + ", dot height " +
@@ -112,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"8", "12"},
              "",
              "",
-             font(F::kws, spacing_record(F::kws, 8, 12)),
+             font(F::kws, record_8_12),
              0,
              written(8, 12)},
         Case{"empty answers change nothing",
@@ -146,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
              "300\n20\n\n",
              "Character spacing is 7 \n" + spacing_prompt + spacing_prompt +
                  "Dot height is 10 \n  Enter new dot height (6-128)=> ",
-             font(F::kws, spacing_record(F::kws, 20, 10)),
+             font(F::kws, record_20_10),
              0,
              asked_again("300 is not from 0 to 255", 0, 255) + written(20, 10)},
         Case{"what is not a number is asked again",
@@ -156,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
              "-1\n12abc\n0x20\n 9 \n12\n",
              "Character spacing is 7 \n" + spacing_prompt + spacing_prompt + spacing_prompt +
                  spacing_prompt + "Dot height is 10 \n  Enter new dot height (6-128)=> ",
-             font(F::kws, spacing_record(F::kws, 9, 12)),
+             font(F::kws, record_9_12),
              0,
              asked_again("'-1' is not a number", 0, 255) +
                  asked_again("'12abc' is not a number", 0, 255) +
@@ -167,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "9\n5\n",
              prompts(7, 10) + "  Enter new dot height (6-128)=> ",
-             font(F::kws, spacing_record(F::kws, 9, 10)),
+             font(F::kws, record_9_10),
              0,
              asked_again("5 is not from 6 to 128", 6, 128) + written(9, 10)},
         Case{"a refused answer sets no change",
@@ -185,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"44"},
              "\n",
              "Dot height is 10 \n  Enter new dot height (6-128)=> ",
-             font(F::kws, spacing_record(F::kws, 44, 10)),
+             font(F::kws, record_44_10),
              0,
              written(44, 10)},
         Case{"an empty argument keeps the value without asking",
@@ -194,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"", "12"},
              "",
              "",
-             font(F::kws, spacing_record(F::kws, 7, 12)),
+             font(F::kws, record_7_12),
              0,
              written(7, 12)},
         Case{"a spacing argument out of range is refused",
@@ -236,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"7", "200"},
              "",
              "",
-             font(F::kws, spacing_record(F::kws, 7, 200)),
+             font(F::kws, record_7_200),
              0,
              written(7, 200)},
         Case{"command-line height below the tallest is raised",
@@ -245,36 +252,36 @@ INSTANTIATE_TEST_SUITE_P(
              {"7", "2"},
              "",
              "",
-             font(F::kws, spacing_record(F::kws, 7, 6)),
+             font(F::kws, record_7_6),
              0,
              "lsspacing: FONT.kv: dot height 2 raised to 6, the height of the tallest glyph\n" +
                  written(7, 6)},
         Case{"stored height below the tallest is raised",
              F::kws,
-             font(F::kws, spacing_record(F::kws, 7, 4)),
+             font(F::kws, record_7_4),
              {},
              "\n\n",
              prompts(7, 4),
-             font(F::kws, spacing_record(F::kws, 7, 6)),
+             font(F::kws, record_7_6),
              0,
              "lsspacing: FONT.kv: dot height 4 raised to 6, the height of the tallest glyph\n" +
                  written(7, 6)},
         Case{"KWs: 16-bit offsets move by -2",
              F::kws_short,
-             font(F::kws_short, spacing_record(F::kws_short, 8, 10)),
+             font(F::kws_short, record_8_10),
              {"7"},
              "\n",
              "Dot height is 10 \n  Enter new dot height (6-128)=> ",
-             font(F::kws_short, spacing_record(F::kws_short, 7, 10)),
+             font(F::kws_short, record_7_10),
              0,
              written(7, 10)},
         Case{"KWV: 3 bytes a row of height",
              F::kwv,
-             font(F::kwv, spacing_record(F::kwv, 7, 10)),
+             font(F::kwv, kwv_record_7_10),
              {"7", "14"},
              "",
              "",
-             font(F::kwv, spacing_record(F::kwv, 7, 14)),
+             font(F::kwv, kwv_record_7_14),
              0,
              written(7, 14)},
         Case{"a record of several rows becomes canonical",
@@ -283,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "\n20\n",
              prompts(10, 10),
-             font(F::kws, spacing_record(F::kws, 10, 20)),
+             font(F::kws, record_10_20),
              0,
              written(10, 20)},
         Case{"a spacing that cannot be stored is refused",
@@ -298,11 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
              "from 0 to 255\n"},
         Case{"a dot height of 0 is refused",
              F::kws,
-             lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}),
+             lstest::make_letterset(F::kws, {record_7_10, {0, 0}}),
              {"7", "0"},
              "",
              "",
-             lstest::make_letterset(F::kws, {spacing_record(F::kws, 7, 10), {0, 0}}),
+             lstest::make_letterset(F::kws, {record_7_10, {0, 0}}),
              1,
              "lsspacing: FONT.kv: dot height 0 cannot be stored: give a dot height "
              "from 1 to 255\n"},
@@ -350,7 +357,7 @@ TEST(Lsspacing, SpareEntriesAndTheRestOfTheBodyStayAsLoaded) {
     Bytes after = lstest::read_file(dir.file("F.kv"));
     Bytes expected = before;
     expected.erase(expected.begin() + 404, expected.begin() + 408);
-    Bytes record = spacing_record(F::kws, 8, 10);
+    Bytes record = record_8_10;
     expected.insert(expected.begin() + 404, record.begin(), record.end());
     for (std::size_t k = 1; k < 3; ++k)
         lscore::write_u32_le(expected, 4 + 4 * k, lscore::read_u32_le(before, 4 + 4 * k) + 2);
@@ -364,7 +371,7 @@ TEST(Lsspacing, NamesFollowDosRules) {
     // No file has the exact name: the one that differs only in case is meant.
     lstest::RunResult r = lstest::run_program("lsspacing", {"FONT", "8", "10"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(lstest::read_file(dir.file("font.kv")), font(F::kws, spacing_record(F::kws, 8, 10)));
+    EXPECT_EQ(lstest::read_file(dir.file("font.kv")), font(F::kws, record_8_10));
     // A name with a '.' gets no ".kv"; without one, it does.
     r = lstest::run_program("lsspacing", {"plain", "8", "10"}, {"", dir.path, {}});
     EXPECT_EQ(r.out, banner + "Cannot open input file\n");
@@ -385,23 +392,22 @@ TEST(Lsspacing, ShortFormThatOutgrowsSixteenBitsMovesToTheLongForm) {
     Bytes filler(65535 - 204 - 4, 0);
     filler[0] = 1;
     filler[1] = 1;
-    Bytes before = lstest::make_letterset(F::kws_short,
-                                          {spacing_record(F::kws_short, 7, 10), filler, glyph_a});
+    Bytes before = lstest::make_letterset(F::kws_short, {record_7_10, filler, glyph_a});
     ASSERT_EQ(lscore::read_u16_le(before, 8), 65535);
     lstest::TempDir dir;
     lstest::write_file(dir.file("BIG.kv"), before);
     lstest::RunResult r = lstest::run_program("lsspacing", {"BIG", "8", "10"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(lstest::read_file(dir.file("BIG.kv")),
-              lstest::make_letterset(F::kws, {spacing_record(F::kws, 8, 10), filler, glyph_a}));
+              lstest::make_letterset(F::kws, {record_8_10, filler, glyph_a}));
 }
 
 // A full disk, for real: the file-size limit makes the write fall short.
 class LsspacingDiskFull : public testing::Test {
   protected:
     lstest::TempDir dir;
-    Bytes before = font(F::kws, spacing_record(F::kws, 7, 10));
-    Bytes after = font(F::kws, spacing_record(F::kws, 8, 10));
+    Bytes before = font(F::kws, record_7_10);
+    Bytes after = font(F::kws, record_8_10);
     std::string name = dir.file("FONT.kv");
     lstest::RunOptions options{"", dir.path, 300};
 
@@ -482,7 +488,7 @@ TEST(Lsspacing, LinksAndLongNames) {
     lstest::RunResult r = lstest::run_program("lsspacing", {"link", "8", "10"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 0);
     // The file the link names is rewritten; the link stays a link.
-    EXPECT_EQ(lstest::read_file(dir.file("real.kv")), font(F::kws, spacing_record(F::kws, 8, 10)));
+    EXPECT_EQ(lstest::read_file(dir.file("real.kv")), font(F::kws, record_8_10));
     struct stat st {};
     ASSERT_EQ(::lstat(dir.file("link.kv").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -492,8 +498,7 @@ TEST(Lsspacing, LinksAndLongNames) {
     lstest::write_file(dir.file(name + ".kv"), kws_7_10);
     r = lstest::run_program("lsspacing", {name, "8", "10"}, {"", dir.path, {}});
     EXPECT_EQ(r.out, banner);
-    EXPECT_EQ(lstest::read_file(dir.file(name + ".kv")),
-              font(F::kws, spacing_record(F::kws, 8, 10)));
+    EXPECT_EQ(lstest::read_file(dir.file(name + ".kv")), font(F::kws, record_8_10));
 #endif
 }
 

@@ -1,4 +1,5 @@
 #include "old_style_branch.hpp"
+#include "program_banner.hpp"
 
 #include "posix_only.hpp"
 #include "run_program.hpp"
@@ -15,8 +16,8 @@ namespace {
 using lscore::OldStyleInfo;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string banner = "Change character spacing and dot height of KARVELO lettersets\n"
-                           "Lettersets tools 1.0 - free software, no warranty\n \n";
+const std::string banner =
+    lstest::program_banner("Change character spacing and dot height of KARVELO lettersets");
 
 struct BottomDots {
     std::size_t character;
@@ -39,7 +40,7 @@ Bytes old_style_file(const OldStyleInfo& info, const std::vector<BottomDots>& do
 lscore::OldStyleInfo read_info(const Bytes& file) {
     lscore::OldStyleInfo info;
     Bytes widths, bitmap;
-    EXPECT_EQ(lscore::read_old_style(file, info, widths, bitmap), 0);
+    EXPECT_EQ(lscore::read_old_style(file, info, widths, bitmap), lscore::OldStyleStatus::read);
     return info;
 }
 

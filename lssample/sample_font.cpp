@@ -1,4 +1,4 @@
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/spacing_record.hpp"
@@ -281,10 +281,7 @@ std::vector<std::uint8_t> make_sample_letterset(const SampleStyle& style) {
         else
             (void)lscore::encode_glyph(rows, h, stride, body);
     }
-    lscore::LettersetForm form =
-        style.form.value_or(lscore::offsets_fit(lscore::LettersetForm::kws_short, positions)
-                                ? lscore::LettersetForm::kws_short
-                                : lscore::LettersetForm::kws);
+    const lscore::LettersetForm form = style.form.value_or(lscore::smallest_form_for(positions));
     std::vector<std::uint8_t> file = lscore::build_letterset_header(form, positions);
     if (file.empty())
         return {};

@@ -1,6 +1,6 @@
 // lssample: writes a sample letterset drawn by the project itself, for trying the tools,
 // for the benchmarks and for the fuzzers' seeds.
-#include "sample_font.hpp"
+#include "lssample/sample_font.hpp"
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/spacing_record.hpp"

@@ -1,0 +1,123 @@
+// The items of a batch made on several threads and taken in the batch's order on the
+// calling thread, so that what a run prints and writes is what one thread gives.
+#pragma once
+
+#include "lscore/host/worker_thread.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace lscore {
+
+template <class Result> struct OrderedWork {
+    // Makes the result of item k on the worker with the given index (from 0), which makes
+    // one item at a time. It must not throw: a worker has no one to hand an exception to.
+    std::function<Result(std::size_t worker, std::size_t k)> make;
+    // Takes the result of item k, on the calling thread, items in order; false ends the run.
+    std::function<bool(std::size_t k, Result& result)> use;
+};
+
+// Runs the work over items 0 to count - 1 with up to `workers` threads, which make at most
+// `ahead` results beyond the one in use: memory stays that of a few items, not of the
+// batch. With one worker, or where no thread can be started, the calling thread makes each
+// item just before it uses it.
+template <class Result>
+void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
+                  const OrderedWork<Result>& work) {
+    workers = std::min(workers, count);
+    if (workers > 1 && ahead > 0) {
+        struct Slot {
+            std::optional<Result> result;
+        };
+        struct Shared {
+            std::mutex lock;
+            std::condition_variable made;      // a result is in its slot
+            std::condition_variable claimable; // a slot is free, or the run ends
+            std::vector<Slot> slots;           // item k in slot k % ahead
+            std::size_t next = 0;              // the next item to claim
+            std::size_t taken = 0;             // items handed to use so far
+            bool stop = false;
+        } shared;
+        shared.slots.resize(ahead);
+
+        auto worker_loop = [&shared, &work, count, ahead](std::size_t worker) {
+            for (;;) {
+                std::size_t k = 0;
+                {
+                    std::unique_lock hold(shared.lock);
+                    shared.claimable.wait(hold, [&] {
+                        return shared.stop || shared.next >= count ||
+                               shared.next < shared.taken + ahead;
+                    });
+                    if (shared.stop || shared.next >= count)
+                        return;
+                    k = shared.next++;
+                }
+                Result result = work.make(worker, k);
+                bool awaited = false;
+                {
+                    std::lock_guard hold(shared.lock);
+                    shared.slots[k % ahead].result.emplace(std::move(result));
+                    awaited = k == shared.taken;
+                }
+                // Only the calling thread waits for results, and only for the next one.
+                if (awaited)
+                    shared.made.notify_one();
+            }
+        };
+        std::vector<std::thread> threads;
+        // Whatever leaves this scope, a worker may not outlive the state it uses.
+        struct Joiner {
+            Shared& shared;
+            std::vector<std::thread>& threads;
+            ~Joiner() {
+                {
+                    std::lock_guard hold(shared.lock);
+                    shared.stop = true;
+                }
+                shared.claimable.notify_all();
+                for (std::thread& t : threads)
+                    t.join();
+            }
+        } joiner{shared, threads};
+        threads.reserve(workers);
+        for (std::size_t w = 0; w < workers; ++w) {
+            std::optional<std::thread> t =
+                start_worker_thread([&worker_loop, w] { worker_loop(w); });
+            if (!t)
+                break;
+            threads.push_back(std::move(*t));
+        }
+        if (!threads.empty()) {
+            for (std::size_t k = 0; k < count; ++k) {
+                std::optional<Result> result;
+                {
+                    std::unique_lock hold(shared.lock);
+                    Slot& slot = shared.slots[k % ahead];
+                    shared.made.wait(hold, [&] { return slot.result.has_value(); });
+                    result = std::move(slot.result);
+                    slot.result.reset();
+                    shared.taken = k + 1;
+                }
+                // One slot is free: one worker may claim it, the others sleep on.
+                shared.claimable.notify_one();
+                if (!work.use(k, *result))
+                    return;
+            }
+            return;
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        Result result = work.make(0, k);
+        if (!work.use(k, result))
+            return;
+    }
+}
+
+} // namespace lscore

@@ -24,11 +24,12 @@ namespace {
 
 constexpr std::string_view USAGE[] = {
     "Usage: lsfont import FONTFILE OUT [--size N | --dot-height N] [--codepage 437|850|latin1]",
-    "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV] [--clip]",
-    "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1]",
+    "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV] [--clip] [--force]",
+    "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1] [--force]",
     "import makes a letterset of any font FreeType reads: outlines at N pixels per em (or the",
     "largest size whose cell fits N rows), bitmap fonts at their strike of that size. export",
-    "writes a BDF font for today's font editors and console font tools.",
+    "writes a BDF font for today's font editors and console font tools. An OUT that holds",
+    "something else (a font, a picture) is refused unless --force is given.",
 };
 
 // Everything lsfont says goes to standard error, one line each, so that standard output

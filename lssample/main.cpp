@@ -25,8 +25,9 @@ constexpr int MAX_SLANT_WIDTHS = 4;
 constexpr std::string_view USAGE[] = {
     "Usage: lssample FILE [--width DOTS] [--height ROWS] [--thickness DOTS]",
     "                [--slant FRACTION] [--spacing N] [--dot-height N]",
-    "                [--form KWS|KWs|KWV] [--records N]",
-    "Writes a letterset of letter-like glyphs: strokes, arcs and filled parts.",
+    "                [--form KWS|KWs|KWV] [--records N] [--force]",
+    "Writes a letterset of letter-like glyphs: strokes, arcs and filled parts. A FILE",
+    "that holds something else than a letterset is refused unless --force is given.",
 };
 
 constexpr lscore::OptionSpec OPTIONS[] = {

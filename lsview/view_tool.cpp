@@ -21,12 +21,13 @@ namespace {
 
 constexpr std::string_view USAGE[] = {
     "Usage: lsview FILE [CHARACTER...] [--ascii]",
-    "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+    "       lsview FILE --png SHEET.png [--scale N] [--force] [CHARACTER...]",
     "       lsview FILE --compare OTHER [--png SHEET.png [--scale N]] [CHARACTER...] [--ascii]",
     "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
     "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
     "all glyphs on one picture, N pixels a dot (1 to 16, default 4). --compare sets OTHER's",
-    "glyphs beside FILE's, each in a frame of its own width.",
+    "glyphs beside FILE's, each in a frame of its own width. A SHEET.png that holds",
+    "something else than a picture is refused unless --force is given.",
 };
 
 constexpr lscore::OptionSpec OPTIONS[] = {

@@ -521,13 +521,18 @@ TEST_P(SharedGroup, AMemberWhoRewritesItKeepsItsGroup) {
 }
 
 TEST_P(SharedGroup, AnOutsiderWhoRewritesItIsToldTheGroupIsLost) {
-    if (std::string(GetParam().what) == "lsspacing_old_style")
-        GTEST_SKIP() << "the old-style patch writes the file in place, keeping all it has";
     ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
     lstest::RunResult r = lstest::run_program(GetParam().program, GetParam().args,
                                               {"", dir.path, {}, lstest::other_user()});
     const struct stat st = after(r);
+    if (std::string(GetParam().what) == "lsspacing_old_style") {
+        // The old-style patch writes the file in place: it stays the colleague's, group and all.
+        EXPECT_EQ(st.st_uid, OWNER);
+        EXPECT_EQ(st.st_gid, SHARED_GROUP);
+        EXPECT_EQ(r.err.find("group"), std::string::npos) << r.err;
+        return;
+    }
     EXPECT_NE(st.st_gid, SHARED_GROUP);
     EXPECT_NE(r.err.find(std::string(GetParam().program) +
                          ": FONT.kv: written, but not with the group it had (3000), which this "

@@ -251,6 +251,10 @@ bool set_outline_size(FT_Face face, int size) {
     return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
 }
 
+// Bitmap strikes looked at, at most: a real font has a few dozen, and each may be rendered
+// while a dot height is sought.
+constexpr std::size_t MAX_STRIKES = 256;
+
 // A damaged font can draw glyphs whose height follows no size: this many renderings at most.
 constexpr int MAX_SIZE_TRIES = 48;
 
@@ -384,7 +388,7 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
             const FT_Face f = i == 0 ? face.get() : other.get();
             if (!f || FT_IS_SCALABLE(f))
                 continue;
-            for (int k = 0; k < f->num_fixed_sizes; ++k) {
+            for (int k = 0; k < f->num_fixed_sizes && strikes.size() < MAX_STRIKES; ++k) {
                 const FT_Bitmap_Size& size = f->available_sizes[k];
                 const int ppem =
                     size.y_ppem > 0 ? static_cast<int>((size.y_ppem + 32) >> 6) : size.height;

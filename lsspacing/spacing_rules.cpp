@@ -2,6 +2,7 @@
 
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/run/number_parsing.hpp"
+#include "lscore/run/shown_text.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -29,12 +30,8 @@ bool is_blank_answer(std::string_view text) {
 
 std::optional<std::string> value_problem(std::string_view text, int low, int high) {
     std::optional<int> number = lscore::parse_typed_number(text);
-    if (!number) {
-        // Appended, not concatenated: GCC 12 warns falsely about a literal + string at -O3.
-        std::string problem = "'";
-        problem.append(text);
-        return problem.append("' is not a number");
-    }
+    if (!number) // what was typed may hold any byte: a line of standard input, say NULs
+        return lscore::quoted_text(text) + " is not a number";
     if (*number < low || *number > high) {
         // The number as typed: one too long to hold is not shown as its cap.
         std::string_view digits = text.substr(text.find_first_of("0123456789"));

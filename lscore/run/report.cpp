@@ -1,10 +1,9 @@
 #include "lscore/run/report.hpp"
 
 #include "lscore/host/console.hpp"
+#include "lscore/run/shown_text.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
 namespace lscore {
 
@@ -26,26 +25,7 @@ std::string quoted_name(std::string_view name) {
     // Both separators name folders; a path is shown with '/', on every system alike.
     std::string shown(name);
     std::replace(shown.begin(), shown.end(), '\\', '/');
-    auto needs_escape = [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u < ' ' || u == 0x7F || c == '\'';
-    };
-    const bool plain = !shown.empty() && std::none_of(shown.begin(), shown.end(), [&](char c) {
-        return c == ' ' || c == '"' || needs_escape(c);
-    });
-    if (plain)
-        return shown;
-    std::string quoted = "'";
-    for (char c : shown) {
-        if (needs_escape(c)) {
-            std::array<char, 5> hex{};
-            std::snprintf(hex.data(), hex.size(), "\\x%02X", static_cast<unsigned char>(c));
-            quoted += hex.data();
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
+    return needs_quotes(shown) ? quoted_text(shown) : shown;
 }
 
 void note(std::string_view text) {

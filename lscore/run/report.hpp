@@ -14,8 +14,8 @@ void set_program_name(std::string_view name);
 [[nodiscard]] std::string_view program_name();
 
 // A file name as a diagnostic shows it: as given, with '\' shown as the '/' that it stands
-// for, and in single quotes when it is empty or holds blanks, quotes or control characters;
-// a single quote and the control characters are shown as \xNN.
+// for, and quoted as quoted_text quotes it when it is empty or holds blanks, quotes or
+// control characters.
 [[nodiscard]] std::string quoted_name(std::string_view name);
 
 // Prints the problem's DOS line (if it has one) on standard output and the diagnostic on

@@ -175,6 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
              asked_again("'-1' is not a number", 0, 255) +
                  asked_again("'12abc' is not a number", 0, 255) +
                  asked_again("'0x20' is not a number", 0, 255) + written(9, 12)},
+        Case{"control bytes of a refused answer are shown as codes, never sent on",
+             F::kws,
+             kws_7_10,
+             {},
+             std::string("\0\0\n\x1b[2J\nit's\n9\n\n", 16),
+             "Character spacing is 7 \n" + times(4, spacing_prompt) +
+                 "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+             font(F::kws, record_9_10),
+             0,
+             asked_again("'\\x00\\x00' is not a number", 0, 255) +
+                 asked_again("'\\x1B[2J' is not a number", 0, 255) +
+                 asked_again("'it\\x27s' is not a number", 0, 255) + written(9, 10)},
         Case{"an answer is its first 79 characters; the rest of the line is dropped",
              F::kws,
              kws_7_10,
@@ -282,6 +294,17 @@ INSTANTIATE_TEST_SUITE_P(
              kws_7_10,
              1,
              "lsspacing: dot height: '1A' is not a number: give a number from 0 to "
+             "255, " +
+                 keep_it},
+        Case{"a control byte in an argument is shown as its code",
+             F::kws,
+             kws_7_10,
+             {"8\x1b"},
+             "",
+             "",
+             kws_7_10,
+             1,
+             "lsspacing: character spacing: '8\\x1B' is not a number: give a number from 0 to "
              "255, " +
                  keep_it},
         Case{"command-line height up to 255",

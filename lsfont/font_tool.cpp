@@ -209,8 +209,8 @@ std::string code_ranges(const std::vector<int>& codes, const FontImport& font, C
 }
 
 int run_import(const Arguments& args) {
-    const std::string source(args.names[0]);
-    const std::string out = lscore::with_letterset_extension(args.names[1]);
+    const std::string source = lscore::resolve_input_name(args.names[0]);
+    const std::string out = lscore::with_letterset_extension(lscore::host_path(args.names[1]));
     const std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;
@@ -259,7 +259,7 @@ int run_import(const Arguments& args) {
 
 int run_export(const Arguments& args) {
     const std::string source = lscore::resolve_letterset_name(args.names[0]);
-    const std::string out(args.names[1]);
+    const std::string out = lscore::host_path(args.names[1]);
     std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;

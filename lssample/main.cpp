@@ -5,6 +5,7 @@
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
+#include "lscore/run/letterset_name.hpp"
 #include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
@@ -57,7 +58,7 @@ int run_lssample(const lscore::CommandLine& line) {
     if (line.names.size() > 1)
         return refuse(std::string(line.names[1]) +
                       " is not an option: name one file (quote patterns), then options");
-    const std::string_view name = line.names[0];
+    const std::string name = lscore::host_path(line.names[0]);
     lssample::SampleStyle style;
     const struct {
         std::string_view name;
@@ -112,15 +113,15 @@ int run_lssample(const lscore::CommandLine& line) {
         return refuse("the records start past 65535, beyond the KWs form: give --form KWS");
     if (std::optional<std::string> problem = lscore::output_name_problem(name))
         return refuse(*problem);
-    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
-            std::string(name), {}, lscore::OutputKind::letterset, force)) {
+    if (std::optional<std::string> refusal =
+            lscore::refusal_to_replace(name, {}, lscore::OutputKind::letterset, force)) {
         lscore::note_file(name, *refusal);
         return 1;
     }
     const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};
-    if (!lscore::write_letterset_file(std::string(name), blocks))
+    if (!lscore::write_letterset_file(name, blocks))
         return 1;
-    lscore::print_line("Wrote " + std::string(name) + " (" + std::to_string(file.size()) +
+    lscore::print_line("Wrote " + lscore::quoted_name(name) + " (" + std::to_string(file.size()) +
                        " bytes)");
     return 0;
 }

@@ -49,7 +49,7 @@ bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t wi
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     switch (status) {
     case SheetStatus::written:
-        lscore::print_line("Wrote " + path + " (" + size + " pixels)");
+        lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + size + " pixels)");
         return true;
     case SheetStatus::too_big:
         lscore::note_file(path, "a sheet of " + size + " pixels is too big: try a smaller --scale");
@@ -176,15 +176,15 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
 ViewArguments parse_arguments(const lscore::CommandLine& line) {
     ViewArguments parsed;
     if (!line.names.empty()) {
-        parsed.file = std::string(line.names[0]);
+        parsed.file = lscore::host_path(line.names[0]);
         parsed.characters.assign(line.names.begin() + 1, line.names.end());
     }
     if (line.last("--ascii"))
         parsed.mode = DrawMode::ascii;
     if (const lscore::GivenOption* png = line.last("--png"))
-        parsed.png = std::string(png->value);
+        parsed.png = lscore::host_path(png->value);
     if (const lscore::GivenOption* compare = line.last("--compare"))
-        parsed.compare = std::string(compare->value);
+        parsed.compare = lscore::host_path(compare->value);
     if (const lscore::GivenOption* scale = line.last("--scale"))
         parsed.scale = scale->value;
     parsed.force = line.last("--force") != nullptr;

@@ -25,7 +25,8 @@ struct ViewArguments {
     bool force = false; // --force: an existing file of another kind at --png may be replaced
 };
 
-// What the names and options of the command line ask for; the last of an option counts.
+// What the names and options of the command line ask for; the last of an option counts. The
+// names of files are paths, '\' taken as '/'.
 [[nodiscard]] ViewArguments parse_arguments(const lscore::CommandLine& line);
 
 // Returns the exit status.

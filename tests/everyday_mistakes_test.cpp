@@ -1,8 +1,8 @@
 // The mistakes that users make every day, tried on every program they apply to: each is
 // refused with a clear line and an exit status of 1, and no letterset changes.
+#include "lssample/sample_font.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
-#include "lssample/sample_font.hpp"
 #include "temp_dir.hpp"
 
 #include <filesystem>
@@ -275,6 +275,43 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         EXPECT_EQ(r.status, 0) << output << ": " << r.err;
         EXPECT_NE(lstest::read_file(dir.file(output)), before.at(output)) << output;
     }
+}
+
+// '\' separates folders in every name a program reads or writes, as '/' does: each file is
+// read from and written into the folder, and shown with '/', on every system. Each run
+// reads what one before it wrote.
+TEST(EverydayNames, BackslashSeparatesFoldersInEveryName) {
+    const struct {
+        std::vector<std::string> run;
+        std::string written;  // in the folder
+        std::string out_part; // of standard output; empty: standard error holds err_part
+        std::string err_part = {};
+    } cases[] = {
+        {{"lssample", "in\\s.kv"}, "in/s.kv", "Wrote in/s.kv ("},
+        {{"lsview", "in\\s.kv", "--png", "in\\s.png"}, "in/s.png", "Wrote in/s.png ("},
+        {{"lsview", "in\\s", "--compare", "in\\c.kv", "--png", "in\\cmp.png"},
+         "in/cmp.png",
+         "in/s:\n"},
+        {{"lsfont", "export", "in\\s", "in\\s.bdf"}, "in/s.bdf", "", "lsfont: in/s.bdf: written"},
+        {{"lsfont", "import", "in\\s.bdf", "in\\imp"},
+         "in/imp.kv",
+         "",
+         "lsfont: in/imp.kv: written"},
+    };
+    lstest::TempDir dir;
+    make_folder(dir);
+    for (const auto& c : cases) {
+        const std::vector<std::string> args(c.run.begin() + 1, c.run.end());
+        lstest::RunResult r = lstest::run_program(c.run[0], args, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 0) << c.written << ": " << r.err;
+        EXPECT_TRUE(lstest::file_exists(dir.file(c.written))) << c.written;
+        if (!c.out_part.empty())
+            EXPECT_NE(r.out.find(c.out_part), std::string::npos) << r.out;
+        else
+            EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+    }
+    for (const std::string& name : lstest::list_names(dir.path))
+        EXPECT_EQ(name.find('\\'), std::string::npos) << name;
 }
 
 // A read that fails is no end of file: what came before it is not the letterset, and a

@@ -25,12 +25,6 @@ bool has_wildcard(std::string_view text) {
     return text.find_first_of("*?") != text.npos;
 }
 
-std::string with_host_separators(std::string_view path) {
-    std::string result(path);
-    std::replace(result.begin(), result.end(), '\\', '/');
-    return result;
-}
-
 // A separator is added to a directory argument only when it lacks one, so that "FONTS/"
 // does not become "FONTS//", and never to a bare drive: "C:" is the current folder of
 // drive C, "C:/" its root.
@@ -141,7 +135,7 @@ DosPath split_path(std::string_view path) {
     std::size_t separator = path.find_last_of("\\/");
     std::string_view file_name = path;
     if (separator != path.npos) {
-        parts.directory = with_host_separators(path.substr(0, separator + 1));
+        parts.directory = host_path(path.substr(0, separator + 1));
         file_name = path.substr(separator + 1);
     }
     NameAndExtension split = split_file_name(file_name);
@@ -153,7 +147,7 @@ DosPath split_path(std::string_view path) {
 std::string merge_path(const DosPath& parts) {
     std::string path = parts.drive;
     if (!parts.directory.empty()) {
-        path += with_host_separators(parts.directory);
+        path += host_path(parts.directory);
         add_separator(path);
     }
     path += parts.name;
@@ -169,7 +163,7 @@ bool is_directory_name(std::string_view argument) {
         return false;
     if (!parts.drive.empty() && !host_has_drives())
         return false;
-    return is_existing_directory(with_host_separators(argument));
+    return is_existing_directory(host_path(argument));
 }
 
 BatchStatus expand_input_pattern(std::string_view argument, FileBatch& batch) {

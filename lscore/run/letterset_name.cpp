@@ -14,10 +14,19 @@ std::string with_letterset_extension(std::string_view name) {
     return path;
 }
 
+std::string host_path(std::string_view name) {
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string resolve_input_name(std::string_view argument) {
+    std::string path = host_path(argument);
+    return find_file_ignoring_case(path).value_or(path);
+}
+
 std::string resolve_letterset_name(std::string_view argument) {
-    std::string name = with_letterset_extension(argument);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return find_file_ignoring_case(name).value_or(name);
+    return resolve_input_name(with_letterset_extension(argument));
 }
 
 bool has_case_twins(const std::string& path) {

@@ -42,7 +42,6 @@ constexpr std::string_view HELP[] = {
     "  -h, --help   this help (on Windows also /?)",
     "  --version    the version",
     "  --           ends the options: the arguments after it are names",
-    "More in the manual page: man lsresize",
 };
 
 int run(const lscore::CommandLine& line) {

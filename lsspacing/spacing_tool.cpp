@@ -143,7 +143,6 @@ constexpr std::string_view HELP[] = {
     "  -h, --help   this help (on Windows also /?)",
     "  --version    the version",
     "  --           ends the options: the arguments after it are names and values",
-    "More in the manual page: man lsspacing",
 };
 
 int run(const lscore::CommandLine& line) {

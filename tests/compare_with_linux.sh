@@ -78,6 +78,16 @@ session() {
   for program in lsresize lsoldstyle lsspacing lsview lsfont lssample; do
     step '' "$program"
     step '' "$program" --help
+    # The one line that differs by design: where the manual is, a manual page on Linux and a
+    # text file of the zip on Windows. Each side's own line, and only the last line of the
+    # help, is taken for the same words; any other difference still shows.
+    if [ "$side" = linux ]; then
+      manual="More in the manual page: man $program"
+    else
+      manual="More in the manual: manual\\$program.txt in the folder of $program.exe"
+    fi
+    MANUAL=$manual perl -0pi -e 's/\n\Q$ENV{MANUAL}\E\nexit 0\n\z/\n(where the manual is)\nexit 0\n/ or exit 1' \
+      "out.$n" || { echo "$side: $program --help does not end with: $manual"; exit 1; }
     step '' "$program" --version
   done
   step '' lsresize missing.kv
@@ -85,8 +95,8 @@ session() {
   step '' lsview A.bdf
 }
 
-(session linux)
-(session windows)
+(session linux) || exit 1
+(session windows) || exit 1
 if diff -rq "$work/linux" "$work/windows"; then
   echo "the same files and output: $(ls "$work/linux" | wc -l) files"
 else

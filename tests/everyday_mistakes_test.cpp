@@ -397,14 +397,20 @@ TEST_P(EveryProgramFrame, HelpVersionUnknownOptionsAndNamesAfterTheDashes) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with(f.first_line + "\n")) << help.out;
-    if (f.dos_banner) { // the DOS text, then the usage of today and where to read more
+    if (f.dos_banner) { // the DOS text, then the usage of today
         EXPECT_NE(help.out.find(std::string("\n\nUsage: ").append(f.program).append(" ")),
                   std::string::npos)
             << help.out;
         EXPECT_NE(help.out.find("Quote"), std::string::npos) << help.out;
-        EXPECT_TRUE(help.out.ends_with(std::string("man ").append(f.program).append("\n")))
-            << help.out;
     }
+    // Where to read more, as the system's users find it: the Windows zip has no manual pages.
+#ifdef _WIN32
+    const std::string manual = "\nMore in the manual: manual\\" + f.program +
+                               ".txt in the folder of " + f.program + ".exe\n";
+#else
+    const std::string manual = "\nMore in the manual page: man " + f.program + "\n";
+#endif
+    EXPECT_TRUE(help.out.ends_with(manual)) << help.out;
     // Help wins wherever it stands, over an unknown option too.
     std::vector<std::vector<std::string>> other_helps = {{"-h"}, {"--hlep", "--help"}};
 #ifdef _WIN32

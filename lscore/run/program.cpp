@@ -18,6 +18,17 @@ bool is_option_word(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-';
 }
 
+// Where the whole manual is: a manual page where there are such, and on Windows the text
+// file that the zip holds beside the programs.
+std::string manual_line(std::string_view program) {
+    const std::string name(program);
+#ifdef _WIN32
+    return "More in the manual: manual\\" + name + ".txt in the folder of " + name + ".exe";
+#else
+    return "More in the manual page: man " + name;
+#endif
+}
+
 void print_banner(std::string_view title) {
     print_line(title);
     print_line(msg::maker_notice);
@@ -117,6 +128,7 @@ int program_main(const Program& program, int argc, char** argv) {
                 print_usage();
                 for (std::string_view line : program.help)
                     print_line(line);
+                print_line(manual_line(program.name));
                 status = 0;
             } else if (parsed.request == Request::refused) {
                 status = refuse_command_line(parsed.refusal);

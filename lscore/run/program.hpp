@@ -45,7 +45,8 @@ struct Program {
     std::string_view title;
     // The DOS program's text, or the usage of a program without one; printed by --help.
     std::span<const std::string_view> usage;
-    // What --help prints after the usage: the synopsis of today, options, the manual page.
+    // What --help prints after the usage: the synopsis of today and the options. Where the
+    // manual is comes after it, for every program.
     std::span<const std::string_view> help;
     std::span<const OptionSpec> options;
     ProgramBody body;

@@ -159,10 +159,18 @@ const std::string usage = lines(
      "glyphs beside FILE's, each in a frame of its own width. A SHEET.png that holds",
      "something else than a picture is refused unless --force is given."});
 
+#ifdef _WIN32
+const std::string manual_line =
+    "More in the manual: manual\\lsview.txt in the folder of lsview.exe\n";
+#else
+const std::string manual_line = "More in the manual page: man lsview\n";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
     testing::Values(
-        FailureCase{"no_argument", {}, usage, 1}, FailureCase{"help", {"--help"}, usage, 0},
+        FailureCase{"no_argument", {}, usage, 1},
+        FailureCase{"help", {"--help"}, usage + manual_line, 0},
         FailureCase{"unknown_option",
                     {"FONT.kv", "--pgn", "s.png"},
                     "",

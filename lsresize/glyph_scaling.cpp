@@ -103,7 +103,8 @@ struct NarrowStrips {
             return 0;
         const std::size_t at = (i - 1) * stride;
         if (decoded.size() - at >= 8) // the bytes after the row are masked off
-            return load_raw(decoded.subspan(at)) & dots_to_raw(~(~std::uint64_t{0} >> (8 * stride)));
+            return load_raw(decoded.subspan(at)) &
+                   dots_to_raw(~(~std::uint64_t{0} >> (8 * stride)));
         std::uint64_t dots = 0;
         for (std::size_t j = 0; j < stride; ++j)
             dots |= std::uint64_t{decoded[at + j]} << (56 - 8 * j);

@@ -71,8 +71,14 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
     }
 }
 
-// Decoding: each code's rows go to the buffer. A decoder that measures also raises `widest`
-// as MeasureRows does, in the same walk.
+// Sets `count` bytes at dst to zero.
+void clear(std::uint8_t* dst, std::size_t count) {
+    std::memset(dst, 0, count);
+}
+
+// Decoding: each code writes the whole of its rows, the bytes it does not give cleared, so
+// that no row is cleared first and written again. A decoder that measures also raises
+// `widest` as MeasureRows does, in the same walk.
 template <bool measures> struct DecodeRows {
     RowBuffer buffer;
     std::uint8_t* widest = nullptr;
@@ -80,25 +86,35 @@ template <bool measures> struct DecodeRows {
     void repeat(std::size_t r, std::size_t count) const {
         // At row 0 there is no row above: the repeated rows stay blank.
         const std::uint8_t* above = r > 0 ? buffer.row(r - 1) : nullptr;
-        for (std::size_t j = 0; above && j < count; ++j)
-            if (std::uint8_t* to = buffer.row(r + j))
-                std::memcpy(to, above, buffer.stride);
+        for (std::size_t j = 0; j < count; ++j) {
+            if (std::uint8_t* to = buffer.row(r + j)) {
+                if (above)
+                    std::memcpy(to, above, buffer.stride);
+                else
+                    clear(to, buffer.stride);
+            }
+        }
     }
     void earlier(std::size_t r, std::uint8_t i) const {
         const std::uint8_t* from = i < r ? buffer.row(i) : nullptr;
-        if (std::uint8_t* dst = buffer.row(r); from && dst)
+        if (std::uint8_t* dst = buffer.row(r); dst && from)
             std::memcpy(dst, from, buffer.stride);
+        else if (dst)
+            clear(dst, buffer.stride);
     }
     void one_byte(std::size_t r, std::uint8_t b) const {
         if constexpr (measures)
             *widest = std::max(*widest, CODE_ONE_BYTE);
-        if (std::uint8_t* dst = buffer.row(r))
+        if (std::uint8_t* dst = buffer.row(r)) {
             dst[0] = b;
+            clear(dst + 1, buffer.stride - 1);
+        }
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) const {
         if constexpr (measures)
             *widest = std::max(*widest, n);
-        // The first `room` bytes go to the row and the rest are dropped.
+        // The first `room` bytes go to the row and the rest are dropped. The items give every
+        // byte of the row up to n.
         std::uint8_t* dst = buffer.row(r);
         const std::size_t room = dst ? std::min<std::size_t>(buffer.stride, n) : 0;
         row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
@@ -109,6 +125,8 @@ template <bool measures> struct DecodeRows {
                     fill_bytes(dst + at, std::min(count, room - at), room - at, value);
             }
         });
+        if (dst)
+            clear(dst + room, buffer.stride - room);
     }
 };
 
@@ -134,8 +152,14 @@ std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::ui
     DecodeRows<measures> decode{RowBuffer{rows, stride, 0}, widest};
     if (stride != 0)
         decode.buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
-    std::fill_n(rows.begin(), decode.buffer.fitting * stride, std::uint8_t{0});
-    row_codes::walk_rows<kwv>(in, kwv ? 0 : blank, h, decode);
+    // The leading blank rows, and the rows that no code reaches, the two below the glyph among
+    // them, are cleared here; the codes write all of theirs.
+    const std::size_t first = std::min<std::size_t>(kwv ? 0 : blank, decode.buffer.fitting);
+    std::fill_n(rows.begin(), first * stride, std::uint8_t{0});
+    const std::size_t stop =
+        std::min(row_codes::walk_rows<kwv>(in, kwv ? 0 : blank, h, decode), decode.buffer.fitting);
+    std::fill_n(rows.begin() + static_cast<std::ptrdiff_t>(std::max(stop, first) * stride),
+                (decode.buffer.fitting - std::max(stop, first)) * stride, std::uint8_t{0});
     return h;
 }
 

@@ -34,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lsfont::FontImportOptions latin1;
     latin1.code_page = lsfont::CodePage::latin1;
     latin1.form = lscore::LettersetForm::kwv;
-    for (const lsfont::FontImportOptions& options : {lsfont::FontImportOptions{}, sized, latin1}) {
+    // A size sought for a dot height: the search any font's metrics, however damaged, must
+    // end within a few renders (run_fuzzers.sh seeds it with such a font).
+    lsfont::FontImportOptions rows;
+    rows.dot_height = 24;
+    for (const lsfont::FontImportOptions& options :
+         {lsfont::FontImportOptions{}, sized, latin1, rows}) {
         const lsfont::FontImportResult result = lsfont::import_font_file(bytes, options);
         FUZZ_CHECK(result.font.has_value() == result.error.empty());
         if (result.font)

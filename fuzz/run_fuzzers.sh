@@ -45,6 +45,31 @@ wait_one() {
   unset "target_of[$pid]"
 }
 
+# A real font with damaged metrics (ascent 1, descent 0 in hhea and OS/2), made here from
+# the one installed, since real fonts are never committed: the font target's size search
+# must stay within the time bound for it and for what is made of it.
+damaged_metrics_seed() {
+  local font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf out=$1
+  [ -f "$font" ] || return 0
+  cp "$font" "$out"
+  local tables i entry tag at
+  tables=$(od -An -tu1 -j4 -N2 "$font" | awk '{print $1 * 256 + $2}')
+  for ((i = 0; i < tables; i++)); do
+    entry=$((12 + 16 * i))
+    tag=$(dd if="$font" bs=1 skip=$entry count=4 2>/dev/null)
+    at=$(od -An -tu1 -j$((entry + 8)) -N4 "$font" | awk '{print (($1 * 256 + $2) * 256 + $3) * 256 + $4}')
+    case $tag in
+      hhea) printf '\0\1\0\0' | dd of="$out" bs=1 seek=$((at + 4)) conv=notrunc 2>/dev/null ;;
+      OS/2)
+        printf '\0\1\0\0' | dd of="$out" bs=1 seek=$((at + 68)) conv=notrunc 2>/dev/null
+        printf '\0\1\0\0' | dd of="$out" bs=1 seek=$((at + 74)) conv=notrunc 2>/dev/null
+        ;;
+    esac
+  done
+}
+mkdir -p "$work/fuzz_import_font/corpus"
+damaged_metrics_seed "$work/fuzz_import_font/corpus/damaged_metrics.ttf"
+
 for t in "${targets[@]}"; do
   [ -x "$build/fuzz/$t" ] || { echo "no fuzz target $build/fuzz/$t" >&2; exit 2; }
   while [ ${#target_of[@]} -ge "$jobs" ]; do wait_one; done

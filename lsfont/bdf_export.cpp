@@ -18,6 +18,11 @@ namespace {
 constexpr std::size_t DECODE_STRIDE = 255;
 constexpr int RESOLUTION = 72; // dots per inch, so that a point is a dot
 
+// Hex bytes in a row of `width` dots, which is never negative.
+std::size_t row_bytes(int width) {
+    return static_cast<std::size_t>(width + 7) / 8;
+}
+
 struct Glyph {
     int code = 0;
     int rows = 0;
@@ -31,22 +36,24 @@ Glyph decode(const lscore::LettersetImage& image, std::size_t k, std::vector<std
     Glyph glyph;
     glyph.code = static_cast<int>(k) + lscore::FIRST_CHAR_CODE;
     std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-    glyph.rows = image.form == lscore::LettersetForm::kwv
-                     ? lscore::decode_glyph_kwv_record(record, rows, DECODE_STRIDE)
-                     : lscore::decode_glyph(image, k, rows, DECODE_STRIDE);
-    for (int r = 0; r < glyph.rows; ++r) {
+    const std::uint8_t row_count =
+        image.form == lscore::LettersetForm::kwv
+            ? lscore::decode_glyph_kwv_record(record, rows, DECODE_STRIDE)
+            : lscore::decode_glyph(image, k, rows, DECODE_STRIDE);
+    glyph.rows = row_count;
+    for (std::size_t r = 0; r < row_count; ++r) {
         const std::uint8_t* row = rows.data() + r * DECODE_STRIDE;
         for (int b = DECODE_STRIDE - 1; b >= 0; --b) {
             if (row[b] != 0) {
                 glyph.width = std::max(glyph.width, 8 * b + 8 - std::countr_zero(row[b]));
-                glyph.lowest_dot = r;
+                glyph.lowest_dot = static_cast<int>(r); // below 255
                 break;
             }
         }
     }
     // A row needs at least one hex byte, and a glyph with rows keeps them all.
-    const std::size_t bytes = glyph.rows == 0 ? 0 : std::max((glyph.width + 7) / 8, 1);
-    for (int r = 0; r < glyph.rows; ++r) {
+    const std::size_t bytes = row_count == 0 ? 0 : std::max<std::size_t>(row_bytes(glyph.width), 1);
+    for (std::size_t r = 0; r < row_count; ++r) {
         const auto* row = rows.data() + r * DECODE_STRIDE;
         glyph.bitmap.insert(glyph.bitmap.end(), row, row + bytes);
     }
@@ -206,7 +213,7 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
         start_glyph(glyph.code, advance_of(glyph));
         add_line(out, "BBX", {glyph.width, glyph.rows, 0, baseline - glyph.rows});
         out += "BITMAP\n";
-        const std::size_t bytes = (glyph.width + 7) / 8;
+        const std::size_t bytes = row_bytes(glyph.width);
         for (std::size_t i = 0; i < glyph.bitmap.size(); ++i) {
             add_hex(out, glyph.bitmap[i]);
             if ((i + 1) % bytes == 0)

@@ -120,10 +120,11 @@ struct Cell {
 Cell cell_of(const BdfFont& font, const Properties& p) {
     const BdfBox& box = font.bounding_box;
     Cell cell{box.y + box.height, box.y, std::min(0, box.x)};
+    // Both were read between MIN_BDF_METRIC and MAX_BDF_METRIC, well inside an int.
     if (p.ascent)
-        cell.top = std::max<long long>(cell.top, p.ascent->value);
+        cell.top = std::max(cell.top, static_cast<int>(p.ascent->value));
     if (p.descent)
-        cell.bottom = std::min<long long>(cell.bottom, -p.descent->value);
+        cell.bottom = std::min(cell.bottom, -static_cast<int>(p.descent->value));
     return cell;
 }
 
@@ -155,8 +156,8 @@ std::optional<BdfError> place_glyph(const BdfGlyph& glyph, const Cell& cell, Gly
     // fonts out to the advance, which may be wider than any glyph.
     const std::size_t source_bytes = glyph.row_bytes();
     int rightmost = -1;
-    for (int r = 0; r < box.height; ++r) {
-        const std::uint8_t* source = glyph.bitmap.data() + r * source_bytes;
+    const std::uint8_t* source = glyph.bitmap.data();
+    for (int r = 0; r < box.height; ++r, source += source_bytes) {
         for (std::size_t b = source_bytes; b-- > 0;) {
             if (source[b] != 0) {
                 rightmost =
@@ -171,8 +172,8 @@ std::optional<BdfError> place_glyph(const BdfGlyph& glyph, const Cell& cell, Gly
                                             " dots wide; a letterset glyph holds at most " +
                                             std::to_string(MAX_GLYPH_DOTS)};
     shape_glyph(out, rows, dot_width);
-    for (int r = 0; r < box.height; ++r) {
-        const std::uint8_t* source = glyph.bitmap.data() + r * source_bytes;
+    source = glyph.bitmap.data();
+    for (int r = 0; r < box.height; ++r, source += source_bytes) {
         for (int c = 0; c <= rightmost; ++c)
             if (source[c >> 3] & (0x80 >> (c & 7)))
                 set_dot(out, top_row + r, column + c);
@@ -215,7 +216,9 @@ ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
             code_of(props.code_page, static_cast<char32_t>(glyph.encoding));
         if (!code)
             continue;
-        const BdfGlyph*& slot = by_record[*code - lscore::FIRST_CHAR_CODE];
+        // code_of gives codes from FIRST_CHAR_CODE on.
+        const BdfGlyph*& slot =
+            by_record[static_cast<std::size_t>(*code - lscore::FIRST_CHAR_CODE)];
         if (slot)
             return fail({glyph.line, "ENCODING " + std::to_string(glyph.encoding) +
                                          " is given twice (first on line " +

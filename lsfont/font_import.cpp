@@ -25,6 +25,11 @@ namespace {
 constexpr int FIRST_CODE = lscore::FIRST_CHAR_CODE + 1;
 constexpr int LAST_CODE = LAST_PAGE_CODE;
 constexpr int GLYPH_CODES = LAST_CODE - FIRST_CODE + 1;
+
+// Where the glyph of a code from FIRST_CODE to LAST_CODE is kept.
+std::size_t slot_of(int code) {
+    return static_cast<std::size_t>(code - FIRST_CODE);
+}
 // A damaged font can draw a glyph of millions of dots; beyond this one is not looked at.
 constexpr std::uint64_t MAX_DRAWN_DOTS = 1u << 24;
 
@@ -117,17 +122,19 @@ Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots) {
     d.dots.assign(static_cast<std::size_t>(d.kept_rows) * MAX_GLYPH_DOTS, 0);
     const long left = slot->bitmap_left;
     long leftmost = 0;
+    std::size_t i = 0; // dots are in rows of d.columns
     for (int r = 0; r < d.rows; ++r)
-        for (int c = 0; c < d.columns; ++c)
-            if (dots[static_cast<std::size_t>(r) * d.columns + c]) {
+        for (int c = 0; c < d.columns; ++c, ++i)
+            if (dots[i]) {
                 leftmost = std::min(leftmost, left + c);
                 d.ink_top = std::min(d.ink_top, r);
             }
     // The bitmap is at most MAX_DRAWN_DOTS wide, so the shift stays far below int's range.
     d.shift = static_cast<int>(std::min<long>(-leftmost, 1 << 24));
+    i = 0;
     for (int r = 0; r < d.rows; ++r) {
-        for (int c = 0; c < d.columns; ++c) {
-            if (!dots[static_cast<std::size_t>(r) * d.columns + c])
+        for (int c = 0; c < d.columns; ++c, ++i) {
+            if (!dots[i])
                 continue;
             const long x = left + c + d.shift;
             d.right_reach =
@@ -136,8 +143,9 @@ Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots) {
                 d.bottom_lost = true;
                 continue;
             }
-            if (x < MAX_GLYPH_DOTS)
-                d.dots[static_cast<std::size_t>(r) * MAX_GLYPH_DOTS + x] = 1;
+            // Left of the edge only where the shift's cap was reached.
+            if (x >= 0 && x < MAX_GLYPH_DOTS)
+                d.dots[static_cast<std::size_t>(r * MAX_GLYPH_DOTS + x)] = 1;
         }
     }
     return d;
@@ -181,7 +189,7 @@ Rendering render(const Setup& s) {
                 MAX_DRAWN_DOTS ||
             !dot_rows(s.library, s.face->glyph->bitmap, dots))
             continue;
-        out.glyphs[code - FIRST_CODE] = keep(s.face->glyph, dots);
+        out.glyphs[slot_of(code)] = keep(s.face->glyph, dots);
     }
     if (const FT_UInt space = glyph_index(s, lscore::FIRST_CHAR_CODE);
         space != 0 && FT_Load_Glyph(s.face, space, s.load_flags) == 0)
@@ -242,6 +250,10 @@ FontImportResult failure(std::string text) {
 bool set_outline_size(FT_Face face, int size) {
     return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
 }
+
+// Bitmap strikes looked at, at most: a real font has a few dozen, and each may be rendered
+// while a dot height is sought.
+constexpr std::size_t MAX_STRIKES = 256;
 
 // A damaged font can draw glyphs whose height follows no size: this many renderings at most.
 constexpr int MAX_SIZE_TRIES = 48;
@@ -376,7 +388,7 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
             const FT_Face f = i == 0 ? face.get() : other.get();
             if (!f || FT_IS_SCALABLE(f))
                 continue;
-            for (int k = 0; k < f->num_fixed_sizes; ++k) {
+            for (int k = 0; k < f->num_fixed_sizes && strikes.size() < MAX_STRIKES; ++k) {
                 const FT_Bitmap_Size& size = f->available_sizes[k];
                 const int ppem =
                     size.y_ppem > 0 ? static_cast<int>((size.y_ppem + 32) >> 6) : size.height;
@@ -439,7 +451,7 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
     std::vector<int> too_wide;
     int highest = lscore::FIRST_CHAR_CODE, widest = 0;
     for (int code = FIRST_CODE; code <= LAST_CODE; ++code) {
-        const Drawn& d = r.glyphs[code - FIRST_CODE];
+        const Drawn& d = r.glyphs[slot_of(code)];
         if (!d.present) {
             font.missing.push_back(code);
             continue;
@@ -450,7 +462,7 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
             too_wide.push_back(code);
             continue;
         }
-        GlyphRows& g = glyphs[code - FIRST_CODE];
+        GlyphRows& g = glyphs[slot_of(code)];
         // Blank rows from the cell's top; negative where the bitmap has blank rows above it.
         const int above = r.top - d.top;
         const int rows = std::clamp(above + d.rows, 1, MAX_GLYPH_ROWS);
@@ -497,7 +509,7 @@ FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
         std::string names;
         for (int code : too_wide)
             names += (names.empty() ? "" : ", ") + code_text(code, setup) + " " +
-                     std::to_string(r.glyphs[code - FIRST_CODE].right_reach);
+                     std::to_string(r.glyphs[slot_of(code)].right_reach);
         return failure("wider than the " + std::to_string(MAX_GLYPH_DOTS) +
                        " dots a letterset glyph holds, in dots: " + names + ": give a smaller " +
                        (outline ? "--size" : "font") + ", or --clip to cut them");

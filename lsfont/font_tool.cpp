@@ -1,6 +1,7 @@
 #include "font_tool.hpp"
 
 #include "bdf_export.hpp"
+#include "bdf_import.hpp"
 #include "font_import.hpp"
 #include "letterset_properties.hpp"
 #include "lscore/format/letterset.hpp"
@@ -23,11 +24,12 @@ namespace {
 
 constexpr std::string_view USAGE[] = {
     "Usage: lsfont import FONTFILE OUT [--size N | --dot-height N] [--codepage 437|850|latin1]",
-    "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV] [--clip]",
-    "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1]",
+    "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV] [--clip] [--force]",
+    "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1] [--force]",
     "import makes a letterset of any font FreeType reads: outlines at N pixels per em (or the",
     "largest size whose cell fits N rows), bitmap fonts at their strike of that size. export",
-    "writes a BDF font for today's font editors and console font tools.",
+    "writes a BDF font for today's font editors and console font tools. An OUT that holds",
+    "something else (a font, a picture) is refused unless --force is given.",
 };
 
 // Everything lsfont says goes to standard error, one line each, so that standard output
@@ -49,6 +51,7 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--no-hinting", {}},
     {"--clip", {}},
     {"--form", "KWS, KWs or KWV"},
+    {"--force", {}},
 };
 
 int usage_error(std::string_view text) {
@@ -111,6 +114,7 @@ struct Arguments {
     std::vector<std::string_view> names;
     FontImportOptions import;
     bool code_page_given = false;
+    bool force = false; // an existing output of another kind may be replaced
 };
 
 // The names and options after the command; a line on standard error and nullopt when one
@@ -120,6 +124,10 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
     parsed.names.assign(line.names.begin() + 1, line.names.end());
     for (const lscore::GivenOption& option : line.options) {
         const std::string_view arg = option.name;
+        if (arg == "--force") {
+            parsed.force = true;
+            continue;
+        }
         if (!importing && arg != "--codepage") {
             lscore::refuse_command_line(std::string(arg) + ": an option of import only");
             return std::nullopt;
@@ -166,6 +174,15 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
     }
     if (parsed.names.size() != 2) {
         usage_error(parsed.names.size() < 2 ? "a file is missing" : "one file too many");
+        return std::nullopt;
+    }
+    // An empty argument, as from an unset shell variable, names no file.
+    if (parsed.names[0].empty()) {
+        usage_error("an empty name is no file name: give the file to read");
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = lscore::output_name_problem(parsed.names[1])) {
+        usage_error(*problem);
         return std::nullopt;
     }
     if (parsed.import.size && parsed.import.dot_height) {
@@ -229,7 +246,8 @@ int run_import(const Arguments& args) {
             "character spacing " + std::to_string(letterset.spacing) + ": " + font.spacing_from);
     if (!letterset.note.empty())
         say(out, letterset.note);
-    if (std::optional<std::string> refusal = lscore::refusal_to_replace(out, {&source, 1}, true))
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+            out, {&source, 1}, lscore::OutputKind::letterset, args.force))
         return fail(out, *refusal);
     if (!write_file(out, letterset.file))
         return 1;
@@ -256,9 +274,15 @@ int run_export(const Arguments& args) {
         return fail(source, "out of memory");
     if (!image)
         return fail(source, "is not a letterset");
-    if (std::optional<std::string> refusal = lscore::refusal_to_replace(out, {&source, 1}, false))
+    if (std::optional<std::string> refusal =
+            lscore::refusal_to_replace(out, {&source, 1}, lscore::OutputKind::bdf_font, args.force))
         return fail(out, *refusal);
     const std::string text = export_bdf(*image, family_from_path(source), args.import.code_page);
+    // A damaged letterset can hold what no letterset holds, such as a glyph wider than any
+    // letterset's: a font that import would then refuse is not written.
+    if (const ImportResult back = import_bdf(text, {}); !back.letterset)
+        return fail(source, "is damaged: its BDF font would not read back (" + back.error.text +
+                                "): nothing written");
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!write_file(out, std::span(data, text.size())))
         return 1;

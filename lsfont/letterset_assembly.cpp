@@ -8,15 +8,15 @@ namespace lsfont {
 void shape_glyph(GlyphRows& glyph, int rows, int dot_width) {
     glyph.rows = rows;
     glyph.dot_width = dot_width;
-    glyph.row_bytes = std::max((dot_width + 7) / 8, 1);
+    glyph.row_bytes = static_cast<std::size_t>(std::max((dot_width + 7) / 8, 1));
     glyph.bitmap.assign(static_cast<std::size_t>(rows) * glyph.row_bytes, 0);
 }
 
 void set_dot(GlyphRows& glyph, int row, int x) {
     if (row < 0 || row >= glyph.rows || x < 0 || x >= glyph.dot_width)
         return;
-    glyph.bitmap[static_cast<std::size_t>(row) * glyph.row_bytes + (x >> 3)] |=
-        static_cast<std::uint8_t>(0x80 >> (x & 7));
+    glyph.bitmap[static_cast<std::size_t>(row) * glyph.row_bytes +
+                 static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
 }
 
 AssemblyResult assemble_letterset(std::span<const GlyphRows> glyphs, const LettersetPlan& plan) {

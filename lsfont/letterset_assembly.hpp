@@ -14,9 +14,9 @@ namespace lsfont {
 
 // One glyph as it hangs from the top of the letterset's cell.
 struct GlyphRows {
-    int rows = 0;      // row count, blank rows above its dots included
-    int row_bytes = 1; // stride of bitmap
-    int dot_width = 0; // up to the rightmost dot
+    int rows = 0;              // row count, blank rows above its dots included
+    std::size_t row_bytes = 1; // stride of bitmap
+    int dot_width = 0;         // up to the rightmost dot
     std::vector<std::uint8_t> bitmap;
 };
 

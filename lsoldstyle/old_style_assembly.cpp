@@ -126,7 +126,7 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
 
     // Cells as wide as the widest character; at least one column, so that a letterset
     // without a dot still makes a readable file.
-    const std::size_t width = std::max(widest_used, 1);
+    const auto width = static_cast<std::size_t>(std::max(widest_used, 1));
     if (width < columns) {
         // Each band after the first moves down to its place, which begins before the band
         // does: std::copy forwards. The first is in place.

@@ -67,11 +67,11 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
         else
             reduce_glyph(buffers.decode, h, stride, buffers.output);
         positions[k] = static_cast<std::uint32_t>(out.body.size());
-        std::size_t rows = std::size_t{h} * factor;
+        // At most MAX_DOT_HEIGHT, as checked above.
+        const auto rows = static_cast<std::uint8_t>(h * factor);
         // The whole buffer: the encoder reads whole words where the bytes after the glyph
         // let it, and codes only the glyph's rows.
-        (void)lscore::encode_glyph(buffers.output, static_cast<std::uint8_t>(rows), stride,
-                                   out.body);
+        (void)lscore::encode_glyph(buffers.output, rows, stride, out.body);
     }
     // "KWs" when every record would start at or below 65535 in the "KWS" form.
     const bool fits_short =

@@ -25,15 +25,21 @@ constexpr int MAX_SLANT_WIDTHS = 4;
 constexpr std::string_view USAGE[] = {
     "Usage: lssample FILE [--width DOTS] [--height ROWS] [--thickness DOTS]",
     "                [--slant FRACTION] [--spacing N] [--dot-height N]",
-    "                [--form KWS|KWs|KWV] [--records N]",
-    "Writes a letterset of letter-like glyphs: strokes, arcs and filled parts.",
+    "                [--form KWS|KWs|KWV] [--records N] [--force]",
+    "Writes a letterset of letter-like glyphs: strokes, arcs and filled parts. A FILE",
+    "that holds something else than a letterset is refused unless --force is given.",
 };
 
 constexpr lscore::OptionSpec OPTIONS[] = {
-    {"--width", "a number of dots"},      {"--height", "a number of rows"},
-    {"--thickness", "a number of dots"},  {"--slant", "a fraction of the cell width"},
-    {"--spacing", "a character spacing"}, {"--dot-height", "a number of rows"},
-    {"--form", "KWS, KWs or KWV"},        {"--records", "a number of records"},
+    {"--width", "a number of dots"},
+    {"--height", "a number of rows"},
+    {"--thickness", "a number of dots"},
+    {"--slant", "a fraction of the cell width"},
+    {"--spacing", "a character spacing"},
+    {"--dot-height", "a number of rows"},
+    {"--form", "KWS, KWs or KWV"},
+    {"--records", "a number of records"},
+    {"--force", {}},
 };
 
 // A command line that does not fit: the reason on standard error, the usage after it.
@@ -63,10 +69,15 @@ int run_lssample(const lscore::CommandLine& line) {
                    {"--spacing", 0, lscore::MAX_GIVEN_SPACING, &style.spacing},
                    {"--dot-height", 1, 255, &style.dot_height},
                    {"--records", 2, static_cast<int>(lscore::MAX_RECORDS), &style.record_count}};
+    bool force = false; // an existing file of another kind may be replaced
     for (const lscore::GivenOption& given_option : line.options) {
         const std::string_view option = given_option.name;
         const std::string_view value = given_option.value;
         const std::string given = std::string(option) + " " + std::string(value);
+        if (option == "--force") {
+            force = true;
+            continue;
+        }
         if (option == "--form") {
             if (value == "KWS")
                 style.form = lscore::LettersetForm::kws;
@@ -99,6 +110,13 @@ int run_lssample(const lscore::CommandLine& line) {
     std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
     if (file.empty())
         return refuse("the records start past 65535, beyond the KWs form: give --form KWS");
+    if (std::optional<std::string> problem = lscore::output_name_problem(name))
+        return refuse(*problem);
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+            std::string(name), {}, lscore::OutputKind::letterset, force)) {
+        lscore::note_file(name, *refusal);
+        return 1;
+    }
     const std::array<lscore::OutputBlock, 1> blocks = {lscore::OutputBlock(file)};
     if (!lscore::write_letterset_file(std::string(name), blocks))
         return 1;

@@ -61,6 +61,8 @@ int run_old_style_branch(const std::string& name, std::span<const std::uint8_t> 
     }
     NewValues values = decide_new_values(current->spacing, current->dot_height,
                                          current->minimum_dot_height, given, name);
+    if (values.gave_up)
+        return 1;
     if (!values.changed)
         return 0;
     if (!patch_old_style_header(name, read, current->raw_header, values.spacing, values.dot_height,

@@ -36,7 +36,11 @@ struct NewValues {
     int spacing = 0;
     std::uint8_t dot_height = 0;
     bool changed = false;
+    bool gave_up = false; // MAX_REFUSED_ANSWERS answers in a row were refused: the run ends
 };
+
+// Refused answers in a row after which no one is taken to be typing them.
+inline constexpr int MAX_REFUSED_ANSWERS = 10;
 
 // Whether an answer holds nothing but blanks, which keeps the value as an empty one does.
 [[nodiscard]] bool is_blank_answer(std::string_view text);

@@ -47,15 +47,22 @@ std::string format(const char* pattern, int a, int b = 0) {
 
 namespace {
 
-// Asks until the answer is empty (nullopt: keep the value) or a number from low to high.
-std::optional<int> ask_value(const std::string& prompt, int low, int high) {
-    for (;;) {
+// What a prompt got: a value, nothing (keep the value), or refusals until it gave up.
+struct Asked {
+    std::optional<int> value;
+    bool gave_up = false;
+};
+
+// Asks until the answer is empty or a number from low to high, or MAX_REFUSED_ANSWERS
+// answers in a row were neither: input such as `yes` never ends otherwise.
+Asked ask_value(const std::string& prompt, int low, int high) {
+    for (int refused = 0; refused < MAX_REFUSED_ANSWERS; ++refused) {
         std::string answer = read_answer(prompt);
         if (is_blank_answer(answer))
-            return std::nullopt;
+            return {};
         std::optional<std::string> problem = value_problem(answer, low, high);
         if (!problem)
-            return lscore::parse_typed_number(answer);
+            return {lscore::parse_typed_number(answer)};
         if (low > high) // the tallest glyph is taller than any height offered
             lscore::note("no dot height can be typed here: the tallest glyph needs " +
                          std::to_string(low) + " rows, more than the " + std::to_string(high) +
@@ -64,6 +71,9 @@ std::optional<int> ask_value(const std::string& prompt, int low, int high) {
             lscore::note(*problem + ": give a number from " + std::to_string(low) + " to " +
                          std::to_string(high) + ", or press Enter to keep the value");
     }
+    lscore::note(std::to_string(MAX_REFUSED_ANSWERS) +
+                 " answers in a row were refused: nothing written");
+    return {std::nullopt, true};
 }
 
 } // namespace
@@ -78,8 +88,13 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
         }
     } else {
         lscore::print_text(format("Character spacing is %d \n", spacing));
-        if (std::optional<int> v = ask_value("  Enter new character spacing => ", 0, MAX_SPACING)) {
-            values.spacing = *v;
+        const Asked asked = ask_value("  Enter new character spacing => ", 0, MAX_SPACING);
+        if (asked.gave_up) {
+            values.gave_up = true;
+            return values;
+        }
+        if (asked.value) {
+            values.spacing = *asked.value;
             values.changed = true;
         }
     }
@@ -92,8 +107,13 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
         lscore::print_text(format("Dot height is %d \n", dot_height));
         const std::string prompt =
             format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT);
-        if (std::optional<int> v = ask_value(prompt, minimum, MAX_DOT_HEIGHT)) {
-            values.dot_height = static_cast<std::uint8_t>(*v);
+        const Asked asked = ask_value(prompt, minimum, MAX_DOT_HEIGHT);
+        if (asked.gave_up) {
+            values.gave_up = true;
+            return values;
+        }
+        if (asked.value) {
+            values.dot_height = static_cast<std::uint8_t>(*asked.value);
             values.changed = true;
         }
     }
@@ -160,13 +180,17 @@ int run_lsspacing(std::span<const std::string_view> args) {
     lscore::SpacingValues current = lscore::read_spacing_record(image);
     NewValues values =
         decide_new_values(current.spacing, current.dot_height, tallest_glyph(image), *given, name);
+    if (values.gave_up)
+        return 1;
     if (!values.changed)
         return 0;
     if (std::optional<std::string> reason = unwritable_values(values)) {
         lscore::note_file(name, *reason);
         return 1;
     }
-    if (!loaded.stamp || lscore::stamp_of_file(name) != loaded.stamp) {
+    // Whether the file is still the one read is asked only at the last moment before it is
+    // replaced; a file whose state the host cannot tell is never replaced.
+    if (!loaded.stamp) {
         lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
         return 1;
     }
@@ -174,7 +198,7 @@ int run_lsspacing(std::span<const std::string_view> args) {
     const std::array<lscore::OutputBlock, 3> blocks = {lscore::OutputBlock(rebuilt.header),
                                                        lscore::OutputBlock(rebuilt.spacing_record),
                                                        rebuilt.rest};
-    if (!lscore::write_letterset_file(name, blocks))
+    if (!lscore::write_letterset_file(name, blocks, loaded.stamp))
         return 1;
     lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +
                                 ", dot height " + std::to_string(values.dot_height) + " written");

@@ -23,7 +23,8 @@ parse_spacing_arguments(std::span<const std::string_view> args);
 [[nodiscard]] std::string read_answer(std::string_view prompt);
 
 // Takes the command-line values and prompts for the others; an answer that is not a number
-// of its range gets its reason and the same prompt again.
+// of its range gets its reason and the same prompt again, up to MAX_REFUSED_ANSWERS in a
+// row, after which it says so and gives up.
 // The name is the letterset's, for the lines on standard error.
 [[nodiscard]] NewValues decide_new_values(int spacing, std::uint8_t dot_height,
                                           std::uint8_t minimum, const SpacingArguments& args,

@@ -21,11 +21,17 @@ int frame_rows(const LettersetView& view, const GlyphBitmap* glyph) {
     return std::max({view.dot_height, glyph ? glyph->rows : 0, 1});
 }
 
-std::string pad(std::string line, std::size_t columns) {
-    // Half blocks and box lines are three bytes each, '#' and '.' one: count characters.
+// Half blocks and box lines are three bytes each, '#' and '.' one: count characters, every
+// byte but UTF-8's continuation bytes (the mask sees the same two bits whatever char's sign).
+std::size_t shown_columns(std::string_view line) {
     std::size_t shown = 0;
-    for (unsigned char c : line)
+    for (char c : line)
         shown += (c & 0xC0) != 0x80;
+    return shown;
+}
+
+std::string pad(std::string line, std::size_t columns) {
+    const std::size_t shown = shown_columns(line);
     if (shown < columns)
         line.append(columns - shown, ' ');
     return line;
@@ -64,12 +70,8 @@ std::vector<std::string> compare_lines(const LettersetView& left, const Letterse
     std::vector<std::string> second =
         b ? framed(right, *b, mode) : std::vector<std::string>{"(not in " + right_name + ")"};
     std::size_t columns = 0;
-    for (const std::string& line : first) {
-        std::size_t shown = 0;
-        for (unsigned char c : line)
-            shown += (c & 0xC0) != 0x80;
-        columns = std::max(columns, shown);
-    }
+    for (const std::string& line : first)
+        columns = std::max(columns, shown_columns(line));
     for (std::size_t i = 0; i < std::max(first.size(), second.size()); ++i) {
         std::string line = pad(i < first.size() ? first[i] : "", columns + 2);
         if (i < second.size())
@@ -94,20 +96,24 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
         cell_rows = std::max({cell_rows, frame_rows(left, a), frame_rows(right, b)});
     }
     cell_rows += LABEL_ROWS + GAP;
+    // Pixels from one cell to the next, across and down; both counts are positive.
+    const std::uint64_t pitch_x = static_cast<std::uint64_t>(cell_columns) * s + 1;
+    const std::uint64_t pitch_y = static_cast<std::uint64_t>(cell_rows) * s + 1;
     const std::uint64_t grid_rows = (codes.size() + COMPARE_COLUMNS - 1) / COMPARE_COLUMNS;
-    const std::uint64_t width = COMPARE_COLUMNS * (cell_columns * s + 1) + 1;
+    const std::uint64_t width = COMPARE_COLUMNS * pitch_x + 1;
     // Over the grid a band names the two files, the left one first as in every pair.
     const std::uint64_t band = LABEL_ROWS * s + 1;
-    const std::uint64_t height =
-        band + std::max<std::uint64_t>(grid_rows, 1) * (cell_rows * s + 1) + 1;
+    const std::uint64_t height = band + std::max<std::uint64_t>(grid_rows, 1) * pitch_y + 1;
     ComparePicture picture{width, height, {}};
     if (width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE || width * height > MAX_SHEET_PIXELS)
         return picture;
     picture.pixels.assign(width * height, SHADE_GRID);
+    // Dot (dx, dy) of the cell at (x0, y0); the dots of a cell count from 0.
     auto fill = [&](std::uint64_t x0, std::uint64_t y0, int dx, int dy, std::uint8_t shade) {
-        for (std::uint64_t y = y0 + dy * s; y < y0 + (dy + 1) * s; ++y)
-            std::fill_n(picture.pixels.begin() + static_cast<long>(y * width + x0 + dx * s), s,
-                        shade);
+        const std::uint64_t left = x0 + static_cast<std::uint64_t>(dx) * s;
+        const std::uint64_t top = y0 + static_cast<std::uint64_t>(dy) * s;
+        for (std::uint64_t y = top; y < top + s; ++y)
+            std::fill_n(picture.pixels.begin() + static_cast<long>(y * width + left), s, shade);
     };
     auto draw = [&](std::uint64_t x0, std::uint64_t y0, int left_dot, const LettersetView& view,
                     const GlyphBitmap* glyph) {
@@ -133,8 +139,8 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
                      ? SHADE_DOT
                      : SHADE_BEYOND);
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        const std::uint64_t x0 = (i % COMPARE_COLUMNS) * (cell_columns * s + 1) + 1;
-        const std::uint64_t y0 = band + (i / COMPARE_COLUMNS) * (cell_rows * s + 1) + 1;
+        const std::uint64_t x0 = (i % COMPARE_COLUMNS) * pitch_x + 1;
+        const std::uint64_t y0 = band + (i / COMPARE_COLUMNS) * pitch_y + 1;
         for (int y = 0; y < cell_rows; ++y)
             for (int x = 0; x < cell_columns; ++x)
                 fill(x0, y0, x, y, SHADE_BEYOND);

@@ -26,10 +26,11 @@ SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::ui
     try {
         png = encode_grey_png(width, height, row_of);
     } catch (const std::bad_alloc&) {
-        return SheetStatus::write_failed;
+        return SheetStatus::out_of_memory;
     }
+    // Of a size that fits, the encoder fails only where it gets no memory for its buffers.
     if (!png)
-        return SheetStatus::write_failed;
+        return SheetStatus::out_of_memory;
     std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(path);
     if (!file)
         return SheetStatus::cannot_create;
@@ -43,6 +44,7 @@ SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::ui
     case lscore::CommitStatus::cannot_replace:
         return SheetStatus::cannot_create;
     case lscore::CommitStatus::write_failed:
+    case lscore::CommitStatus::changed: // asked only with a stamp, which a sheet has not
         break;
     }
     return SheetStatus::write_failed;

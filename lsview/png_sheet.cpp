@@ -24,9 +24,9 @@ SheetLayout layout_sheet(const LettersetView& view, int scale) {
     layout.grid_rows = last / SHEET_COLUMNS - first / SHEET_COLUMNS + 1;
     const auto s = static_cast<std::uint64_t>(layout.scale);
     layout.width = SHEET_COLUMNS * (static_cast<std::uint64_t>(layout.cell_columns) * s + 1) + 1;
-    layout.height =
-        static_cast<std::uint64_t>(layout.grid_rows) * ((LABEL_ROWS + layout.cell_rows) * s + 1) +
-        1;
+    layout.height = static_cast<std::uint64_t>(layout.grid_rows) *
+                        (static_cast<std::uint64_t>(LABEL_ROWS + layout.cell_rows) * s + 1) +
+                    1;
     return layout;
 }
 
@@ -38,8 +38,8 @@ bool sheet_fits(const SheetLayout& layout) {
 void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64_t y,
                std::span<std::uint8_t> row) {
     const auto width = static_cast<std::size_t>(std::min<std::uint64_t>(layout.width, row.size()));
-    const auto s = static_cast<std::uint64_t>(layout.scale);
-    const std::uint64_t pitch_y = (LABEL_ROWS + layout.cell_rows) * s + 1;
+    const auto s = static_cast<std::size_t>(layout.scale);
+    const std::uint64_t pitch_y = static_cast<std::uint64_t>(LABEL_ROWS + layout.cell_rows) * s + 1;
     std::fill_n(row.begin(), width, SHADE_GRID);
     if (y % pitch_y == 0 || y >= layout.height - 1)
         return;
@@ -48,7 +48,8 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
     const auto label_y = static_cast<int>((y % pitch_y - 1) / s) - 1;
     const int dy = label_y + 1 - LABEL_ROWS;
     const std::size_t pitch_x = static_cast<std::size_t>(layout.cell_columns) * s + 1;
-    for (int c = 0; c < SHEET_COLUMNS; ++c) {
+    std::size_t cell_x = 1; // the cell's first pixel
+    for (int c = 0; c < SHEET_COLUMNS; ++c, cell_x += pitch_x) {
         const int code = layout.first_code + grid_row * SHEET_COLUMNS + c;
         // Both styles keep a spacing: the space is drawn from it in both.
         const bool space = code == lscore::FIRST_CHAR_CODE;
@@ -57,7 +58,8 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
         const GlyphBitmap* glyph = find_glyph(view, code); // none for the space
         const int used = space ? view.spacing + 1 : glyph ? glyph->width : 0;
         const std::string label = std::to_string(code);
-        for (int dx = 0; dx < layout.cell_columns; ++dx) {
+        std::size_t x0 = cell_x; // the dot's first pixel
+        for (int dx = 0; dx < layout.cell_columns; ++dx, x0 += s) {
             std::uint8_t shade = SHADE_ABSENT;
             if (dy < 0)
                 shade = text_dot(label, dx - 1, label_y) ? SHADE_DOT : SHADE_BEYOND;
@@ -65,7 +67,6 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
                 shade = SHADE_DOT;
             else if (present)
                 shade = dx < used && dy < view.dot_height ? SHADE_PAPER : SHADE_BEYOND;
-            const std::size_t x0 = c * pitch_x + 1 + dx * s;
             for (std::size_t x = x0; x < x0 + s && x < width; ++x)
                 row[x] = shade;
         }

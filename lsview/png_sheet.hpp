@@ -50,7 +50,8 @@ struct SheetLayout {
 void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64_t y,
                std::span<std::uint8_t> row);
 
-enum class [[nodiscard]] SheetStatus : std::uint8_t{written, too_big, cannot_create, write_failed};
+enum class [[nodiscard]] SheetStatus : std::uint8_t{written, too_big, cannot_create, write_failed,
+                                                    out_of_memory};
 
 using RowFiller = std::function<void(std::uint64_t y, std::span<std::uint8_t> row)>;
 

@@ -21,12 +21,13 @@ namespace {
 
 constexpr std::string_view USAGE[] = {
     "Usage: lsview FILE [CHARACTER...] [--ascii]",
-    "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+    "       lsview FILE --png SHEET.png [--scale N] [--force] [CHARACTER...]",
     "       lsview FILE --compare OTHER [--png SHEET.png [--scale N]] [CHARACTER...] [--ascii]",
     "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
     "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
     "all glyphs on one picture, N pixels a dot (1 to 16, default 4). --compare sets OTHER's",
-    "glyphs beside FILE's, each in a frame of its own width.",
+    "glyphs beside FILE's, each in a frame of its own width. A SHEET.png that holds",
+    "something else than a picture is refused unless --force is given.",
 };
 
 constexpr lscore::OptionSpec OPTIONS[] = {
@@ -34,6 +35,7 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--png", "the name of the sheet to write"},
     {"--compare", "the letterset to set beside the first"},
     {"--scale", "the pixels of a dot on the sheet, 1 to 16"},
+    {"--force", {}},
 };
 
 int usage(int status) {
@@ -42,7 +44,8 @@ int usage(int status) {
 }
 
 // Says what became of a sheet of the size given; false when it was not written.
-bool sheet_written(SheetStatus status, const std::string& path, int width, int height) {
+bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t width,
+                   std::uint64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     switch (status) {
     case SheetStatus::written:
@@ -53,6 +56,10 @@ bool sheet_written(SheetStatus status, const std::string& path, int width, int h
         return false;
     case SheetStatus::cannot_create:
         lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
+        return false;
+    case SheetStatus::out_of_memory:
+        lscore::note_file(path, "a sheet of " + size +
+                                    " pixels finds not enough memory: try a smaller --scale");
         return false;
     case SheetStatus::write_failed:
         break;
@@ -129,8 +136,8 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     }
     if (parsed.png) {
         const std::string inputs[] = {left_path, right_path};
-        if (std::optional<std::string> refusal =
-                lscore::refusal_to_replace(*parsed.png, inputs, false)) {
+        if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+                *parsed.png, inputs, lscore::OutputKind::png_picture, parsed.force)) {
             lscore::note_file(*parsed.png, *refusal);
             return 1;
         }
@@ -180,6 +187,7 @@ ViewArguments parse_arguments(const lscore::CommandLine& line) {
         parsed.compare = std::string(compare->value);
     if (const lscore::GivenOption* scale = line.last("--scale"))
         parsed.scale = scale->value;
+    parsed.force = line.last("--force") != nullptr;
     return parsed;
 }
 
@@ -200,6 +208,15 @@ int run_lsview(const lscore::CommandLine& command_line) {
             return 1;
         }
         scale = *given;
+    }
+    // An empty name, as from an unset shell variable, names no file to read or write.
+    if (parsed.compare && parsed.compare->empty())
+        return usage(1);
+    if (parsed.png) {
+        if (std::optional<std::string> problem = lscore::output_name_problem(*parsed.png)) {
+            lscore::note(*problem);
+            return 1;
+        }
     }
     if (parsed.compare)
         return run_compare(parsed, scale);
@@ -230,8 +247,8 @@ int run_lsview(const lscore::CommandLine& command_line) {
     }
 
     if (parsed.png) {
-        if (std::optional<std::string> refusal =
-                lscore::refusal_to_replace(*parsed.png, {&path, 1}, false)) {
+        if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+                *parsed.png, {&path, 1}, lscore::OutputKind::png_picture, parsed.force)) {
             lscore::note_file(*parsed.png, *refusal);
             return 1;
         }

@@ -22,6 +22,7 @@ struct ViewArguments {
     std::optional<std::string> png;
     std::optional<std::string> compare;    // a second letterset, drawn beside the first
     std::optional<std::string_view> scale; // as given, checked by the run
+    bool force = false; // --force: an existing file of another kind at --png may be replaced
 };
 
 // What the names and options of the command line ask for; the last of an option counts.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_windows_package.sh BUILD OBJDUMP PROGRAM...: makes the zip with cpack and checks
-# that it holds every program, its manual as text and the read-me, and that no program
-# needs a DLL beyond those every Windows has.
+# that it holds every program, its manual as text and the read-me, that no program needs a
+# DLL beyond those every Windows has, and that each one carries the long-path manifest.
 set -euo pipefail
 build=$1 objdump=$2
 shift 2
@@ -17,6 +17,8 @@ expect README.txt
 for program in "$@"; do
   expect "$program.exe"
   expect "manual/$program.txt"
+  grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "bin/$program.exe" ||
+    { echo "$program.exe has no manifest with longPathAware"; status=1; }
   dlls=$("$objdump" -p "bin/$program.exe" | awk '/DLL Name/ {print $3}')
   for dll in $dlls; do
     case "${dll,,}" in
@@ -25,5 +27,5 @@ for program in "$@"; do
     esac
   done
 done
-[ "$status" -eq 0 ] && echo "$zip: $# programs, their manuals and the read-me; system DLLs only"
+[ "$status" -eq 0 ] && echo "$zip: $# programs, their manuals and the read-me; system DLLs only; long paths"
 exit "$status"

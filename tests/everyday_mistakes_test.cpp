@@ -118,6 +118,51 @@ INSTANTIATE_TEST_SUITE_P(
                             {"?.kv", "b.kv"},
                             "",
                             "a.kv and b.kv would both be written to b.kv"},
+                    Mistake{"an empty output pattern is no pattern",
+                            batch,
+                            {"a.kv", ""},
+                            "",
+                            "an empty output pattern names no output"},
+                    Mistake{"an empty font or sheet name is no name",
+                            {"lsfont"},
+                            {"export", "a.kv", ""},
+                            "",
+                            "an empty name is no file name"},
+                    Mistake{"an empty letterset name is no name",
+                            {"lsfont"},
+                            {"export", "", "x.bdf"},
+                            "",
+                            "an empty name is no file name"},
+                    Mistake{"an empty name to import into is no name",
+                            {"lsfont"},
+                            {"import", "x.bdf", ""},
+                            "",
+                            "an empty name is no file name"},
+                    Mistake{"an empty letterset to compare with is no name",
+                            {"lsview"},
+                            {"a.kv", "--compare", ""},
+                            "Usage: lsview FILE [CHARACTER...] [--ascii]",
+                            ""},
+                    Mistake{"an empty sheet name is no name",
+                            {"lsview"},
+                            {"a.kv", "--png", ""},
+                            "",
+                            "an empty name is no file name"},
+                    Mistake{"a folder is no name to export to",
+                            {"lsfont"},
+                            {"export", "a.kv", "in"},
+                            "",
+                            "in is a folder: give the output's file name"},
+                    Mistake{"a folder is no name to import into",
+                            {"lsfont"},
+                            {"import", "x.bdf", "in/"},
+                            "",
+                            "in/ is a folder: give the output's file name"},
+                    Mistake{"a folder is no sheet name",
+                            {"lsview"},
+                            {"a.kv", "--png", "in"},
+                            "",
+                            "in is a folder: give the output's file name"},
                     Mistake{"a plain name two files have in other case",
                             every_letterset_reader,
                             {"TWICE"},
@@ -171,6 +216,64 @@ TEST(EverydayMistakes, NoPictureOrFontReplacesItsInputOrALetterset) {
         EXPECT_EQ(r.status, 1) << run[0] << " " << args.back();
         EXPECT_EQ(snapshot(dir.path), before) << run[0] << " " << args.back();
         EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    }
+}
+
+// An output that exists and holds something else than what the program writes (a font, a
+// picture, a letterset, a file of the user's) is refused with what it is, unless --force;
+// one of the output's own kind is replaced as before.
+TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
+    const struct {
+        std::vector<std::string> run;
+        const char* refusal; // nullptr: written without --force
+    } cases[] = {
+        {{"lsfont", "export", "a.kv", "my.ttf"}, "my.ttf: is a font, not a BDF font"},
+        {{"lsview", "a.kv", "--png", "my.ttf"}, "my.ttf: is a font, not a PNG picture"},
+        {{"lsfont", "import", "a.bdf", "my.ttf"}, "my.ttf: is a font, not a letterset"},
+        {{"lsview", "a.kv", "--png", "a.bdf"}, "a.bdf: is a BDF font, not a PNG picture"},
+        {{"lsfont", "export", "a.kv", "sheet.png"}, "sheet.png: is a PNG picture, not a BDF font"},
+        {{"lsfont", "import", "a.bdf", "notes.txt"},
+         "notes.txt: is a file of another kind, not a letterset"},
+        {{"lssample", "my.ttf"}, "my.ttf: is a font, not a letterset"},
+        {{"lssample", "notes.txt"}, "notes.txt: is a file of another kind, not a letterset"},
+        {{"lsfont", "export", "b.kv", "a.bdf"}, nullptr},
+        {{"lssample", "b.kv"}, nullptr},
+        {{"lsfont", "import", "a.bdf", "b.kv"}, nullptr},
+        {{"lsview", "a.kv", "--png", "sheet.png"}, nullptr},
+    };
+    // The first bytes of a TrueType font: the kind is told by them, as the user's system does.
+    const Bytes font = {0, 1, 0, 0, 0, 10, 0, 128, 0, 3, 0, 32, 'c', 'm', 'a', 'p'};
+    const std::string notes = "my notes, which are no font\n";
+    for (const auto& c : cases) {
+        lstest::TempDir dir;
+        make_folder(dir);
+        lstest::write_file(dir.file("my.ttf"), font);
+        lstest::write_file(dir.file("notes.txt"), Bytes(notes.begin(), notes.end()));
+        ASSERT_EQ(
+            lstest::run_program("lsfont", {"export", "a.kv", "a.bdf"}, {"", dir.path, {}}).status,
+            0);
+        ASSERT_EQ(lstest::run_program("lsview", {"a.kv", "--png", "sheet.png"}, {"", dir.path, {}})
+                      .status,
+                  0);
+        const auto before = snapshot(dir.path);
+        std::vector<std::string> args(c.run.begin() + 1, c.run.end());
+        const std::string output = args.back();
+        lstest::RunResult r = lstest::run_program(c.run[0], args, {"", dir.path, {}});
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(r.status, 0) << output << ": " << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_EQ(snapshot(dir.path), before) << output;
+        EXPECT_NE(r.err.find(c.run[0] + ": " + c.refusal +
+                             ", and would be lost: give another "
+                             "name, or --force to replace it"),
+                  std::string::npos)
+            << r.err;
+        args.push_back("--force");
+        r = lstest::run_program(c.run[0], args, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 0) << output << ": " << r.err;
+        EXPECT_NE(lstest::read_file(dir.file(output)), before.at(output)) << output;
     }
 }
 
@@ -350,6 +453,12 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     r = lstest::run_program("lsview", {"--", "-h.kv", "!"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Character '!'"), std::string::npos) << r.out;
+    r = lstest::run_program("lssample", {"--", "-new.kv"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(lstest::file_exists(dir.file("-new.kv")));
+    r = lstest::run_program("lsfont", {"export", "--", "-h.kv", "--h.bdf"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(lstest::file_exists(dir.file("--h.bdf")));
     r = lstest::run_program("lsspacing", {"--"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 1); // no name after all: the usage
     EXPECT_EQ(lstest::read_file(dir.file("--.kv")), before.at("--.kv"));

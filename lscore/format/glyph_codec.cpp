@@ -534,7 +534,9 @@ struct EarlierRows {
     // there is none, row r becomes its content's entry.
     [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts) {
         const std::uint8_t* row = rows + r * row_length;
-        for (std::size_t slot = facts.hash >> (64 - slot_bits);; slot = (slot + 1) & slot_mask) {
+        // The hash's top slot_bits bits, at most SLOT_BITS of them.
+        for (auto slot = static_cast<std::size_t>(facts.hash >> (64 - slot_bits));;
+             slot = (slot + 1) & slot_mask) {
             const std::uint8_t entry = slots[slot];
             if (entry == EMPTY) {
                 slots[slot] = static_cast<std::uint8_t>(r);

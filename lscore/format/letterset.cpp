@@ -177,6 +177,18 @@ std::span<const std::uint8_t> record_bytes(const LettersetImage& image, std::siz
     return body.subspan(pos);
 }
 
+std::span<const std::uint8_t> own_record_bytes(const LettersetImage& image, std::size_t k) {
+    const std::span<const std::uint8_t> from = record_bytes(image, k);
+    const std::size_t start = image.body.size() - from.size();
+    std::size_t end = image.body.size();
+    for (std::size_t j = 0; j < record_count(image); ++j) {
+        const std::size_t other = std::min<std::size_t>(record_data(image, j), image.body.size());
+        if (other > start && other < end)
+            end = other;
+    }
+    return from.first(end - start);
+}
+
 std::uint8_t record_rows(const LettersetImage& image, std::size_t k) {
     return k < MAX_RECORDS ? record_rows(record_bytes(image, k)) : 0;
 }

@@ -128,6 +128,10 @@ void set_record_offset(LettersetImage& image, std::size_t k, std::uint32_t offse
 }
 // The same of record k; 0 for a k the offset table cannot hold.
 [[nodiscard]] std::uint8_t record_rows(const LettersetImage& image, std::size_t k);
+// The bytes of record k alone: from its start to the next start of any record after it, or
+// to the end of the body. A damaged record is read no further than its own bytes.
+[[nodiscard]] std::span<const std::uint8_t> own_record_bytes(const LettersetImage& image,
+                                                             std::size_t k);
 
 // Whether every record can start where the form's offsets reach: 16 bits in the "KWs" form,
 // 32 bits in the others. Only the starts count: the last record may run past.

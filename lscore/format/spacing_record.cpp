@@ -7,7 +7,8 @@
 namespace lscore {
 
 SpacingValues read_spacing_record(const LettersetImage& image) {
-    return read_spacing_record(record_bytes(image, 0), image.form);
+    // Within its own bytes: a damaged record is not read on into the first glyph's.
+    return read_spacing_record(own_record_bytes(image, 0), image.form);
 }
 
 namespace {

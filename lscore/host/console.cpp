@@ -19,13 +19,19 @@ std::optional<std::string> read_line() {
     int c = std::fgetc(stdin);
     if (c == EOF)
         return std::nullopt;
-    while (c != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
+    // One more than is kept, so that a CR before the line end can still be told apart.
+    for (std::size_t read = 1; c != EOF && c != '\n'; ++read) {
+        if (line.size() <= MAX_ANSWER_LENGTH)
+            line.push_back(static_cast<char>(c));
+        if (read == MAX_LINE_READ)
+            break;
         c = std::fgetc(stdin);
     }
     // A line typed on DOS or sent through a terminal in raw mode ends in CR LF.
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    if (line.size() > MAX_ANSWER_LENGTH)
+        line.resize(MAX_ANSWER_LENGTH);
     return line;
 }
 

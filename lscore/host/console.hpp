@@ -4,6 +4,7 @@
 // console_characters), and a file or a pipe the bytes, with CR LF line ends.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,15 @@ void flush_output();
 // The next character of standard input; nullopt at its end. Pending output is flushed
 // first, so a prompt is on the screen before the program waits.
 [[nodiscard]] std::optional<char> read_char();
-// One line of standard input without its line end; nullopt when the input has ended
-// before any character of it.
+// An answer typed at a prompt is a line of at most this many characters, as DOS took it.
+inline constexpr std::size_t MAX_ANSWER_LENGTH = 79;
+// A line is read no further: what follows is read as the next line, so that input without
+// line ends, such as /dev/zero, still gives answers one after the other.
+inline constexpr std::size_t MAX_LINE_READ = std::size_t{1} << 20;
+// One line of standard input without its line end, at most MAX_ANSWER_LENGTH characters of
+// it: the rest, up to MAX_LINE_READ characters in all, is read and dropped, never kept, so
+// that endless input takes no memory. nullopt when the input has ended before any
+// character of it.
 [[nodiscard]] std::optional<std::string> read_line();
 // Drops what is left of the current input line, its line end included.
 void skip_rest_of_line();

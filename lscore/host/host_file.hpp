@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lscore/host/dos_text.hpp"
+#include "lscore/host/replacement_protocol.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,7 @@ enum class [[nodiscard]] CommitStatus : std::uint8_t{
     done,
     write_failed,   // the sync or the close reported an error: the data may not be there
     cannot_replace, // the file is complete but could not be put in the target's place
+    changed,        // the target is no longer the file of the stamp given: it stays as it is
 };
 
 // What the successor of a replaced file keeps of it, in the host's terms: mode, owner and
@@ -103,23 +105,22 @@ struct KeptFileFacts {
 };
 
 // A new file that replaces its target only when committed; removed if never committed.
-// It lives as a hidden temporary file in the target's folder, named TEMP_FILE_PREFIX and
-// some unique characters, and is held locked for as long as it is open, so that a later
+// It lives as a hidden temporary file in the target's folder, with a name of the shape of
+// replacement_protocol.hpp, and is held locked for as long as it is open, so that a later
 // run can tell a left-over one from one that a running program still writes. While one
-// lives, an interrupt, termination or hang-up of the program (SIGINT, SIGTERM, SIGHUP on
-// POSIX; Ctrl+C, Ctrl+Break and a closed console on Windows) removes it before the program
-// ends as that signal ends it.
-inline constexpr std::string_view TEMP_FILE_PREFIX = ".lstmp.";
-// A temporary file nobody holds is left over only when it is at least this old: a program
-// may hold its file only a moment after creating it.
-inline constexpr int STALE_TEMP_FILE_SECONDS = 10;
-
+// lives, a signal that ends the program by default (POSIX: SIGINT, SIGTERM, SIGHUP,
+// SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU and SIGXFSZ, each unless
+// ignored or handled already; on Windows Ctrl+C, Ctrl+Break and a closed console) removes
+// it before the program ends as that signal ends it.
 struct ReplacementFile {
     FileHandle handle;
     std::string temp_path;
     std::string target_path;
     bool replaces_existing = false;
     KeptFileFacts kept;
+    // Set by commit when the new file could keep neither the owner nor the group of the
+    // one it replaced (POSIX), so that the group's members may have lost their access.
+    bool group_lost = false;
 
     ReplacementFile() = default;
     ReplacementFile(ReplacementFile&& other) noexcept;
@@ -132,19 +133,31 @@ struct ReplacementFile {
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
     // The pieces one after the other, in as few calls to the host as it allows.
     [[nodiscard]] bool write(std::span<const std::span<const std::uint8_t>> pieces);
-    // Gives the file the target's owner and mode (or, new, the mode a new file gets), as far
-    // as the file system allows: one that refuses them (FAT) still gets the file, with the
-    // mode it can hold. Syncs the file when it replaces one, puts it in the target's place
-    // in one step while still holding it locked, then closes it. On failure the temporary
-    // file is removed and the target is as it was.
-    [[nodiscard]] CommitStatus commit();
+    // Gives the file the target's owner, group and mode (or, new, the mode a new file gets),
+    // as far as the file system allows: one that refuses them (FAT) still gets the file,
+    // with the mode it can hold; where the owner cannot be kept the group still is, if this
+    // user is one of it. Syncs the file when it replaces one. Then, when `unchanged` is
+    // given, compares it with the target's stamp now: a target that is no longer that file
+    // (or is gone) is left as it is, and the result is `changed`. Last it puts the file in
+    // the target's place in one step while still holding it locked, and closes it. On
+    // failure the temporary file is removed and the target is as it was.
+    [[nodiscard]] CommitStatus commit(const std::optional<FileStamp>& unchanged = std::nullopt);
     // Closes and removes the temporary file; the target stays as it was.
     void discard();
 };
 
-// Creates the temporary file for target in the target's folder. nullopt, with the host
-// error recorded, when the file cannot be created, or when target exists and is not a file
-// (EISDIR, ENODEV) or is one this user may not write (EACCES; see may_write_file).
+// For tests only, which set it in their own process: called with the target's path just
+// before a commit compares the target with the stamp it was given, the last moment at which
+// another program can change the target before the check.
+using BeforeStampCheckHook = void (*)(const std::string& target);
+void set_before_stamp_check_hook(BeforeStampCheckHook hook);
+
+// Creates the temporary file for target in the folder of the file it leads to: a symbolic
+// link at target is followed, so that the file it names is replaced (or, where it names
+// none, created) and the link stays. nullopt, with the host error recorded, when the file
+// cannot be created, when a link cannot be followed to its end (as in a folder too deep for
+// the host's path length), or when target exists and is not a file (EISDIR, ENODEV) or is
+// one this user may not write (EACCES; see may_write_file).
 // The first call for a folder first removes the temporary files left there by runs that
 // were killed outright: those of this user that are at least STALE_TEMP_FILE_SECONDS old
 // and that no one holds locked (on Windows: that no one has open). Never any other file.
@@ -169,6 +182,12 @@ enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_wri
                                            std::span<const std::uint8_t> expected_start,
                                            std::uint64_t offset,
                                            std::span<const std::uint8_t> bytes);
+
+// The name a path leads to through symbolic links: the path itself when it names no link,
+// else the name the last link of the chain names, whether anything has that name or not.
+// nullopt, with the host error recorded, when a link cannot be read or the chain does not
+// end. (Windows: the path itself.)
+[[nodiscard]] std::optional<std::string> path_through_links(const std::string& path);
 
 // A whole file read or written at once, for files of another kind than a letterset (a font,
 // a picture). `reason` is the system's, taken where the step failed.

@@ -18,7 +18,9 @@
 #include <set>
 #include <stdexcept>
 #include <sys/file.h>
+#if LS_HAVE_GETRANDOM
 #include <sys/random.h>
+#endif
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <system_error>
@@ -72,10 +74,21 @@ FileStamp stamp_from(const struct stat& st) {
     stamp.volume = static_cast<std::uint64_t>(st.st_dev);
     stamp.file_id = static_cast<std::uint64_t>(st.st_ino);
     stamp.size = static_cast<std::uint64_t>(st.st_size);
+#if LS_HAVE_ST_MTIM
     stamp.modified_seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     stamp.modified_nanoseconds = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
     stamp.changed_seconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
     stamp.changed_nanoseconds = static_cast<std::uint32_t>(st.st_ctim.tv_nsec);
+#elif LS_HAVE_ST_MTIMESPEC
+    stamp.modified_seconds = static_cast<std::int64_t>(st.st_mtimespec.tv_sec);
+    stamp.modified_nanoseconds = static_cast<std::uint32_t>(st.st_mtimespec.tv_nsec);
+    stamp.changed_seconds = static_cast<std::int64_t>(st.st_ctimespec.tv_sec);
+    stamp.changed_nanoseconds = static_cast<std::uint32_t>(st.st_ctimespec.tv_nsec);
+#else
+    // Whole seconds only: a rewrite within the second that keeps the length goes unseen.
+    stamp.modified_seconds = static_cast<std::int64_t>(st.st_mtime);
+    stamp.changed_seconds = static_cast<std::int64_t>(st.st_ctime);
+#endif
     return stamp;
 }
 
@@ -97,7 +110,9 @@ struct LiveTemp {
 };
 LiveTemp* volatile live_temps = nullptr;
 
-constexpr int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default ends the process without a core of its own to inspect.
+constexpr int CLEANUP_SIGNALS[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGALRM, SIGUSR1, SIGUSR2,
+                                   SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 extern "C" void remove_live_temps(int sig) {
     int saved = errno;
@@ -130,14 +145,16 @@ void install_cleanup_handlers() {
     installed = true;
     for (int sig : CLEANUP_SIGNALS) {
         struct sigaction old {};
-        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
-            continue; // ignored, as under nohup, it stays ignored
+        if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+            old.sa_handler != SIG_DFL)
+            continue; // ignored, as under nohup, or handled by the program: it stays so
         struct sigaction action {};
         action.sa_handler = remove_live_temps;
         sigemptyset(&action.sa_mask);
         for (int other : CLEANUP_SIGNALS)
             sigaddset(&action.sa_mask, other);
-        action.sa_flags = SA_RESETHAND;
+        // glibc spells the flag as the unsigned 0x80000000; the field is an int of those bits.
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
         ::sigaction(sig, &action, nullptr);
     }
 }
@@ -182,19 +199,9 @@ void remove_stale_temps(const std::string& directory) {
         ::close(dfd);
         return;
     }
-    // Only names of the shape the writer makes: the prefix and six letters or digits. A file
-    // of the user's own that merely starts like one is none of ours.
-    auto is_temp_name = [](std::string_view name) {
-        if (!name.starts_with(TEMP_FILE_PREFIX) || name.size() != TEMP_FILE_PREFIX.size() + 6)
-            return false;
-        name.remove_prefix(TEMP_FILE_PREFIX.size());
-        return std::all_of(name.begin(), name.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        });
-    };
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(d))
-        if (is_temp_name(entry->d_name))
+        if (is_temp_file_name(entry->d_name)) // never a name a person gives a file
             names.emplace_back(entry->d_name);
     std::time_t now = std::time(nullptr);
     for (const std::string& name : names) {
@@ -204,7 +211,9 @@ void remove_stale_temps(const std::string& directory) {
         struct stat st {};
         struct stat now_named {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-            st.st_uid == ::geteuid() && now - st.st_mtime >= STALE_TEMP_FILE_SECONDS &&
+            st.st_uid == ::geteuid() &&
+            is_stale_temp_file(static_cast<std::int64_t>(st.st_mtime),
+                               static_cast<std::int64_t>(now)) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dfd, name.c_str(), &now_named, AT_SYMLINK_NOFOLLOW) == 0 &&
             now_named.st_dev == st.st_dev && now_named.st_ino == st.st_ino)
@@ -392,7 +401,7 @@ std::optional<InputFile> open_input_file(const std::string& path) {
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(other.handle), temp_path(std::move(other.temp_path)),
       target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
-      kept(other.kept) {
+      kept(other.kept), group_lost(other.group_lost) {
     other.handle = {};
     other.temp_path.clear();
 }
@@ -446,16 +455,24 @@ bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> piece
     return true;
 }
 
-CommitStatus ReplacementFile::commit() {
+CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) {
     if (!handle.is_open())
         return CommitStatus::write_failed;
     const int fd = fd_of(handle);
     // The owner can be kept only by one allowed to give files away; others make the file
-    // their own, as any editor does. A file system that holds no owners or modes (FAT)
-    // refuses both: the letterset is written all the same, with the mode it can hold. A new
-    // file got its mode when it was created.
+    // their own, as any editor does, but keep its group where they belong to it, so that a
+    // colleague in a shared folder keeps access. A file system that holds no owners or
+    // modes (FAT) refuses all: the letterset is written all the same, with the mode it can
+    // hold. A new file got its mode when it was created.
+    group_lost = false;
     if (replaces_existing) {
-        (void)::fchown(fd, static_cast<uid_t>(kept.owner), static_cast<gid_t>(kept.group));
+        const auto group = static_cast<gid_t>(kept.group);
+        if (::fchown(fd, static_cast<uid_t>(kept.owner), group) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+            struct stat st {};
+            group_lost = ::fstat(fd, &st) == 0 && st.st_gid != group;
+        }
+        // After the owner: giving a file away clears its set-id bits.
         (void)::fchmod(fd, static_cast<mode_t>(kept.mode));
     }
     // Without the sync a crash after the rename could leave an empty file where the
@@ -469,6 +486,13 @@ CommitStatus ReplacementFile::commit() {
         // Renamed while still locked, so that no cleaning run takes the finished file for a
         // left-over one; no signal comes between the rename and forgetting the temporary name.
         SignalGuard guard;
+        // Last before the rename, after the slow steps, so that only the rename is left in
+        // which another program's change to the target goes unseen.
+        if (unchanged && !target_unchanged(target_path, *unchanged)) {
+            discard();
+            recorded_error = 0;
+            return CommitStatus::changed;
+        }
         if (::rename(temp_path.c_str(), target_path.c_str()) != 0) {
             recorded_error = errno;
             discard();
@@ -512,31 +536,30 @@ void ReplacementFile::discard() {
 
 namespace {
 
-// Creates a temporary file in the folder, named TEMP_FILE_PREFIX and six letters or digits
-// (a short name of its own, so that a target name as long as the host allows still works),
-// with the given mode less the umask; other letters are tried while a name is taken. The
-// open file, or -1 with errno set.
-int create_temp_file(const std::string& directory, mode_t mode, std::string& name) {
-    static constexpr std::string_view LETTERS =
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    // Seeded from the system's random source where it answers, else from the process and
-    // the time; the names need only differ, as O_EXCL refuses one that is taken.
-    static std::mt19937_64 pick{[] {
-        std::uint64_t seed = 0;
-        if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-            timespec now{};
-            ::clock_gettime(CLOCK_REALTIME, &now);
-            seed = (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                   static_cast<std::uint64_t>(now.tv_sec) * 1000000007u ^
-                   static_cast<std::uint64_t>(now.tv_nsec);
-        }
+// The seed of the temporary names: the system's random source where there is one and it
+// answers, else the process and the time; the names need only differ, as O_EXCL refuses
+// one that is taken.
+std::uint64_t temp_name_seed() {
+#if LS_HAVE_GETRANDOM
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed))
         return seed;
-    }()};
+#endif
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (static_cast<std::uint64_t>(::getpid()) << 32) ^
+           static_cast<std::uint64_t>(now.tv_sec) * 1000000007u ^
+           static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// Creates a temporary file in the folder, with a name of its own shape (short, so that a
+// target name as long as the host allows still works) and the given mode less the umask;
+// other names are tried while one is taken. The open file, or -1 with errno set.
+int create_temp_file(const std::string& directory, mode_t mode, std::string& name) {
+    static std::mt19937_64 pick{temp_name_seed()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = directory;
-        name += TEMP_FILE_PREFIX;
-        for (int i = 0; i < 6; ++i)
-            name += LETTERS[pick() % LETTERS.size()];
+        const std::uint64_t low = pick();
+        name = directory + make_temp_file_name(low, pick());
         int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -550,20 +573,20 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
     if (names_dos_drive(target))
         return fail(ENOENT);
     ReplacementFile file;
-    file.target_path = target;
+    // Through a link the file it names is replaced, and the link stays; a link that leads
+    // nowhere this can name is refused, since renaming onto it would put a file in its place.
+    std::optional<std::string> through_links = path_through_links(target);
+    if (!through_links)
+        return std::nullopt;
+    file.target_path = std::move(*through_links);
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::stat(file.target_path.c_str(), &st) == 0) {
         // Only a file can be replaced; a directory of that name stays.
         if (!S_ISREG(st.st_mode))
             return fail(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
         // A rename needs only the folder's permission; DOS refused a read-only file.
-        if (!may_write(AT_FDCWD, target.c_str(), st))
+        if (!may_write(AT_FDCWD, file.target_path.c_str(), st))
             return std::nullopt;
-        // Through a link the file it names is replaced, and the link stays.
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            file.target_path = real;
-            std::free(real);
-        }
         file.replaces_existing = true;
         file.kept.mode = st.st_mode & 07777;
         file.kept.owner = st.st_uid;
@@ -636,6 +659,38 @@ PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
         ok = false;
     }
     return ok ? PatchStatus::done : PatchStatus::short_write;
+}
+
+std::optional<std::string> path_through_links(const std::string& path) {
+    if (names_dos_drive(path))
+        return fail(ENOENT);
+    std::string at = path;
+    // As many links in a row as the kernel follows itself.
+    for (int links = 0; links <= 40; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0)
+            return errno == ENOENT ? std::optional<std::string>(at) : fail();
+        if (!S_ISLNK(st.st_mode))
+            return at;
+        // Read whole, whatever length it has; a link's own size may be 0 (procfs).
+        std::string content(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        for (;;) {
+            ssize_t n = ::readlink(at.c_str(), content.data(), content.size());
+            if (n < 0)
+                return fail();
+            if (static_cast<std::size_t>(n) < content.size()) {
+                content.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            content.resize(content.size() * 2);
+        }
+        if (content.empty())
+            return fail(ENOENT);
+        // Relative to the link's folder, kept relative: a path through a folder deeper than
+        // the host's path length still works where an absolute one would be too long.
+        at = content.front() == '/' ? content : directory_of(at) + content;
+    }
+    return fail(ELOOP);
 }
 
 bool is_existing_directory(const std::string& path) {

@@ -49,7 +49,7 @@ constexpr DWORD NO_ATTRIBUTES = INVALID_FILE_ATTRIBUTES;
 constexpr DWORD FOLDER_NOT_FILE = 336;
 
 DWORD attributes_of(const std::string& path) {
-    return ::GetFileAttributesW(widen(path).c_str());
+    return ::GetFileAttributesW(system_path(path).c_str());
 }
 
 bool is_separator(char c) {
@@ -64,7 +64,7 @@ HANDLE open_existing_file(const std::string& path, DWORD access) {
         recorded_error = FOLDER_NOT_FILE;
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE handle = ::CreateFileW(widen(path).c_str(), access,
+    HANDLE handle = ::CreateFileW(system_path(path).c_str(), access,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -79,25 +79,10 @@ HANDLE open_existing_file(const std::string& path, DWORD access) {
     return handle;
 }
 
-// The absolute form of a path: wine's ReplaceFileW takes no other (Windows takes any).
-std::wstring full_path(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    DWORD length =
-        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size()) {
-        full.resize(length);
-        length = ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
-    }
-    if (length == 0 || length >= full.size())
-        return path;
-    full.resize(length);
-    return full;
-}
-
 // The volume and the file index name one file, whatever path leads to it.
 std::optional<BY_HANDLE_FILE_INFORMATION> identity_of(const std::string& path) {
     // Backup semantics open folders as well; nothing is read or written.
-    HANDLE handle = ::CreateFileW(widen(path).c_str(), 0,
+    HANDLE handle = ::CreateFileW(system_path(path).c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -156,7 +141,7 @@ struct LiveTempLock {
 
 // Called under the lock.
 void remember_live_temp(FileHandle handle, const std::string& path) {
-    live_temps().push_back({handle, full_path(widen(path))});
+    live_temps().push_back({handle, absolute_system_path(path)});
 }
 
 // Called under the lock.
@@ -195,10 +180,10 @@ void remove_stale_temps(const std::string& directory) {
     std::string pattern = directory;
     if (!pattern.empty() && !is_separator(pattern.back()) && pattern.back() != ':')
         pattern += '\\';
-    const std::string prefix(TEMP_FILE_PREFIX);
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileExW(widen(pattern + prefix + "*").c_str(), FindExInfoBasic,
-                                       &found, FindExSearchNameMatch, nullptr, 0);
+    HANDLE search =
+        ::FindFirstFileExW(system_path(pattern + std::string(TEMP_FILE_PREFIX) + "*").c_str(),
+                           FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME now_time{};
@@ -206,18 +191,19 @@ void remove_stale_temps(const std::string& directory) {
     auto ticks = [](const FILETIME& t) {
         return static_cast<std::uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime;
     };
-    const std::uint64_t now = ticks(now_time);
+    // In seconds: FILETIME counts 100 ns.
+    const auto now = static_cast<std::int64_t>(ticks(now_time) / 10000000u);
     std::vector<std::string> stale;
     do {
         const std::string name = narrow(found.cFileName);
-        const std::uint64_t written = ticks(found.ftLastWriteTime);
-        if (name.starts_with(prefix) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            now >= written && now - written >= STALE_TEMP_FILE_SECONDS * 10000000ull)
+        const auto written = static_cast<std::int64_t>(ticks(found.ftLastWriteTime) / 10000000u);
+        if (is_temp_file_name(name) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            is_stale_temp_file(written, now))
             stale.push_back(pattern + name);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     for (const std::string& path : stale)
-        ::DeleteFileW(widen(path).c_str());
+        ::DeleteFileW(system_path(path).c_str());
 }
 
 // A name of its own for a temporary file, from the clock and the process: tried until one
@@ -225,13 +211,9 @@ void remove_stale_temps(const std::string& directory) {
 std::string temporary_name(unsigned attempt) {
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
-    std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^
-                        (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 20) ^ attempt;
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuv";
-    std::string name = ".lstmp.";
-    for (int i = 0; i < 6; ++i, mix >>= 5)
-        name += digits[mix & 31];
-    return name;
+    const std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^
+                              (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 20) ^ attempt;
+    return make_temp_file_name(mix, static_cast<std::uint64_t>(::GetTickCount64()) ^ attempt);
 }
 
 } // namespace
@@ -361,7 +343,7 @@ std::optional<InputFile> open_input_file(const std::string& path) {
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(other.handle), temp_path(std::move(other.temp_path)),
       target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
-      kept(other.kept) {
+      kept(other.kept), group_lost(other.group_lost) {
     other.handle = {};
     other.temp_path.clear();
 }
@@ -385,7 +367,7 @@ bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> piece
     return true;
 }
 
-CommitStatus ReplacementFile::commit() {
+CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) {
     if (!handle.is_open())
         return CommitStatus::write_failed;
     // Without the flush a crash after the replacement could leave an empty file where the
@@ -393,7 +375,7 @@ CommitStatus ReplacementFile::commit() {
     bool ok = !replaces_existing || ::FlushFileBuffers(handle_of(handle));
     if (!ok)
         recorded_error = ::GetLastError();
-    const std::wstring temp = full_path(widen(temp_path));
+    const std::wstring temp = absolute_system_path(temp_path);
     {
         // Closed, the file could be taken for a left-over one, but only once it is
         // STALE_TEMP_FILE_SECONDS old: it was written just now.
@@ -415,7 +397,14 @@ CommitStatus ReplacementFile::commit() {
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD attributes = replaces_existing ? kept.mode & settable : 0;
     ::SetFileAttributesW(temp.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
-    const std::wstring target = full_path(widen(target_path));
+    const std::wstring target = absolute_system_path(target_path);
+    // Last before the replacement, after the slow steps, so that only the replacement is left
+    // in which another program's change to the target goes unseen.
+    if (unchanged && !target_unchanged(target_path, *unchanged)) {
+        discard();
+        recorded_error = 0;
+        return CommitStatus::changed;
+    }
     auto move_into_place = [&] {
         return ::MoveFileExW(temp.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -457,7 +446,7 @@ void ReplacementFile::discard() {
         handle = {};
     }
     if (!temp_path.empty()) {
-        ::DeleteFileW(widen(temp_path).c_str());
+        ::DeleteFileW(system_path(temp_path).c_str());
         temp_path.clear();
     }
 }
@@ -484,8 +473,8 @@ std::optional<ReplacementFile> create_replacement_file(const std::string& target
         temp += temporary_name(attempt);
         // Shared with no one while it is open: no other run can remove it as a left-over.
         LiveTempLock lock;
-        HANDLE handle = ::CreateFileW(widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
+        HANDLE handle = ::CreateFileW(system_path(temp).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             file.handle = file_handle(handle);
             file.temp_path = std::move(temp);
@@ -511,7 +500,7 @@ bool may_write_file(const std::string& path) {
         return false;
     }
     // What the access lists grant: an open for writing that writes nothing.
-    HANDLE handle = ::CreateFileW(widen(path).c_str(), FILE_WRITE_DATA,
+    HANDLE handle = ::CreateFileW(system_path(path).c_str(), FILE_WRITE_DATA,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -556,6 +545,10 @@ PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
     return ok ? PatchStatus::done : PatchStatus::short_write;
 }
 
+std::optional<std::string> path_through_links(const std::string& path) {
+    return path; // the system follows a link itself when a file replaces its target
+}
+
 bool is_existing_directory(const std::string& path) {
     const DWORD attributes = attributes_of(path);
     return attributes != NO_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -578,7 +571,7 @@ std::optional<std::vector<std::string>> list_directory_files(const std::string& 
         pattern += '\\';
     pattern += '*';
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileExW(widen(pattern).c_str(), FindExInfoBasic, &found,
+    HANDLE search = ::FindFirstFileExW(system_path(pattern).c_str(), FindExInfoBasic, &found,
                                        FindExSearchNameMatch, nullptr, 0);
     std::vector<std::string> names;
     if (search == INVALID_HANDLE_VALUE) {
@@ -605,7 +598,7 @@ std::optional<std::string> find_file_ignoring_case(const std::string& path) {
     if (path.find_first_of("*?") != std::string::npos)
         return std::nullopt;
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileExW(widen(path).c_str(), FindExInfoBasic, &found,
+    HANDLE search = ::FindFirstFileExW(system_path(path).c_str(), FindExInfoBasic, &found,
                                        FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return fail();

@@ -28,13 +28,35 @@ Failure batch_failure(BatchStatus status, std::string_view argument) {
     }
 }
 
+std::string file_id(const FileStamp& stamp) {
+    return std::to_string(stamp.volume) + ":" + std::to_string(stamp.file_id_high) + ":" +
+           std::to_string(stamp.file_id);
+}
+
 // What a path leads to: the file it names, through links and other spellings, where one
-// exists; else the name, which only this batch will create.
+// exists; else the name it will be created at, through a link that names no file yet, in
+// the folder it will be created in.
 std::string file_key(const std::string& path) {
-    if (std::optional<FileStamp> stamp = stamp_of_file(path))
-        return "file " + std::to_string(stamp->volume) + ":" + std::to_string(stamp->file_id_high) +
-               ":" + std::to_string(stamp->file_id);
-    return "name " + path;
+    const std::string name = path_through_links(path).value_or(path);
+    if (std::optional<FileStamp> stamp = stamp_of_file(name))
+        return "file " + file_id(*stamp);
+    const std::string folder = directory_of(name);
+    if (std::optional<FileStamp> stamp = stamp_of_file(folder.empty() ? "." : folder))
+        return "in " + file_id(*stamp) + " " + name.substr(folder.size());
+    return "name " + name;
+}
+
+// The path without the "./" folders and doubled separators that change nothing.
+std::string plain_spelling(std::string_view path) {
+    std::string plain;
+    while (!path.empty()) {
+        const std::size_t end = std::min(path.find('/'), path.size());
+        const std::string_view part = path.substr(0, end);
+        if (part != "." && !(part.empty() && !plain.empty()))
+            plain.append(part).append(end < path.size() ? "/" : "");
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    return plain;
 }
 
 // Every output name, before anything is written: two inputs written to one name, or an
@@ -56,6 +78,17 @@ std::optional<Failure> clashing_outputs(const FileBatch& batch,
     for (std::size_t k = 0; k < batch.names.size(); ++k) {
         const std::string input = batch_input_path(batch, k);
         auto writer = first_writer.find(file_key(input));
+        // Its own output under another name (a link, a linked folder) is the input still:
+        // written there, the original would be gone.
+        if (writer != first_writer.end() && writer->second == k &&
+            plain_spelling(outputs[k]) != plain_spelling(input))
+            return Failure{Problem::refused,
+                           {},
+                           {},
+                           quoted_name(outputs[k]) + " leads to " + quoted_name(input) +
+                               " itself, through a link or another name: give an output that is "
+                               "another file, or the input's own name to rewrite it: nothing "
+                               "written"};
         if (writer != first_writer.end() && writer->second != k)
             return Failure{Problem::refused,
                            {},
@@ -68,11 +101,14 @@ std::optional<Failure> clashing_outputs(const FileBatch& batch,
     return std::nullopt;
 }
 
-bool write_result(const std::string& output, const FileResult& result) {
+// `read` is the stamp of the input when the output is that input: it is replaced only if no
+// other program changed it since.
+bool write_result(const std::string& output, const FileResult& result,
+                  const std::optional<FileStamp>& read) {
     if (result.writer)
-        return write_letterset_file(output, result.writer);
+        return write_letterset_file(output, result.writer, read);
     std::vector<OutputBlock> blocks(result.blocks.begin(), result.blocks.end());
-    return write_letterset_file(output, blocks);
+    return write_letterset_file(output, blocks, read);
 }
 
 } // namespace
@@ -106,6 +142,12 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
     if (args.empty() || args[0].empty()) {
         print_usage();
+        return 1;
+    }
+    // Left empty, the output pattern would rewrite every input in place.
+    if (args.size() >= 2 && args[1].empty()) {
+        note("an empty output pattern names no output: give one, such as '*.big', or none to "
+             "rewrite the lettersets in place");
         return 1;
     }
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -181,7 +223,14 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
         print_text(result.printed);
         if (!result.remark.empty())
             note_file(input, result.remark);
-        if (!write_result(outputs[k], result)) {
+        // Only its own name is left for an output that is the input (clashing_outputs).
+        const bool in_place = plain_spelling(outputs[k]) == plain_spelling(input);
+        if (in_place && !loaded.stamp) {
+            report({Problem::changed_meanwhile, input, {}, {}});
+            exit_status = 1;
+            return false;
+        }
+        if (!write_result(outputs[k], result, in_place ? loaded.stamp : std::nullopt)) {
             exit_status = 1;
             return false;
         }

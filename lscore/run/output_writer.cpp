@@ -8,23 +8,84 @@
 #include "lscore/run/report.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace lscore {
 
 namespace {
 
-// A letterset of any form or style: what the tools must never replace by another kind.
+// Whether the letterset reader takes the file for a letterset, whole or damaged: of any form
+// or style, or one cut short in its header or with a broken table.
 bool holds_letterset(const std::string& path) {
     LettersetFile loaded = load_letterset(path, AcceptedForms::every_form_and_style);
-    if (loaded.parsed.status == LoadStatus::loaded)
+    switch (loaded.parsed.status) {
+    case LoadStatus::loaded:
         return true;
-    if (loaded.parsed.status != LoadStatus::not_new_style)
+    case LoadStatus::not_new_style: {
+        OldStyleInfo info;
+        std::vector<std::uint8_t> widths;
+        std::vector<std::uint8_t> bitmap;
+        return read_old_style(loaded.parsed.other_style_bytes, info, widths, bitmap) ==
+                   OldStyleStatus::read ||
+               old_style_fault(loaded.parsed.other_style_bytes) == FormatFault::damaged_old_style;
+    }
+    case LoadStatus::incorrect_format:
+        return loaded.parsed.fault == FormatFault::short_header ||
+               loaded.parsed.fault == FormatFault::damaged_table ||
+               loaded.parsed.fault == FormatFault::damaged_old_style;
+    default:
         return false;
-    OldStyleInfo info;
-    std::vector<std::uint8_t> widths;
-    std::vector<std::uint8_t> bitmap;
-    return read_old_style(loaded.parsed.other_style_bytes, info, widths, bitmap) ==
-           OldStyleStatus::read;
+    }
+}
+
+bool starts_with(std::span<const std::uint8_t> bytes, std::string_view start) {
+    return bytes.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+// Shorter than this, a file is shorter than the header of any kind named here: a stub, which
+// holds nothing anyone could lose.
+constexpr std::size_t SHORTEST_KNOWN_KIND = 8;
+
+// What an existing file holds, by its first bytes, as the user would name it; nullopt for a
+// file shorter than SHORTEST_KNOWN_KIND.
+std::optional<std::string> kind_of_file(const std::string& path) {
+    std::array<std::uint8_t, 16> first{};
+    std::size_t got = 0;
+    if (std::optional<InputFile> file = open_input_file(path))
+        got = file->read(first);
+    else
+        return std::string("a file that cannot be read");
+    const std::span<const std::uint8_t> start(first.data(), got);
+    if (start.size() < SHORTEST_KNOWN_KIND)
+        return std::nullopt;
+    if (starts_with(start, "\x89PNG\r\n\x1a\n"))
+        return std::string("a PNG picture");
+    if (starts_with(start, "STARTFONT"))
+        return std::string("a BDF font");
+    for (std::string_view font :
+         {std::string_view("\0\1\0\0", 4), std::string_view("OTTO"), std::string_view("true"),
+          std::string_view("typ1"), std::string_view("ttcf"), std::string_view("wOFF"),
+          std::string_view("wOF2"), std::string_view("\1fcp"), std::string_view("\x36\x04"),
+          std::string_view("\x72\xb5\x4a\x86"), std::string_view("%!PS-AdobeFont")})
+        if (starts_with(start, font))
+            return std::string("a font");
+    if (holds_letterset(path))
+        return std::string("a letterset");
+    return std::string("a file of another kind");
+}
+
+std::string_view kind_name(OutputKind kind) {
+    switch (kind) {
+    case OutputKind::letterset:
+        return "a letterset";
+    case OutputKind::bdf_font:
+        return "a BDF font";
+    case OutputKind::png_picture:
+        return "a PNG picture";
+    }
+    return "a file";
 }
 
 } // namespace
@@ -50,17 +111,30 @@ Failure creation_failure(const std::string& path, HostError reason) {
 
 } // namespace
 
+std::optional<std::string> output_name_problem(std::string_view name) {
+    if (name.empty())
+        return std::string("an empty name is no file name: give the output's name");
+    const std::string path(name);
+    if (name.back() == '/' || name.back() == '\\' || is_existing_directory(path))
+        return quoted_name(name) + " is a folder: give the output's file name";
+    return std::nullopt;
+}
+
 std::optional<std::string> refusal_to_replace(const std::string& output,
-                                              std::span<const std::string> inputs,
-                                              bool writes_letterset) {
+                                              std::span<const std::string> inputs, OutputKind kind,
+                                              bool force) {
     if (!path_exists(output))
         return std::nullopt;
     for (const std::string& input : inputs)
         if (is_same_file(output, input))
             return "is also the input: give another name for the output (nothing written)";
-    if (!writes_letterset && holds_letterset(output))
-        return "is a letterset, which this would replace: give another name (nothing written)";
-    return std::nullopt;
+    if (force)
+        return std::nullopt;
+    const std::optional<std::string> holds = kind_of_file(output);
+    if (!holds || *holds == kind_name(kind))
+        return std::nullopt;
+    return "is " + *holds + ", not " + std::string(kind_name(kind)) +
+           ", and would be lost: give another name, or --force to replace it (nothing written)";
 }
 
 bool ask_try_again() {
@@ -73,7 +147,8 @@ bool ask_try_again() {
     return *answer != 'n' && *answer != 'N';
 }
 
-bool write_letterset_file(const std::string& path, const ContentWriter& writer) {
+bool write_letterset_file(const std::string& path, const ContentWriter& writer,
+                          const std::optional<FileStamp>& read) {
     for (;;) {
         std::optional<ReplacementFile> file = create_replacement_file(path);
         if (!file) {
@@ -83,9 +158,19 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
         if (writer(*file)) {
             // A sync or close that fails after complete writes is how some file systems
             // report a full disk, so it gets the same question.
-            CommitStatus status = file->commit();
-            if (status == CommitStatus::done)
+            CommitStatus status = file->commit(read);
+            if (status == CommitStatus::done) {
+                if (file->group_lost)
+                    note_file(path, "written, but not with the group it had (" +
+                                        std::to_string(file->kept.group) +
+                                        "), which this user is not in: members of that group "
+                                        "may have lost access to it");
                 return true;
+            }
+            if (status == CommitStatus::changed) {
+                report({Problem::changed_meanwhile, path, {}, {}});
+                return false;
+            }
             if (status == CommitStatus::cannot_replace) {
                 report({Problem::cannot_open_output, path, last_host_error(), {}});
                 return false;
@@ -99,20 +184,24 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer) 
     }
 }
 
-bool write_letterset_file(const std::string& path, std::span<const OutputBlock> blocks) {
-    return write_letterset_file(path, [blocks](ReplacementFile& file) {
-        // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
-        // together.
-        std::vector<std::span<const std::uint8_t>> pieces;
-        for (OutputBlock block : blocks) {
-            do {
-                std::size_t piece = std::min(block.size(), WRITE_PIECE_SIZE);
-                pieces.push_back(block.first(piece));
-                block = block.subspan(piece);
-            } while (!block.empty());
-        }
-        return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
-    });
+bool write_letterset_file(const std::string& path, std::span<const OutputBlock> blocks,
+                          const std::optional<FileStamp>& read) {
+    return write_letterset_file(
+        path,
+        [blocks](ReplacementFile& file) {
+            // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
+            // together.
+            std::vector<std::span<const std::uint8_t>> pieces;
+            for (OutputBlock block : blocks) {
+                do {
+                    std::size_t piece = std::min(block.size(), WRITE_PIECE_SIZE);
+                    pieces.push_back(block.first(piece));
+                    block = block.subspan(piece);
+                } while (!block.empty());
+            }
+            return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
+        },
+        read);
 }
 
 } // namespace lscore

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lscore {
@@ -20,23 +21,36 @@ inline constexpr std::size_t WRITE_PIECE_SIZE = 32000;
 // Writes the whole file content to the open file; false when a write fell short.
 using ContentWriter = std::function<bool(ReplacementFile&)>;
 
-// Why a program that writes something else than a letterset (a picture, a font) must not
-// write to output: it is one of the inputs, or an existing letterset, which it would destroy.
-// nullopt when the output may be written. A letterset written from a font (writes_letterset)
-// may replace another letterset, but never its own font.
+// What a program writes that may replace an existing file of the same kind.
+enum class OutputKind : std::uint8_t { letterset, bdf_font, png_picture };
+
+// Why an output name given on the command line names no file to write: empty, or a folder.
+// nullopt when it may name one.
+[[nodiscard]] std::optional<std::string> output_name_problem(std::string_view name);
+
+// Why a program must not write to output: it is one of the inputs, or an existing file that
+// holds something else than a file of `kind` (a font, a picture, a letterset, any other
+// file), which it would destroy; `force` lets the second go. A damaged letterset counts as
+// a letterset; a file of fewer than 8 bytes, too short to be any of these, may be replaced.
+// nullopt when the output may be written.
 [[nodiscard]] std::optional<std::string> refusal_to_replace(const std::string& output,
                                                             std::span<const std::string> inputs,
-                                                            bool writes_letterset);
+                                                            OutputKind kind, bool force);
 
 // Asks "Try again (Y/N) ?"; false after 'N', 'n' or the end of standard input.
 [[nodiscard]] bool ask_try_again();
 
 // Writes the blocks, in order, as the complete new content of path. After a short write
 // it says "Disk Full!" and asks whether to try again. The file at path is replaced only by
-// a complete copy, so a failure leaves what was there untouched. False when the run has
-// to end: the output cannot be created, or the user gave up.
+// a complete copy, so a failure leaves what was there untouched. With `read`, the stamp of
+// the file at path when its content was read, a file another program changed meanwhile is
+// left as it is, checked at the last moment before it is replaced. False when the run has
+// to end: the output cannot be created, was changed meanwhile, or the user gave up. A file
+// that could not keep the group of the one it replaced is named on standard error.
 [[nodiscard]] bool write_letterset_file(const std::string& path,
-                                        std::span<const OutputBlock> blocks);
-[[nodiscard]] bool write_letterset_file(const std::string& path, const ContentWriter& writer);
+                                        std::span<const OutputBlock> blocks,
+                                        const std::optional<FileStamp>& read = std::nullopt);
+[[nodiscard]] bool write_letterset_file(const std::string& path, const ContentWriter& writer,
+                                        const std::optional<FileStamp>& read = std::nullopt);
 
 } // namespace lscore

@@ -21,9 +21,13 @@ struct Case {
 
 std::string shown(const std::vector<lscore::GivenOption>& given) {
     std::string text;
-    for (const lscore::GivenOption& o : given)
-        text += (text.empty() ? "" : " ") + std::string(o.name) + "=" + std::string(o.value) + "@" +
-                std::to_string(o.names_before);
+    // Appended piece by piece: GCC 12 warns falsely about a literal + string here.
+    for (const lscore::GivenOption& o : given) {
+        if (!text.empty())
+            text += ' ';
+        text.append(o.name).append("=").append(o.value).append("@");
+        text += std::to_string(o.names_before);
+    }
     return text;
 }
 

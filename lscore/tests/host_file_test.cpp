@@ -14,6 +14,29 @@
 
 namespace {
 
+TEST(TemporaryNames, HaveAShapeOfTheirOwn) {
+    const std::string made = lscore::make_temp_file_name(0x0123456789abcdefu, 0xfedcu);
+    EXPECT_TRUE(lscore::is_temp_file_name(made)) << made;
+    EXPECT_EQ(made.size(), lscore::TEMP_FILE_PREFIX.size() + 17);
+    // Every bit counts: names from neighbouring numbers differ.
+    EXPECT_NE(made, lscore::make_temp_file_name(0x0123456789abcdeeu, 0xfedcu));
+    EXPECT_NE(made, lscore::make_temp_file_name(0x0123456789abcdefu, 0x7edcu));
+    const std::string body = made.substr(lscore::TEMP_FILE_PREFIX.size(), 16);
+    for (const std::string& name :
+         {std::string(".lstmp.backup"), std::string(".lstmp.abc123"),
+          std::string(lscore::TEMP_FILE_PREFIX) + body, // no closing mark
+          std::string(lscore::TEMP_FILE_PREFIX) + body.substr(1) + "~",
+          std::string(lscore::TEMP_FILE_PREFIX) + "ABCDEFGHIJKLMNOP~",
+          std::string(lscore::TEMP_FILE_PREFIX) + "my-notes-backup!~", "x" + made})
+        EXPECT_FALSE(lscore::is_temp_file_name(name)) << name;
+}
+
+TEST(TemporaryNames, AreStaleOnlyWhenOldEnough) {
+    EXPECT_FALSE(lscore::is_stale_temp_file(1000, 1000 + lscore::STALE_TEMP_FILE_SECONDS - 1));
+    EXPECT_TRUE(lscore::is_stale_temp_file(1000, 1000 + lscore::STALE_TEMP_FILE_SECONDS));
+    EXPECT_FALSE(lscore::is_stale_temp_file(1000, 900)); // from a clock set back since
+}
+
 #ifdef _WIN32
 
 // Windows ends a program with console control events instead; the handler that removes the
@@ -58,7 +81,8 @@ std::pair<std::string, int> interrupted_replacement(const std::string& target, i
 }
 
 TEST(ReplacementFile, SignalsRemoveTheTemporaryFileAndStillEndTheProgram) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF,
+                    SIGXCPU}) {
         lstest::TempDir dir;
         lstest::write_file(dir.file("out.kv"), Bytes{1, 2, 3});
         auto [temp, wstatus] = interrupted_replacement(dir.file("out.kv"), sig);

@@ -1,5 +1,7 @@
 #include "lscore/format/spacing_record.hpp"
 
+#include "letterset_builder.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +63,26 @@ TEST(SpacingRecord, DamagedRecordsEndTheScan) {
     EXPECT_EQ(lscore::read_spacing_record(Bytes{200, 0, 0, 0}, LettersetForm::kws).spacing, -9);
     EXPECT_EQ(lscore::read_spacing_record(Bytes{200, 0, 3, 0x41}, LettersetForm::kws).spacing, 15);
     EXPECT_EQ(lscore::read_spacing_record(Bytes{}, LettersetForm::kwv).dot_height, 0);
+}
+
+TEST(SpacingRecord, ALettersetsRecordIsReadWithinItsOwnBytes) {
+    // A record of one row that holds no row: read on, the first glyph's bytes would be taken
+    // for the row.
+    for (LettersetForm form : {LettersetForm::kws, LettersetForm::kws_short, LettersetForm::kwv}) {
+        const Bytes cut = form == LettersetForm::kwv ? Bytes{1, 0} : Bytes{4, 3};
+        const Bytes glyph =
+            form == LettersetForm::kwv ? Bytes{1, 0, 1, 0, 0x01} : Bytes{1, 0, 1, 0x01};
+        lscore::LoadResult loaded =
+            lscore::parse_letterset(lstest::make_letterset(form, {cut, glyph}),
+                                    lscore::AcceptedForms::every_form_and_style);
+        ASSERT_EQ(loaded.status, lscore::LoadStatus::loaded);
+        ASSERT_NE(lscore::read_spacing_record(lscore::record_bytes(loaded.image, 0), form).spacing,
+                  lscore::read_spacing_record(cut, form).spacing); // the fault guarded against
+        EXPECT_EQ(lscore::read_spacing_record(loaded.image).spacing,
+                  lscore::read_spacing_record(cut, form).spacing);
+        EXPECT_EQ(lscore::own_record_bytes(loaded.image, 0).size(), cut.size());
+        EXPECT_EQ(lscore::own_record_bytes(loaded.image, 1).size(), glyph.size());
+    }
 }
 
 } // namespace

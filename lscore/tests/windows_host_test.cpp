@@ -1,6 +1,8 @@
 // What only Windows has, tried on the built programs: drives, '\', names the system finds
 // whatever their case, hidden and system files, the attributes a replaced file keeps,
-// UTF-16 arguments and CR LF line ends.
+// UTF-16 arguments, CR LF line ends and paths past MAX_PATH.
+#include "lscore/host/host_text_win32.hpp"
+
 #include "letterset_builder.hpp"
 #include "program_banner.hpp"
 #include "run_program.hpp"
@@ -99,6 +101,50 @@ TEST(WindowsNames, NamesInAnyScriptArriveWhole) {
               (std::vector<std::string>{"X.kv", "Жук.big", "Жук.kv"}));
     r = lstest::run_program("lsspacing", {"жук", "9", "12"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+std::wstring current_folder() {
+    std::wstring folder(::GetCurrentDirectoryW(0, nullptr), L'\0');
+    folder.resize(::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+    return folder;
+}
+
+TEST(WindowsPaths, LongOnesTakeTheExtendedFormOfTheirAbsolutePath) {
+    const std::wstring here = current_folder();
+    ASSERT_LT(here.size(), 100u) << "the cases need a short current folder";
+    const std::string n(100, 'n'); // three of them and more pass MAX_PATH
+    const std::string deep = n + "/" + n + "/" + n;
+    const std::wstring w(100, L'n');
+    const std::wstring wdeep = w + L"\\" + w + L"\\" + w;
+    const std::wstring drive = here.substr(0, 2);
+    struct Case {
+        std::string given;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        // Short: as given, whatever it holds.
+        {"FONT.KV", L"FONT.KV"},
+        {"C:/Fonts/./x/../FONT.KV", L"C:/Fonts/./x/../FONT.KV"},
+        {"//server/share/FONT.KV", L"//server/share/FONT.KV"},
+        // Long: absolute, '\\' only, nothing left to resolve.
+        {"C:/" + deep + "/FONT.KV", L"\\\\?\\C:\\" + wdeep + L"\\FONT.KV"},
+        {"C:\\" + deep + "\\.\\x\\..\\FONT.KV", L"\\\\?\\C:\\" + wdeep + L"\\FONT.KV"},
+        {deep + "/FONT.KV", L"\\\\?\\" + here + L"\\" + wdeep + L"\\FONT.KV"},
+        {"../" + deep, L"\\\\?\\" + here.substr(0, here.find_last_of(L'\\')) + L"\\" + wdeep},
+        {lscore::narrow(drive) + deep,
+         L"\\\\?\\" + here + L"\\" + wdeep}, // "C:NAME" on the current drive
+        {"//server/share/" + deep + "/*", L"\\\\?\\UNC\\server\\share\\" + wdeep + L"\\*"},
+        {"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + wdeep},
+        // Already in the extended form, or a device: the user's own, to the letter.
+        {"\\\\?\\C:\\" + deep + "\\..", L"\\\\?\\C:\\" + w + L"/" + w + L"/" + w + L"\\.."},
+        {"\\\\.\\NUL", L"\\\\.\\NUL"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lscore::system_path(c.given), c.expected) << c.given;
+
+    // Where only an absolute path will do: absolute however short.
+    EXPECT_EQ(lscore::absolute_system_path("x/../FONT.KV"), here + L"\\FONT.KV");
+    EXPECT_EQ(lscore::absolute_system_path(deep), L"\\\\?\\" + here + L"\\" + wdeep);
 }
 
 TEST(WindowsFiles, ReplacingKeepsTheAttributes) {

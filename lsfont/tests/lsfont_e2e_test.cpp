@@ -246,6 +246,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {"export", "in.kv", "out"},
                 Bytes(300, 0x20),
                 "lsfont: in.kv: is not a letterset\n"},
+        Refusal{"a damaged letterset whose font would not read back",
+                {"export", "in.kv", "out"},
+                // A glyph of one row of 61 bytes, wider than any letterset's.
+                lstest::make_letterset(lscore::LettersetForm::kws,
+                                       {{8, 7, 1, 0x01}, {1, 0, 61, 0x55, 61, 0xFF}}),
+                "lsfont: in.kv: is damaged: its BDF font would not read back (glyph "
+                "33 is 488 dots wide; a letterset glyph holds at most 320): nothing written\n"},
         Refusal{"a missing letterset",
                 {"export", "none", "out"},
                 {},

@@ -256,6 +256,71 @@ TEST(RealFonts, TheDotHeightHoldsTheTallestGlyph) {
     }
 }
 
+// A copy of a TrueType font whose ascent and descent say 1 and 0 (hhea, and OS/2's typo and
+// Windows metrics), as a damaged font has them.
+std::vector<std::uint8_t> with_damaged_metrics(std::vector<std::uint8_t> font) {
+    auto word = [&](std::size_t at) {
+        return static_cast<std::size_t>(font[at] << 8 | font[at + 1]);
+    };
+    auto put = [&](std::size_t at, std::uint8_t high, std::uint8_t low) {
+        font.at(at) = high;
+        font.at(at + 1) = low;
+    };
+    const std::size_t tables = word(4);
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        const std::string tag(font.begin() + static_cast<long>(entry),
+                              font.begin() + static_cast<long>(entry + 4));
+        const std::size_t at = word(entry + 8) << 16 | word(entry + 10);
+        if (tag == "hhea") {
+            put(at + 4, 0, 1);
+            put(at + 6, 0, 0);
+        } else if (tag == "OS/2") {
+            for (std::size_t field : {68u, 74u}) {
+                put(at + field, 0, 1);
+                put(at + field + 2, 0, 0);
+            }
+        }
+    }
+    return font;
+}
+
+// The size for a dot height is sought in a bounded number of renders: with the metrics
+// useless for an estimate it is still the largest size whose cell fits, found well within
+// the processor time given, where trying every size once took minutes.
+TEST(RealFonts, DamagedMetricsStillGiveTheLargestSizeThatFits) {
+    const struct {
+        std::string font;
+        int rows;
+    } cases[] = {{dejavu + "DejaVuSans.ttf", 24}, {dejavu + "DejaVuSerif.ttf", 12}};
+    for (const auto& c : cases) {
+        if (!std::filesystem::exists(c.font))
+            GTEST_SKIP() << "needs " << c.font << " (fonts-dejavu-core)";
+        lstest::TempDir dir;
+        lstest::write_file(dir.file("damaged.ttf"),
+                           with_damaged_metrics(lstest::read_file(c.font)));
+        lstest::RunOptions bounded{"", dir.path, {}};
+        bounded.cpu_seconds = 60;
+        auto cell_at = [&](const std::vector<std::string>& size) {
+            std::vector<std::string> args = {"import", "damaged.ttf", "f.kv", "--force"};
+            args.insert(args.end(), size.begin(), size.end());
+            lstest::RunResult r = lstest::run_program("lsfont", args, bounded);
+            EXPECT_EQ(r.status, 0) << r.err;
+            lscore::LoadResult loaded = lscore::parse_letterset(
+                lstest::read_file(dir.file("f.kv")), lscore::AcceptedForms::kws_and_kws_short);
+            EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded) << r.err;
+            const int dot_height = loaded.status == lscore::LoadStatus::loaded
+                                       ? int{lscore::record_bytes(loaded.image, 0)[0]}
+                                       : 0;
+            return std::pair{reported_size(r.err), dot_height};
+        };
+        const auto [size, rows] = cell_at({"--dot-height", std::to_string(c.rows)});
+        ASSERT_GT(size, 1) << c.font;
+        EXPECT_LE(rows, c.rows) << c.font;
+        EXPECT_GT(cell_at({"--size", std::to_string(size + 1)}).second, c.rows) << c.font;
+    }
+}
+
 TEST(BitmapFonts, TerminusAsPcfAndAsOtbGivesOneLetterset) {
     const std::string pcf = "/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz";
     const std::string otb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";

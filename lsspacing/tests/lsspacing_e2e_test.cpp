@@ -110,6 +110,13 @@ std::string asked_again(const std::string& problem, int low, int high) {
 
 const std::string spacing_prompt = "  Enter new character spacing => ";
 
+std::string times(int n, const std::string& text) {
+    std::string all;
+    for (int i = 0; i < n; ++i)
+        all += text;
+    return all;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LsspacingCase,
     testing::Values(
@@ -168,6 +175,46 @@ INSTANTIATE_TEST_SUITE_P(
              asked_again("'-1' is not a number", 0, 255) +
                  asked_again("'12abc' is not a number", 0, 255) +
                  asked_again("'0x20' is not a number", 0, 255) + written(9, 12)},
+        Case{"an answer is its first 79 characters; the rest of the line is dropped",
+             F::kws,
+             kws_7_10,
+             {},
+             "8" + std::string(78, ' ') + "x\n" + std::string(100000, 'x') + "\n\n",
+             prompts(7, 10) + "  Enter new dot height (6-128)=> ",
+             font(F::kws, record_8_10),
+             0,
+             asked_again("'" + std::string(79, 'x') + "' is not a number", 6, 128) +
+                 written(8, 10)},
+        Case{"a line without end is read a mebibyte at a time, each an answer",
+             F::kws,
+             kws_7_10,
+             {},
+             std::string(3 << 20, 'x'),
+             "Character spacing is 7 \n" + times(4, spacing_prompt) +
+                 "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+             kws_7_10,
+             0,
+             times(3, asked_again("'" + std::string(79, 'x') + "' is not a number", 0, 255))},
+        Case{"ten refusals in a row end the run, as with yes(1) for input",
+             F::kws,
+             kws_7_10,
+             {},
+             times(12, "y\n"),
+             "Character spacing is 7 \n" + times(10, spacing_prompt),
+             kws_7_10,
+             1,
+             times(10, asked_again("'y' is not a number", 0, 255)) +
+                 "lsspacing: 10 answers in a row were refused: nothing written\n"},
+        Case{"nine refusals are still answered",
+             F::kws,
+             kws_7_10,
+             {},
+             times(9, "y\n") + "8\n\n",
+             "Character spacing is 7 \n" + times(10, spacing_prompt) +
+                 "Dot height is 10 \n  Enter new dot height (6-128)=> ",
+             font(F::kws, record_8_10),
+             0,
+             times(9, asked_again("'y' is not a number", 0, 255)) + written(8, 10)},
         Case{"a height out of range is asked again; end of input keeps it",
              F::kws,
              kws_7_10,

@@ -1,12 +1,12 @@
 // lsview run as a user runs it, on letterset files of every form in a temporary folder.
 #include "fixtures.hpp"
+#include "letterset_builder.hpp"
 #include "png_sheet.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
 #include "sheet_text.hpp"
 #include "temp_dir.hpp"
 
-#include "letterset_builder.hpp"
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/host_file.hpp"
 
@@ -151,12 +151,13 @@ TEST_P(Failures, SayWhyInOneLineOrShowTheUsage) {
 
 const std::string usage = lines(
     {"Usage: lsview FILE [CHARACTER...] [--ascii]",
-     "       lsview FILE --png SHEET.png [--scale N] [CHARACTER...]",
+     "       lsview FILE --png SHEET.png [--scale N] [--force] [CHARACTER...]",
      "       lsview FILE --compare OTHER [--png SHEET.png [--scale N]] [CHARACTER...] [--ascii]",
      "Shows a letterset's values and draws its glyphs, or the chosen ones: a CHARACTER is",
      "a character (A) or a code (65, 0x41). --ascii draws with '#' and '.'; --png writes",
      "all glyphs on one picture, N pixels a dot (1 to 16, default 4). --compare sets OTHER's",
-     "glyphs beside FILE's, each in a frame of its own width."});
+     "glyphs beside FILE's, each in a frame of its own width. A SHEET.png that holds",
+     "something else than a picture is refused unless --force is given."});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
@@ -269,6 +270,36 @@ TEST(Lsview, DrawsTheChosenCharactersAfterTheSheet) {
     EXPECT_EQ(r.out,
               new_style_summary("KWS") + "Wrote sheet.png (1553 x 58 pixels)\n" + sample_34_ascii);
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(Lsview, ASheetWithoutMemoryForItSaysSo) {
+    LS_POSIX_ONLY("a limit of the address space");
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#endif
+    // Cells as wide and tall as a damaged spacing record can make them: a sheet of at least
+    // 30 million pixels where the program may have 24 MB in all.
+    const Bytes file = lstest::make_letterset(
+        LettersetForm::kws,
+        {lscore::build_spacing_record(LettersetForm::kws, 2031, 255), {1, 0, 1, 0x80, 0}});
+    const lsview::LettersetView view = *lsview::view_letterset_bytes(file);
+    int scale = lsview::MAX_SCALE;
+    while (scale > 1 && !lsview::sheet_fits(lsview::layout_sheet(view, scale)))
+        --scale;
+    const lsview::SheetLayout layout = lsview::layout_sheet(view, scale);
+    ASSERT_TRUE(lsview::sheet_fits(layout));
+    ASSERT_GE(layout.width * layout.height, 30'000'000u);
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), file);
+    lstest::RunOptions limited{"", dir.path, {}};
+    limited.memory_limit = 24L << 20;
+    lstest::RunResult r = lstest::run_program(
+        "lsview", {"FONT.kv", "--png", "sheet.png", "--scale", std::to_string(scale)}, limited);
+    EXPECT_EQ(r.err, "lsview: sheet.png: a sheet of " + std::to_string(layout.width) + " x " +
+                         std::to_string(layout.height) +
+                         " pixels finds not enough memory: try a smaller --scale\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
 }
 
 // A sheet too big at the default scale is drawn smaller, and says so; one asked for at a

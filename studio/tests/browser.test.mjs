@@ -34,11 +34,13 @@ after(async () => {
   console.log(`figures (ms, bytes) in ${out}:\n${JSON.stringify(figures, null, 2)}`);
 });
 
-// A fresh page, offline, each test with its own browser profile state.
-async function openStudio() {
+// A fresh page, offline, each test with its own browser profile state. `init`, with its
+// argument, runs in the page before the page's own scripts.
+async function openStudio(init = null, arg = undefined) {
   const context = await browser.newContext({ offline: true, acceptDownloads: true,
     viewport: { width: 1280, height: 900 } });
   context.on('request', (request) => requests.push(request.url()));
+  if (init) await context.addInitScript(init, arg);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -130,16 +132,33 @@ describe('the same bytes as the programs', () => {
     });
   }
 
-  test('Import font, Export BDF and PNG sheet', async () => {
+  test('Import font by size and by dot height', async () => {
     const page = await openStudio();
     await page.getByLabel('Font file').setInputFiles(TRUETYPE);
-    await page.getByLabel('Size', { exact: true }).fill('32');
-    await action(page, () => button(page, 'Import font').click());
-    assert.equal(folder.run('lsfont', 'import', TRUETYPE, 'font.kv', '--size', '32'), 0);
-    const imported = await saved(page);
-    assert.equal(imported.name, 'DejaVuSans.kv');
-    assert.ok(sameBytes(imported.bytes, folder.read('font.kv')));
+    const cases = [
+      // size, size in, code page, hinting, lsfont's options
+      ['32', 'em', '437', true, ['--size', '32']],
+      ['40', 'rows', '437', true, ['--dot-height', '40']],
+      ['17', 'rows', '850', false, ['--dot-height', '17', '--codepage', '850', '--no-hinting']],
+    ];
+    for (const [size, unit, codePage, hinting, options] of cases) {
+      const name = options.join(' ');
+      await page.getByLabel('Size', { exact: true }).fill(size);
+      await page.getByLabel('Size in').selectOption(unit);
+      await page.getByLabel('Code page').selectOption(codePage);
+      await page.getByLabel('Hinting').setChecked(hinting);
+      const { status } = await action(page, () => button(page, 'Import font').click());
+      assert.equal(folder.run('lsfont', 'import', TRUETYPE, 'font.kv', ...options), 0, name);
+      const imported = await saved(page);
+      assert.equal(imported.name, 'DejaVuSans.kv', name);
+      assert.ok(sameBytes(imported.bytes, folder.read('font.kv')), `${name}: ${status}`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
 
+  test('Export BDF and PNG sheet', async () => {
+    const page = await openStudio();
     await open(page, 'sample.kv');
     const bdf = await downloaded(page, () => button(page, 'Export BDF').click());
     assert.equal(folder.run('lsfont', 'export', 'sample.kv', 'out.bdf'), 0);
@@ -195,6 +214,189 @@ describe('editing', () => {
     const pasted = core.openLetterset((await saved(page)).bytes).glyphs.find((g) => g.code === 66);
     const source = core.openLetterset(folder.read('sample.kv')).glyphs.find((g) => g.code === 65);
     assert.ok(sameBytes(pasted.bits, source.bits));
+    await page.context().close();
+  });
+});
+
+// Headless Chromium cannot drive the native file pickers: these stand in for them, with
+// handles that keep every file the page writes, in the order written.
+function standInPickers({ name, bytes }) {
+  const written = [];
+  window.studioWritten = written;
+  const handle = (fileName, content) => ({
+    kind: 'file',
+    name: fileName,
+    getFile: async () => new File([content], fileName),
+    createWritable: async () => {
+      const parts = [];
+      return {
+        write: async (data) => parts.push(...new Uint8Array(data)),
+        close: async () => written.push({ name: fileName, bytes: parts }),
+      };
+    },
+  });
+  window.showOpenFilePicker = async () => [handle(name, new Uint8Array(bytes))];
+  window.showSaveFilePicker = async ({ suggestedName }) => {
+    if (window.studioAbortSave) throw new DOMException('The user aborted a request.', 'AbortError');
+    window.studioSuggested = suggestedName;
+    return handle('renamed.kv', new Uint8Array());
+  };
+}
+
+const writtenFiles = async (page) => (await page.evaluate(() => window.studioWritten))
+  .map(({ name, bytes }) => ({ name, bytes: new Uint8Array(bytes) }));
+
+describe('where the browser hands out file handles', () => {
+  test('Save writes back into the file opened, Save as into the one chosen', async () => {
+    const page = await openStudio(standInPickers,
+      { name: 'sample.kv', bytes: [...folder.read('sample.kv')] });
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download.suggestedFilename()));
+    await action(page, () => button(page, 'Open to save in place').click());
+    assert.equal(await page.getByRole('tab').textContent(), 'sample.kv');
+
+    await action(page, () => button(page, 'Enlarge').click());
+    await action(page, () => button(page, 'Save').click());
+    assert.equal(folder.run('lsresize', 'sample.kv', 'big-sample.kv'), 0);
+    let written = await writtenFiles(page);
+    assert.deepEqual(written.map((w) => w.name), ['sample.kv']);
+    assert.ok(sameBytes(written[0].bytes, folder.read('big-sample.kv')));
+
+    // A Save as given up writes nothing and leaves the change unsaved.
+    await page.getByLabel('Character spacing').fill('30');
+    await action(page, () => button(page, 'Set').click());
+    await page.evaluate(() => { window.studioAbortSave = true; });
+    await action(page, () => button(page, 'Save as').click());
+    assert.equal((await writtenFiles(page)).length, 1);
+    assert.equal(await page.getByRole('tab').textContent(), '• sample.kv');
+
+    await page.evaluate(() => { window.studioAbortSave = false; });
+    await action(page, () => button(page, 'Save as').click());
+    assert.equal(await page.evaluate(() => window.studioSuggested), 'sample.kv');
+    assert.equal(await page.getByRole('tab').textContent(), 'renamed.kv');
+    assert.equal(folder.run('lsspacing', 'big-sample.kv', '30', ''), 0);
+    written = await writtenFiles(page);
+    assert.deepEqual(written.map((w) => w.name), ['sample.kv', 'renamed.kv']);
+    assert.ok(sameBytes(written[1].bytes, folder.read('big-sample.kv')));
+
+    // From now on Save goes to the file chosen.
+    await clickDot(page, 0, 0);
+    await action(page, () => button(page, 'Save').click());
+    written = await writtenFiles(page);
+    assert.deepEqual(written.map((w) => w.name), ['sample.kv', 'renamed.kv', 'renamed.kv']);
+    assert.equal(dotOf(written[2].bytes, 33, 0, 0), !dotOf(written[1].bytes, 33, 0, 0));
+    assert.deepEqual(downloads, []);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
+describe('leaving the page', () => {
+  // What was done before leaving, and whether the page asks first.
+  const cases = [
+    ['nothing changed', async () => {}, false],
+    ['a dot changed', (page) => clickDot(page, 1, 1), true],
+    ['a dot changed and saved', async (page) => {
+      await clickDot(page, 1, 1);
+      await saved(page);
+    }, false],
+    ['a dot changed and undone', async (page) => {
+      await clickDot(page, 1, 1);
+      await action(page, () => button(page, 'Undo').click());
+    }, false],
+    ['a letterset enlarged', (page) => action(page, () => button(page, 'Enlarge').click()), true],
+  ];
+  for (const [name, work, asks] of cases) {
+    test(name, async () => {
+      const page = await openStudio();
+      await open(page, 'sample.kv');
+      // A click first: Chromium asks only on a page that the user has touched.
+      await page.getByRole('button', { name: 'Glyph 66 B' }).click();
+      await work(page);
+      const left = page.waitForEvent('close').then(() => null);
+      const asked = page.waitForEvent('dialog');
+      await page.close({ runBeforeUnload: true });
+      const dialog = await Promise.race([left, asked]);
+      assert.equal(dialog?.type() ?? null, asks ? 'beforeunload' : null, name);
+      if (dialog) await dialog.dismiss();
+      await page.context().close();
+    });
+  }
+});
+
+describe('by keyboard', () => {
+  test('Tab reaches every control, and each has a visible label', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv', 'long.kv');
+    // Undo, Redo and Paste are off until there is something for them to do.
+    await clickDot(page, 0, 0);
+    await clickDot(page, 1, 0);
+    await action(page, () => button(page, 'Undo').click());
+    await button(page, 'Copy').click();
+
+    // From the top of the page, round once.
+    await page.getByRole('heading', { name: 'Letterset studio' }).click();
+    const seen = [];
+    for (let i = 0; i < 120; ++i) {
+      await page.keyboard.press('Tab');
+      const id = await page.evaluate(() => {
+        const el = document.activeElement;
+        if (!el || el === document.body) return null;
+        window.reachedCount = (window.reachedCount ?? 0) + 1;
+        el.dataset.reached ??= String(window.reachedCount);
+        return el.dataset.reached;
+      });
+      if (id === null || seen.includes(id)) break;
+      seen.push(id);
+    }
+
+    // Every control shown and usable is reached, and a person can read what it is.
+    const unreached = await page.evaluate(() => {
+      const visibleText = (el) => (el && el.checkVisibility() ? el.innerText.trim() : '');
+      const labelOf = (el) => {
+        if (el.labels?.length) return [...el.labels].map(visibleText).join(' ').trim();
+        const by = el.getAttribute('aria-labelledby');
+        if (by) return by.split(' ').map((id) => visibleText(document.getElementById(id))).join(' ').trim();
+        return visibleText(el);
+      };
+      return [...document.querySelectorAll('button, input, select, [tabindex]')]
+        .filter((el) => el.checkVisibility() && !el.disabled && el.tabIndex >= 0)
+        .map((el) => ({ id: el.id || el.outerHTML.slice(0, 60), reached: 'reached' in el.dataset,
+          label: labelOf(el) }))
+        .filter(({ reached, label }) => !reached || !label);
+    });
+    assert.deepEqual(unreached, []);
+
+    const controls = [
+      ...['Enlarge', 'Reduce', 'Old style', 'Save', 'Save as', 'Undo', 'Redo', 'Import font',
+        'Export BDF', 'PNG sheet', 'Set'].map((name) => [name, button(page, name)]),
+      ...['Open letterset', 'Font file', 'Size', 'Dot height', 'Character spacing']
+        .map((name) => [name, page.getByLabel(name, { exact: true })]),
+    ];
+    for (const [name, control] of controls)
+      assert.ok(await control.evaluate((el) => 'reached' in el.dataset), name);
+    await page.context().close();
+  });
+
+  test('the grid is one stop, its glyphs chosen by the arrow keys', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    await page.getByRole('button', { name: 'Glyph 66 B' }).click();
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.locator('#editor-title').textContent(), 'Glyph 67 C');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.locator('#editor-title').textContent(), 'Glyph 65 A');
+    const stops = await page.locator('#grid button:not([tabindex="-1"])').count();
+    assert.equal(stops, 1);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+      'Glyph 65 A');
+    // Space on the editor's cursor turns a dot; Ctrl+Z takes it back.
+    await page.locator('#editor').focus();
+    await page.keyboard.press('Space');
+    assert.equal(await button(page, 'Undo').isDisabled(), false);
+    await page.keyboard.press('Control+z');
+    assert.equal(await button(page, 'Undo').isDisabled(), true);
     await page.context().close();
   });
 });

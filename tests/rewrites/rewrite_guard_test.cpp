@@ -1,6 +1,7 @@
 // Rewrites that leave alone what they must, for every program that rewrites a letterset: a
-// file the user may not write, a file another program changed while lsspacing waited, a
-// file system that refuses modes, and the temporary files of runs that were killed.
+// file the user may not write, a file another program changed while lsspacing waited or at
+// the last moment before any program replaced it, outputs that lead to an input, a shared
+// group, a file system that refuses modes, and the temporary files of runs that were killed.
 #include "letterset_builder.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
@@ -8,6 +9,11 @@
 
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/run/report.hpp"
+#include "lsresize/resize_tool.hpp"
+
+#include "conversion_tool.hpp"
+#include "spacing_tool.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -278,7 +284,266 @@ TEST(ChangedWhileWaiting, OldStylePatchWritesOnlyItsTwoBytes) {
     EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")), expected);
 }
 
+// Another program replaces the file at the last moment a replacing program can see it,
+// after its cleaning, writing and syncing: the program's own process is this test's, so that
+// the host's hook can make the change right there.
+struct LastMoment {
+    const char* what;
+    int (*run)(std::span<const std::string_view>);
+    const char* program;
+    std::vector<std::string> args; // "DIR/" stands for the test's folder
+};
+
+void PrintTo(const LastMoment& m, std::ostream* os) {
+    *os << m.what;
+}
+
+std::string last_moment_target;
+bool last_moment_changed = false;
+
+void replace_at_the_last_moment(const std::string& target) {
+    // Only the file read is changed: a batch may write other files first.
+    if (last_moment_changed || !std::filesystem::equivalent(target, last_moment_target))
+        return;
+    replace_by_rename(last_moment_target, new_style);
+    last_moment_changed = true;
+}
+
+class ChangedAtTheLastMoment : public testing::TestWithParam<LastMoment> {};
+
+TEST_P(ChangedAtTheLastMoment, NothingIsReplaced) {
+    const LastMoment& m = GetParam();
+    lstest::TempDir dir;
+    last_moment_target = dir.file("FONT.kv");
+    last_moment_changed = false;
+    lstest::write_file(last_moment_target, new_style);
+    std::vector<std::string> words;
+    for (const std::string& arg : m.args)
+        words.push_back(arg.starts_with("DIR/") ? dir.file(arg.substr(4)) : arg);
+    const std::vector<std::string_view> args(words.begin(), words.end());
+    lscore::set_before_stamp_check_hook(replace_at_the_last_moment);
+    lscore::set_program_name(m.program);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = m.run(args);
+    (void)testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    lscore::set_before_stamp_check_hook(nullptr);
+    ASSERT_TRUE(last_moment_changed);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(lstest::read_file(last_moment_target), altered(new_style));
+    EXPECT_NE(err.find("FONT.kv: changed by another program since it was read: nothing written"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"FONT.kv"});
+}
+
+// The batch programs with two workers, so that the file is read on one while this thread
+// writes, as in any run on a machine of several cores.
+int resize_run(std::span<const std::string_view> args) {
+    return lsresize::run_lsresize(args, 2);
+}
+int oldstyle_run(std::span<const std::string_view> args) {
+    return lsoldstyle::run_lsoldstyle(args, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProgram, ChangedAtTheLastMoment,
+    testing::Values(
+        LastMoment{"lsspacing", lsspacing::run_lsspacing, "lsspacing", {"DIR/FONT.kv", "8", "10"}},
+        LastMoment{"lsresize", resize_run, "lsresize", {"DIR/FONT.kv"}},
+        LastMoment{"lsresize_pattern_in_place", resize_run, "lsresize", {"DIR/*.kv", "DIR/*.kv"}},
+        LastMoment{"lsoldstyle", oldstyle_run, "lsoldstyle", {"DIR/FONT.kv"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 #ifndef _WIN32
+// Output names that lead to an input, or to another output, through links: refused before
+// anything is written. The folder holds a.kv and b.kv, and the same in fonts/.
+struct LinkedOutput {
+    const char* what;
+    void (*make)(const std::string& dir);
+    std::vector<std::string> args;
+    const char* refusal; // on standard error; nullptr: the input is rewritten in place
+};
+
+void PrintTo(const LinkedOutput& c, std::ostream* os) {
+    *os << c.what;
+}
+
+const LinkedOutput linked_outputs[] = {
+    {"link_to_the_input",
+     [](const std::string& dir) { ASSERT_EQ(::symlink("a.kv", (dir + "/a.small").c_str()), 0); },
+     {"a.kv", "*.small", "R"},
+     "lsresize: a.small leads to a.kv itself, through a link or another name"},
+    {"hard_link_to_the_input",
+     [](const std::string& dir) {
+         ASSERT_EQ(::link((dir + "/a.kv").c_str(), (dir + "/a.small").c_str()), 0);
+     },
+     {"a.kv", "*.small", "R"},
+     "lsresize: a.small leads to a.kv itself"},
+    {"linked_folder",
+     [](const std::string& dir) { ASSERT_EQ(::symlink("fonts", (dir + "/small").c_str()), 0); },
+     {"fonts/*.kv", "small", "R"},
+     "lsresize: small/a.kv leads to fonts/a.kv itself"},
+    {"dangling_link_to_another_output",
+     [](const std::string& dir) {
+         ASSERT_EQ(::mkdir((dir + "/out").c_str(), 0755), 0);
+         ASSERT_EQ(::symlink("a.big", (dir + "/out/b.big").c_str()), 0);
+     },
+     {"*.kv", "out/*.big"},
+     "lsresize: a.kv and b.kv would both be written to out/b.big: nothing written"},
+    {"link_that_never_ends",
+     [](const std::string& dir) { ASSERT_EQ(::symlink("c.kv", (dir + "/c.kv").c_str()), 0); },
+     {"a.kv", "c.kv"},
+     "lsresize: c.kv: Too many levels of symbolic links"},
+    {"own_name_spelt_otherwise", [](const std::string&) {}, {"./a.kv", "a.kv"}, nullptr},
+};
+
+class LinkedOutputs : public testing::TestWithParam<LinkedOutput> {};
+
+TEST_P(LinkedOutputs, NeverReachAnInput) {
+    const LinkedOutput& c = GetParam();
+    lstest::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("fonts").c_str(), 0755), 0);
+    const std::vector<std::string> inputs = {"a.kv", "b.kv", "fonts/a.kv", "fonts/b.kv"};
+    for (const std::string& name : inputs)
+        lstest::write_file(dir.file(name), new_style);
+    c.make(dir.path);
+    const std::vector<std::string> names = lstest::list_names(dir.path);
+    lstest::RunResult r = lstest::run_program("lsresize", c.args, {"", dir.path, {}});
+    if (c.refusal == nullptr) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(lstest::read_file(dir.file("a.kv")), new_style);
+        return;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+    for (const std::string& name : inputs)
+        EXPECT_EQ(lstest::read_file(dir.file(name)), new_style) << name;
+    EXPECT_EQ(lstest::list_names(dir.path), names);
+    if (std::filesystem::exists(dir.file("out"))) {
+        EXPECT_EQ(lstest::list_names(dir.file("out")), std::vector<std::string>{"b.big"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkedOutputs, testing::ValuesIn(linked_outputs),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A chain of folders whose path is longer than the host's limit for one path, which only a
+// process inside it can use; removed again when it goes.
+struct DeepFolder {
+    std::vector<int> fds; // the test's folder, then each level
+    std::string level_name = std::string(200, 'd');
+
+    DeepFolder(const std::string& top, int levels) {
+        fds.push_back(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int i = 0; i < levels && fds.back() >= 0; ++i) {
+            if (::mkdirat(fds.back(), level_name.c_str(), 0755) != 0)
+                break;
+            fds.push_back(::openat(fds.back(), level_name.c_str(), O_RDONLY | O_DIRECTORY));
+        }
+    }
+    int deepest() const { return fds.back(); }
+    ~DeepFolder() {
+        for (const char* name : {"FONT.kv", "real.kv"})
+            (void)::unlinkat(deepest(), name, 0);
+        for (std::size_t i = fds.size() - 1; i > 0; --i) {
+            ::close(fds[i]);
+            (void)::unlinkat(fds[i - 1], level_name.c_str(), AT_REMOVEDIR);
+        }
+        ::close(fds[0]);
+    }
+};
+
+TEST(LinkedOutputs, ALinkInAFolderDeeperThanThePathLimitKeepsItsTarget) {
+    lstest::TempDir dir;
+    DeepFolder deep(dir.path, 4096 / 200 + 2);
+    ASSERT_GE(deep.deepest(), 0);
+    ASSERT_EQ(deep.fds.size(), 4096u / 200 + 3);
+    int fd = ::openat(deep.deepest(), "real.kv", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, new_style.data(), new_style.size()),
+              static_cast<ssize_t>(new_style.size()));
+    ::close(fd);
+    ASSERT_EQ(::symlinkat("real.kv", deep.deepest(), "FONT.kv"), 0);
+
+    // The program starts inside the folder, as the only way to reach it.
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::fchdir(deep.deepest()), 0);
+    lstest::RunResult r = lstest::run_program("lsresize", {"FONT"}, {"", "", {}});
+    ASSERT_EQ(::fchdir(here), 0);
+    ::close(here);
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::fstatat(deep.deepest(), "FONT.kv", &st, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::fstatat(deep.deepest(), "real.kv", &st, 0), 0);
+    EXPECT_NE(static_cast<std::size_t>(st.st_size), new_style.size()); // reduced
+}
+
+// A colleague's letterset in a folder shared by a group that is no one's own group (ids no
+// account on this system has, which the kernel takes as well as any).
+constexpr unsigned SHARED_GROUP = 3000;
+constexpr unsigned OWNER = 3001;
+constexpr unsigned MEMBER = 3002;
+
+class SharedGroup : public testing::TestWithParam<Rewrite> {
+  protected:
+    lstest::TempDir dir;
+    std::string name = dir.file("FONT.kv");
+
+    void SetUp() override {
+        if (!lstest::other_user())
+            GTEST_SKIP() << "needs root, and other users allowed to run the built programs";
+        lstest::write_file(name, *GetParam().before);
+        ASSERT_EQ(::chown(dir.path.c_str(), OWNER, SHARED_GROUP), 0);
+        ASSERT_EQ(::chown(name.c_str(), OWNER, SHARED_GROUP), 0);
+    }
+    struct stat after(const lstest::RunResult& r) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(lstest::read_file(name), *GetParam().before);
+        struct stat st {};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0);
+        return st;
+    }
+};
+
+TEST_P(SharedGroup, AMemberWhoRewritesItKeepsItsGroup) {
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0775), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 0664), 0);
+    lstest::RunResult r =
+        lstest::run_program(GetParam().program, GetParam().args,
+                            {"", dir.path, {}, lstest::OtherUser{MEMBER, MEMBER, {SHARED_GROUP}}});
+    const struct stat st = after(r);
+    EXPECT_EQ(st.st_gid, SHARED_GROUP);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(r.err.find("group"), std::string::npos) << r.err;
+}
+
+TEST_P(SharedGroup, AnOutsiderWhoRewritesItIsToldTheGroupIsLost) {
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    lstest::RunResult r = lstest::run_program(GetParam().program, GetParam().args,
+                                              {"", dir.path, {}, lstest::other_user()});
+    const struct stat st = after(r);
+    if (std::string(GetParam().what) == "lsspacing_old_style") {
+        // The old-style patch writes the file in place: it stays the colleague's, group and all.
+        EXPECT_EQ(st.st_uid, OWNER);
+        EXPECT_EQ(st.st_gid, SHARED_GROUP);
+        EXPECT_EQ(r.err.find("group"), std::string::npos) << r.err;
+        return;
+    }
+    EXPECT_NE(st.st_gid, SHARED_GROUP);
+    EXPECT_NE(r.err.find(std::string(GetParam().program) +
+                         ": FONT.kv: written, but not with the group it had (3000), which this "
+                         "user is not in"),
+              std::string::npos)
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, SharedGroup, testing::ValuesIn(rewrites),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // A process of this test that holds a replacement file open, as a running program does,
 // until it is told to commit it or is killed.
 struct Holder {
@@ -349,16 +614,19 @@ TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
     // Old, the running program's file is kept only by its lock.
     make_old(killed_long_ago.temp_path);
     make_old(running.temp_path);
-    // A file of the user's own whose name only starts like one of ours is none of ours.
+    // Files of the user's own whose names only look like ones of ours are none of ours.
     const std::string notes = std::string(lscore::TEMP_FILE_PREFIX) + "notes.txt";
-    lstest::write_file(dir.file(notes), {'n'});
-    make_old(dir.file(notes));
-    ASSERT_EQ(lstest::list_names(dir.path).size(), 5u);
+    const std::string backup = ".lstmp.backup";
+    for (const std::string& name : {notes, backup}) {
+        lstest::write_file(dir.file(name), {'n'});
+        make_old(dir.file(name));
+    }
+    ASSERT_EQ(lstest::list_names(dir.path).size(), 6u);
 
     lstest::RunResult r = lstest::run_program("lsresize", {"FONT"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> expected = {base_name(killed_just_now.temp_path),
-                                         base_name(running.temp_path), "FONT.kv", notes};
+                                         base_name(running.temp_path), "FONT.kv", notes, backup};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lstest::list_names(dir.path), expected);
 
@@ -371,7 +639,7 @@ TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
 
 // The temporary file of a killed run: nobody has it open.
 std::string leave_temp(const lstest::TempDir& dir, const std::string& name, bool old) {
-    const std::string path = dir.file(std::string(lscore::TEMP_FILE_PREFIX) + name);
+    const std::string path = dir.file(name);
     lstest::write_file(path, new_style);
     if (old)
         std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
@@ -397,14 +665,16 @@ TEST(KilledRuns, LaterRunRemovesWhatTheyLeftAndNothingElse) {
     const FILETIME then{hour_ago.LowPart, hour_ago.HighPart};
     ASSERT_TRUE(
         ::SetFileTime(reinterpret_cast<HANDLE>(running->handle.value), nullptr, nullptr, &then));
-    leave_temp(dir, "longago", true);
-    leave_temp(dir, "justnow", false);
-    ASSERT_EQ(lstest::list_names(dir.path).size(), 4u);
+    const std::string just_now = lscore::make_temp_file_name(2, 0);
+    leave_temp(dir, lscore::make_temp_file_name(1, 0), true);
+    leave_temp(dir, just_now, false);
+    // A file of the user's own whose name only looks like one of ours is none of ours.
+    leave_temp(dir, ".lstmp.backup", true);
+    ASSERT_EQ(lstest::list_names(dir.path).size(), 5u);
 
     lstest::RunResult r = lstest::run_program("lsresize", {"FONT"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.out;
-    std::vector<std::string> expected = {std::string(lscore::TEMP_FILE_PREFIX) + "justnow",
-                                         running_name, "FONT.kv"};
+    std::vector<std::string> expected = {just_now, running_name, "FONT.kv", ".lstmp.backup"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lstest::list_names(dir.path), expected);
 

@@ -111,13 +111,27 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
             lim.rlim_cur = static_cast<rlim_t>(*options.file_size_limit);
             ::setrlimit(RLIMIT_FSIZE, &lim);
         }
+        if (options.memory_limit) {
+            const rlimit lim{static_cast<rlim_t>(*options.memory_limit),
+                             static_cast<rlim_t>(*options.memory_limit)};
+            ::setrlimit(RLIMIT_AS, &lim);
+        }
+        if (options.cpu_seconds) {
+            const rlimit lim{static_cast<rlim_t>(*options.cpu_seconds),
+                             static_cast<rlim_t>(*options.cpu_seconds)};
+            ::setrlimit(RLIMIT_CPU, &lim);
+        }
         // Dropped from the bounding set, a capability is not among root's after the exec.
         if (options.without_capability &&
             ::prctl(PR_CAPBSET_DROP, *options.without_capability, 0, 0, 0) != 0)
             ::_exit(125);
+        const std::vector<gid_t> groups =
+            options.as_user ? std::vector<gid_t>(options.as_user->other_groups.begin(),
+                                                 options.as_user->other_groups.end())
+                            : std::vector<gid_t>();
         if (options.as_user &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(options.as_user->gid) != 0 ||
-             ::setuid(options.as_user->uid) != 0))
+            (::setgroups(groups.size(), groups.data()) != 0 ||
+             ::setgid(options.as_user->gid) != 0 || ::setuid(options.as_user->uid) != 0))
             ::_exit(125);
         ::execv(path.c_str(), argv.data());
         ::_exit(127);

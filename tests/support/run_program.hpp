@@ -21,6 +21,7 @@ struct RunResult {
 struct OtherUser {
     unsigned uid = 0; // uid_t and gid_t, which Windows has not
     unsigned gid = 0;
+    std::vector<unsigned> other_groups = {}; // the groups it is in besides its own
 };
 
 // 'nobody' when the tests run as root, who alone can start a program as another user, and
@@ -37,7 +38,11 @@ struct RunOptions {
     std::optional<long> file_size_limit;        // bytes; the program must ignore SIGXFSZ itself
     std::optional<OtherUser> as_user = {};      // the program runs as this user
     std::optional<int> without_capability = {}; // the program runs without it
-    bool errors_with_output = false; // standard error goes where standard output goes (POSIX)
+    bool errors_with_output = false;       // standard error goes where standard output goes (POSIX)
+    std::optional<long> memory_limit = {}; // bytes of address space (POSIX), as `ulimit -v`
+    // Seconds of processor time (POSIX), as `ulimit -t`: a program that would run on without
+    // end is stopped, and the test fails instead of hanging.
+    std::optional<int> cpu_seconds = {};
 };
 
 [[nodiscard]] std::string program_path(const std::string& name);

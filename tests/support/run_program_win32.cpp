@@ -98,7 +98,8 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
                 const RunOptions& options,
                 const std::function<bool(pid_t, const std::string&, HANDLE input)>& on_output,
                 const std::string& stdout_path = {}) {
-    if (options.file_size_limit || options.as_user || options.without_capability)
+    if (options.file_size_limit || options.as_user || options.without_capability ||
+        options.memory_limit)
         throw std::runtime_error("a POSIX-only option; the test should skip on Windows");
     Handle in_read, in_write, out_read, out_write, err_read, err_write;
     make_pipe(in_read, in_write, true);

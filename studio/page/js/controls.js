@@ -6,7 +6,7 @@ import {
   baseName, canRedo, canUndo, closeStep, createDocument, current, editGlyph, editList,
   glyphOf, hasEdits, isDirty, markSaved, redo, replaceLetterset, settle, undo,
 } from './document.js';
-import { cellSize, dotAt, drawCell, drawEditor, editorSize } from './drawing.js';
+import { cellSize, dotAt, drawCell, drawEditor, editorSize, sizeCell } from './drawing.js';
 import {
   canWriteFiles, download, droppedFiles, pickWithHandles, readFile, save, saveAs,
 } from './files.js';
@@ -32,7 +32,14 @@ function say(text, problem = false) {
   status.classList.toggle('problem', problem);
 }
 
-// Every action is timed, so that the tests can read how long the page took.
+// After the next frame is on the screen: laid out and painted, not only worked out.
+function shown() {
+  if (document.hidden) return Promise.resolve();
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
+// Every action is timed up to the frame that shows it, so that the tests can read how long
+// a person waits.
 async function act(name, work) {
   const started = performance.now();
   try {
@@ -40,6 +47,7 @@ async function act(name, work) {
   } catch (error) {
     say(`${name}: ${error.message}`, true);
   }
+  await shown();
   document.body.dataset.lastAction = name;
   document.body.dataset.lastMs = (performance.now() - started).toFixed(2);
   document.body.dataset.actions = String(Number(document.body.dataset.actions ?? 0) + 1);
@@ -99,11 +107,52 @@ function renderValues() {
   $('dot-height').value = String(v.dotHeight);
 }
 
-function drawGridCell(button, doc, code) {
+// A large letterset's cells are far more than a screen shows: each cell is sized at once
+// and drawn when it comes into view, so opening or changing a letterset draws only what is
+// seen.
+const inView = new Set();
+let cellWatch = null;
+
+function drawGridCell(button) {
+  const { doc } = tab();
+  const code = Number(button.dataset.code);
   const { letterset } = current(doc);
   const glyph = glyphOf(doc, code);
   const { columns, rows } = cellSize(letterset, glyph);
-  drawCell(button.querySelector('canvas'), letterset, glyph, columns, rows, zoom());
+  const canvas = button.querySelector('canvas');
+  if (inView.has(button)) {
+    drawCell(canvas, letterset, glyph, columns, rows, zoom());
+    button.dataset.drawn = '';
+  } else {
+    sizeCell(canvas, columns, rows, zoom());
+    delete button.dataset.drawn;
+  }
+}
+
+function watchCells() {
+  cellWatch = cellWatch ?? new IntersectionObserver((entries) => {
+    if (!tab()) return;
+    for (const { target, isIntersecting } of entries) {
+      if (isIntersecting) inView.add(target);
+      else inView.delete(target);
+      if (isIntersecting && !('drawn' in target.dataset)) drawGridCell(target);
+    }
+  }, { rootMargin: '200px' });
+  cellWatch.disconnect();
+  inView.clear();
+  const grid = $('grid');
+  // The cells seen now are drawn before the page is shown; the watch takes the rest.
+  const area = grid.parentElement.getBoundingClientRect();
+  const top = Math.max(area.top, 0) - 200;
+  const bottom = Math.min(area.bottom, window.innerHeight) + 200;
+  for (const button of grid.children) {
+    const box = button.getBoundingClientRect();
+    if (box.bottom >= top && box.top <= bottom) {
+      inView.add(button);
+      drawGridCell(button);
+    }
+    cellWatch.observe(button);
+  }
 }
 
 function renderGrid() {
@@ -115,14 +164,16 @@ function renderGrid() {
     button.dataset.code = String(code);
     button.setAttribute('aria-label', `Glyph ${codeLabel(code)}`);
     button.setAttribute('aria-pressed', String(code === t.selected));
+    button.tabIndex = code === t.selected ? 0 : -1;
     const canvas = document.createElement('canvas');
     const label = document.createElement('span');
     label.textContent = codeLabel(code);
     button.append(canvas, label);
-    drawGridCell(button, t.doc, code);
+    drawGridCell(button);
     button.addEventListener('click', () => select(code));
     return button;
   }));
+  watchCells();
 }
 
 function editorScale(letterset, glyph) {
@@ -171,7 +222,7 @@ function renderAll() {
 // After a change of one glyph only its cell and the editor are drawn again.
 function renderGlyphChange(code) {
   const button = $('grid').querySelector(`button[data-code="${code}"]`);
-  if (button) drawGridCell(button, tab().doc, code);
+  if (button) drawGridCell(button);
   renderEditor();
   renderButtons();
   renderTabs();
@@ -180,9 +231,31 @@ function renderGlyphChange(code) {
 function select(code) {
   const t = tab();
   t.selected = code;
-  for (const button of $('grid').children)
-    button.setAttribute('aria-pressed', String(Number(button.dataset.code) === code));
+  for (const button of $('grid').children) {
+    const chosen = Number(button.dataset.code) === code;
+    button.setAttribute('aria-pressed', String(chosen));
+    button.tabIndex = chosen ? 0 : -1;
+  }
   renderEditor();
+}
+
+// The grid is one stop of the Tab key; the arrow keys, Home and End choose within it.
+function startGrid() {
+  $('grid').addEventListener('keydown', (event) => {
+    const steps = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
+    const buttons = [...$('grid').children];
+    const at = buttons.indexOf(event.target);
+    if (at < 0) return;
+    let to;
+    if (event.key in steps) to = at + steps[event.key];
+    else if (event.key === 'Home') to = 0;
+    else if (event.key === 'End') to = buttons.length - 1;
+    else return;
+    event.preventDefault();
+    const next = buttons[Math.max(0, Math.min(buttons.length - 1, to))];
+    select(Number(next.dataset.code));
+    next.focus();
+  });
 }
 
 // -- opening ---------------------------------------------------------------------------
@@ -264,13 +337,27 @@ function setValues() {
   say(`${t.doc.name}: ${notes}`);
 }
 
+// A font is read as soon as it is chosen, and rendered once at a small size while the page
+// waits: the first rendering on a page also readies the font code, which would otherwise
+// double the time of the import asked for.
+let chosenFont = null; // { file, bytes }
+
+async function readyFont() {
+  const file = $('font-file').files[0];
+  chosenFont = file ? { file, bytes: await readFile(file) } : null;
+  const font = chosenFont;
+  if (font) setTimeout(() => studioCore().importFont(font.bytes, { size: '8',
+    sizeIsDotHeight: false, codePage: '437', hinting: $('hinting').checked }), 0);
+}
+
 async function importFont() {
   const file = $('font-file').files[0];
   if (!file) {
     say('Import font: choose a font file first', true);
     return;
   }
-  const result = studioCore().importFont(await readFile(file), {
+  const bytes = chosenFont?.file === file ? chosenFont.bytes : await readFile(file);
+  const result = studioCore().importFont(bytes, {
     size: $('size').value.trim(),
     sizeIsDotHeight: $('size-unit').value === 'rows',
     codePage: $('code-page').value,
@@ -447,6 +534,7 @@ function startPrograms() {
   $('old-style').addEventListener('click', () =>
     act('old style', () => runProgram((b) => core().oldStyle(b), 'converted to the old style')));
   $('set').addEventListener('click', () => act('set', setValues));
+  $('font-file').addEventListener('change', () => readyFont().catch(() => { chosenFont = null; }));
   $('import-font').addEventListener('click', () => act('import', importFont));
   $('export-bdf').addEventListener('click', () => act('bdf', () => exportFile('bdf')));
   $('png-sheet').addEventListener('click', () => act('png', () => exportFile('png')));
@@ -483,6 +571,7 @@ function startOpening() {
 
 export function startControls() {
   startEditor();
+  startGrid();
   startTools();
   startPrograms();
   startOpening();

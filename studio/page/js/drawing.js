@@ -3,8 +3,6 @@
 // height, a lighter shade past it, dots in black. The files say where the space record's
 // dot is, not how far the application steps from letter to letter, so no glyph is framed
 // by the character spacing.
-import { hasDot } from './glyph.js';
-
 // Colours as the canvas stores them (RGBA bytes, little-endian words).
 const rgba = (r, g, b) => (255 << 24) | (b << 16) | (g << 8) | r;
 const PAPER = rgba(255, 255, 255);
@@ -32,7 +30,8 @@ export function editorSize(letterset, glyph) {
 }
 
 // One pixel a dot, written as a whole picture: a large letterset has tens of thousands of
-// dots, far too many to draw one by one.
+// dots, far too many to draw one by one. The dots are read a byte at a time, and a byte
+// with no dot costs nothing.
 function dotPicture(letterset, glyph, columns, rows) {
   const picture = new ImageData(columns, rows);
   const pixels = new Uint32Array(picture.data.buffer);
@@ -40,23 +39,42 @@ function dotPicture(letterset, glyph, columns, rows) {
   const boxRows = Math.min(letterset.dotHeight, rows);
   for (let y = 0; y < rows; ++y) {
     const row = y * columns;
-    pixels.fill(y < boxRows ? PAPER : BEYOND, row, row + columns);
-    if (y < boxRows) pixels.fill(BEYOND, row + boxColumns, row + columns);
+    if (y < boxRows) {
+      pixels.fill(PAPER, row, row + boxColumns);
+      pixels.fill(BEYOND, row + boxColumns, row + columns);
+    } else {
+      pixels.fill(BEYOND, row, row + columns);
+    }
   }
-  if (glyph) {
-    for (let y = 0; y < Math.min(glyph.rows, rows); ++y)
-      for (let x = 0; x < Math.min(glyph.width, columns); ++x)
-        if (hasDot(glyph, x, y)) pixels[y * columns + x] = DOT;
+  if (!glyph) return picture;
+  const stride = (glyph.width + 7) >> 3;
+  const width = Math.min(glyph.width, columns);
+  const { bits } = glyph;
+  for (let y = 0; y < Math.min(glyph.rows, rows); ++y) {
+    const row = y * columns;
+    const from = y * stride;
+    for (let b = 0; b < stride; ++b) {
+      const byte = bits[from + b];
+      if (byte === 0) continue;
+      for (let i = 0, x = b * 8; i < 8 && x < width; ++i, ++x)
+        if (byte & (0x80 >> i)) pixels[row + x] = DOT;
+    }
   }
   return picture;
 }
 
-// A grid cell: the canvas holds a pixel a dot, and the page shows it `scale` times larger.
-export function drawCell(canvas, letterset, glyph, columns, rows, scale) {
-  canvas.width = columns;
-  canvas.height = rows;
+// A grid cell's canvas at its size, a pixel a dot and shown `scale` times larger, not yet
+// drawn: the grid draws a cell when it comes into view.
+export function sizeCell(canvas, columns, rows, scale) {
+  if (canvas.width !== columns) canvas.width = columns;
+  if (canvas.height !== rows) canvas.height = rows;
   canvas.style.width = `${columns * scale}px`;
   canvas.style.height = `${rows * scale}px`;
+}
+
+// A grid cell drawn.
+export function drawCell(canvas, letterset, glyph, columns, rows, scale) {
+  sizeCell(canvas, columns, rows, scale);
   canvas.getContext('2d').putImageData(dotPicture(letterset, glyph, columns, rows), 0, 0);
 }
 

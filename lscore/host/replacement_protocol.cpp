@@ -1,0 +1,52 @@
+#include "lscore/host/replacement_protocol.hpp"
+
+#include "lscore/host/host_file.hpp"
+
+#include <algorithm>
+
+namespace lscore {
+
+std::string make_temp_file_name(std::uint64_t low, std::uint64_t high) {
+    std::string name(TEMP_FILE_PREFIX);
+    for (std::size_t i = 0; i < TEMP_NAME_LETTERS; ++i) {
+        // Five bits a letter: twelve from `low`, the thirteenth from its last four bits and
+        // one of `high`, the rest from `high`.
+        const std::uint64_t bits = i < 12    ? low >> (5 * i)
+                                   : i == 12 ? (low >> 60) | (high << 4)
+                                             : high >> (5 * (i - 13) + 1);
+        name += TEMP_NAME_ALPHABET[bits & 31];
+    }
+    name += TEMP_FILE_SUFFIX;
+    return name;
+}
+
+bool is_temp_file_name(std::string_view name) {
+    if (name.size() != TEMP_FILE_PREFIX.size() + TEMP_NAME_LETTERS + TEMP_FILE_SUFFIX.size() ||
+        !name.starts_with(TEMP_FILE_PREFIX) || !name.ends_with(TEMP_FILE_SUFFIX))
+        return false;
+    name = name.substr(TEMP_FILE_PREFIX.size(), TEMP_NAME_LETTERS);
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return TEMP_NAME_ALPHABET.find(c) != std::string_view::npos; });
+}
+
+bool is_stale_temp_file(std::int64_t written, std::int64_t now) {
+    return now >= written && now - written >= STALE_TEMP_FILE_SECONDS;
+}
+
+namespace {
+
+BeforeStampCheckHook before_stamp_check = nullptr;
+
+} // namespace
+
+void set_before_stamp_check_hook(BeforeStampCheckHook hook) {
+    before_stamp_check = hook;
+}
+
+bool target_unchanged(const std::string& target, const FileStamp& unchanged) {
+    if (before_stamp_check != nullptr)
+        before_stamp_check(target);
+    return stamp_of_file(target) == unchanged;
+}
+
+} // namespace lscore

@@ -52,6 +52,20 @@ struct RowBuffer {
     [[nodiscard]] std::uint8_t* row(std::size_t r) const {
         return r < fitting ? bytes.data() + r * stride : nullptr;
     }
+
+    // Clears row r (a fitting one) from byte `from` to its end. A short rest is cleared with
+    // two words, which may run on into the rows below it: those are written after it. Only
+    // the rows that fit are ever written.
+    void clear_rest(std::size_t r, std::size_t from) const {
+        const std::size_t at = r * stride + from;
+        const std::size_t rest = stride - from;
+        if (rest <= 16 && fitting * stride - at >= 16) {
+            byte_words::store_word(bytes.data() + at, 0);
+            byte_words::store_word(bytes.data() + at + 8, 0);
+        } else {
+            std::memset(bytes.data() + at, 0, rest);
+        }
+    }
 };
 
 // Sets the first `keep` of the `room` bytes at dst to value, a word at a time. It may set
@@ -69,11 +83,6 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
         for (std::size_t i = 0; i < keep; ++i)
             dst[i] = value;
     }
-}
-
-// Sets `count` bytes at dst to zero.
-void clear(std::uint8_t* dst, std::size_t count) {
-    std::memset(dst, 0, count);
 }
 
 // Decoding: each code writes the whole of its rows, the bytes it does not give cleared, so
@@ -98,7 +107,7 @@ template <bool measures, bool marks = false> struct DecodeRows {
                     std::memcpy(to, above, buffer.stride);
                     mark_same(r + j);
                 } else {
-                    clear(to, buffer.stride);
+                    buffer.clear_rest(r + j, 0);
                 }
             }
         }
@@ -109,15 +118,16 @@ template <bool measures, bool marks = false> struct DecodeRows {
             std::memcpy(dst, from, buffer.stride);
             if (std::size_t{i} + 1 == r)
                 mark_same(r);
-        } else if (dst)
-            clear(dst, buffer.stride);
+        } else if (dst) {
+            buffer.clear_rest(r, 0);
+        }
     }
     void one_byte(std::size_t r, std::uint8_t b) const {
         if constexpr (measures)
             *widest = std::max(*widest, CODE_ONE_BYTE);
         if (std::uint8_t* dst = buffer.row(r)) {
             dst[0] = b;
-            clear(dst + 1, buffer.stride - 1);
+            buffer.clear_rest(r, 1);
         }
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) const {
@@ -135,8 +145,8 @@ template <bool measures, bool marks = false> struct DecodeRows {
                     fill_bytes(dst + at, std::min(count, room - at), room - at, value);
             }
         });
-        if (dst)
-            clear(dst + room, buffer.stride - room);
+        if (dst && room < buffer.stride)
+            buffer.clear_rest(r, room);
     }
 };
 

@@ -22,6 +22,10 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
     const std::size_t n = lscore::record_count(image);
     std::vector<std::uint32_t> positions(n, 0);
     out.body.clear();
+    // Without repeats the "KWV" form is larger than its source; and the room that the encoder
+    // asks to have free for a record, asked for at the last ones, would copy the whole body.
+    out.body.reserve(2 * image.body.size() +
+                     lscore::max_glyph_record_length_kwv(255, lscore::MAX_ROW_BYTES));
     out.progress.clear();
     std::size_t stride = 1;
     // The rows that the source codes as copies of the row above take the codes of that row

@@ -728,10 +728,12 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
 
 namespace {
 
-template <bool sse2>
+template <bool sse2, bool marked>
 std::size_t encode_kwv_rows(std::span<const std::uint8_t> rows, std::uint8_t h,
                             std::size_t row_length, std::vector<std::uint8_t>& out,
                             std::span<const RowKnown> known) {
+    if constexpr (marked)
+        known = known.first(std::min<std::size_t>(known.size(), h));
     const std::size_t start = out.size();
     make_room(out, max_glyph_record_length_kwv(h, row_length));
     out.push_back(h);
@@ -741,7 +743,7 @@ std::size_t encode_kwv_rows(std::span<const std::uint8_t> rows, std::uint8_t h,
     for (std::size_t r = 0; r < h; ++r) {
         std::uint8_t* const row_codes = sink.row_start();
         std::uint8_t* dst = row_codes;
-        if (r > 0 && r < known.size() && known[r] == RowKnown::same_as_above) {
+        if (marked && r > 0 && r < known.size() && known[r] == RowKnown::same_as_above) {
             // The codes of the row above end where these begin, or, when the sink has just
             // been emptied, at the end of the record.
             const std::uint8_t* from =
@@ -781,9 +783,14 @@ std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
     };
     if (std::size_t length = 0; encode_padded(plain, rows, h, row_length, out, length))
         return length;
-    if (!portable_scans)
-        return encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0>(rows, h, row_length, out, known);
-    return encode_kwv_rows<false>(rows, h, row_length, out, known);
+    // The rows of a glyph that no one marked pay nothing for the marks.
+    if (known.empty())
+        return portable_scans ? encode_kwv_rows<false, false>(rows, h, row_length, out, known)
+                              : encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0, false>(rows, h, row_length,
+                                                                               out, known);
+    return portable_scans
+               ? encode_kwv_rows<false, true>(rows, h, row_length, out, known)
+               : encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0, true>(rows, h, row_length, out, known);
 }
 
 void use_portable_row_scans(bool portable) {

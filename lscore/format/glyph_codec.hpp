@@ -54,8 +54,9 @@ inline constexpr std::size_t MAX_ROW_BYTES = 127;
 // at its bytes; a row marked wrongly gives wrong codes.
 enum class RowKnown : std::uint8_t { unknown, same_as_above };
 
-// Decodes glyph record k of a "KWS" or "KWs" image. Sets rows 0 to H + 1 of `rows` to zero
-// first, so the two rows below the glyph are blank, and returns H. A k beyond the offset
+// Decodes glyph record k of a "KWS" or "KWs" image. Writes the whole of rows 0 to H + 1 of
+// `rows`, the bytes that no code gives blank, so the two rows below the glyph are blank, and
+// returns H. A k beyond the offset
 // table reads as an empty record.
 [[nodiscard]] std::uint8_t decode_glyph(const LettersetImage& image, std::size_t k,
                                         std::span<std::uint8_t> rows, std::size_t stride);

@@ -18,9 +18,9 @@ _lettersets_complete() {
         local options="--help -h --version"
         case $program in
         lsresize | lsoldstyle) options+=" --jobs" ;;
-        lsview) options+=" --ascii --png --scale --compare" ;;
-        lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records" ;;
-        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip" ;;
+        lsview) options+=" --ascii --png --scale --compare --force" ;;
+        lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records --force" ;;
+        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip --force" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

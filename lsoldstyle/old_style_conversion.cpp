@@ -22,19 +22,27 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
     const std::size_t n = lscore::record_count(image);
     std::vector<std::uint32_t> positions(n, 0);
     out.body.clear();
+    // Without repeats the "KWV" form is larger than its source; and the room that the encoder
+    // asks to have free for a record, asked for at the last ones, would copy the whole body.
+    out.body.reserve(2 * image.body.size() +
+                     lscore::max_glyph_record_length_kwv(255, lscore::MAX_ROW_BYTES));
     out.progress.clear();
     std::size_t stride = 1;
+    // The rows that the source codes as copies of the row above take the codes of that row
+    // again, without a look at their bytes.
+    std::vector<lscore::RowKnown> known;
     for (std::size_t k = 0; k < n; ++k) {
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         // A wider row could not be coded: the encoder would write nothing, and the file would
         // hold no record.
         const std::optional<std::uint8_t> h =
-            lscore::decode_glyph_widening(image, k, rows, stride, 0, lscore::MAX_ROW_BYTES);
+            lscore::decode_glyph_widening(image, k, rows, stride, 0, lscore::MAX_ROW_BYTES, &known);
         if (!h)
             return false;
         positions[k] = static_cast<std::uint32_t>(out.body.size());
         (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(*h * stride), *h,
-                                       stride, out.body);
+                                       stride, out.body,
+                                       std::span<const lscore::RowKnown>(known).first(*h));
     }
     out.header = lscore::build_letterset_header(lscore::LettersetForm::kwv, positions);
     return true;

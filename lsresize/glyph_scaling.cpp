@@ -44,67 +44,74 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
     return fill & ~s.c;
 }
 
-// The padded copy of the h source rows (of 8 bytes or more): a blank row, each row between two
-// blank bytes, a blank row. Source rows -1 and h read as blank, and so do the two columns beside
-// each row.
-void build_padded_source(std::span<const std::uint8_t> decoded, std::size_t h, std::size_t stride,
-                         std::span<std::uint8_t> work) {
-    std::size_t ws = work_stride(stride);
-    clear_bytes(work.first(ws));
-    for (std::size_t r = 0; r < h; ++r) {
-        std::span<std::uint8_t> row = work.subspan((r + 1) * ws, ws);
-        row.front() = 0;
-        // Whole words, the last one ending with the row (rows of the padded copy are 8 bytes
-        // or more): a copy of unknown length went a byte at a time.
-        std::span<const std::uint8_t> source = decoded.subspan(r * stride, stride);
-        for (std::size_t i = 0; i + 8 < stride; i += 8) {
-            std::memcpy(row.subspan(1 + i, 8).data(), source.subspan(i, 8).data(), 8);
-        }
-        std::memcpy(row.subspan(1 + stride - 8, 8).data(), source.subspan(stride - 8, 8).data(), 8);
-        row.back() = 0;
-    }
-    clear_bytes(work.subspan((h + 1) * ws, ws));
+// The strips are handled as words of the strip's bytes in memory order, which is all that the
+// test for a dot to fill and the copies of plain rows need; only the strips where smoothing
+// works are turned into dots (leftmost dot in bit 63) and back.
+[[nodiscard]] inline std::uint64_t raw_to_dots(std::uint64_t raw) {
+    if constexpr (std::endian::native == std::endian::big)
+        return raw;
+    else
+        return __builtin_bswap64(raw);
+}
+[[nodiscard]] inline std::uint64_t dots_to_raw(std::uint64_t dots) {
+    return raw_to_dots(dots);
+}
+[[nodiscard]] inline std::uint64_t load_raw(std::span<const std::uint8_t> bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.first<8>().data(), sizeof word);
+    return word;
+}
+inline void store_raw(std::span<std::uint8_t> bytes, std::uint64_t word) {
+    std::memcpy(bytes.first<8>().data(), &word, sizeof word);
 }
 
 // The source rows of a strip as enlarge_strip reads them, by copy row: copy row i holds source
-// row i - 1, and copy rows 0 and h + 1 are blank.
+// row i - 1, and copy rows 0 and h + 1 are blank, as are the columns beside each row.
 //
-// Rows of 8 bytes or more are read from the padded copy (build_padded_source).
-struct PaddedStrips {
-    std::span<const std::uint8_t> work;
-    std::size_t ws;
+// Rows of 8 bytes or more are read in place: the strip's neighbour bytes are those of the row,
+// or blank at the row's ends.
+struct WideStrips {
+    std::span<const std::uint8_t> decoded;
+    std::size_t h;
+    std::size_t stride;
     std::size_t first;
 
-    [[nodiscard]] std::uint64_t word(std::size_t i) const {
-        return read_strip<true>(work.subspan(i * ws, ws), first).word;
+    [[nodiscard]] std::uint64_t raw(std::size_t i) const {
+        if (i == 0 || i > h)
+            return 0;
+        return load_raw(decoded.subspan((i - 1) * stride + first, 8));
     }
     // The strip with the bytes beside it, its word already at hand.
-    [[nodiscard]] ShiftedRow shifted(std::size_t i, std::uint64_t word) const {
-        std::span<const std::uint8_t> bytes = work.subspan(i * ws, ws);
-        return shift_row({word, bytes[first], bytes[first + 9]});
+    [[nodiscard]] ShiftedRow shifted(std::size_t i, std::uint64_t raw_word) const {
+        if (i == 0 || i > h)
+            return {};
+        std::span<const std::uint8_t> row = decoded.subspan((i - 1) * stride, stride);
+        const std::uint64_t before = first > 0 ? row[first - 1] : 0u;
+        const std::uint64_t after = first + 8 < stride ? row[first + 8] : 0u;
+        return shift_row({raw_to_dots(raw_word), before, after});
     }
 };
 
-// A row shorter than 8 bytes is one strip, read from the decoded rows in place: no copy is
-// needed, as the columns beside it are blank.
+// A row shorter than 8 bytes is one strip, its bytes past the row masked off.
 struct NarrowStrips {
     std::span<const std::uint8_t> decoded;
     std::size_t h;
     std::size_t stride;
 
-    [[nodiscard]] std::uint64_t word(std::size_t i) const {
+    [[nodiscard]] std::uint64_t raw(std::size_t i) const {
         if (i == 0 || i > h)
             return 0;
         const std::size_t at = (i - 1) * stride;
         if (decoded.size() - at >= 8) // the bytes after the row are masked off
-            return load_be64(decoded.subspan(at)) & ~(~std::uint64_t{0} >> (8 * stride));
+            return load_raw(decoded.subspan(at)) &
+                   dots_to_raw(~(~std::uint64_t{0} >> (8 * stride)));
         std::uint64_t dots = 0;
         for (std::size_t j = 0; j < stride; ++j)
             dots |= std::uint64_t{decoded[at + j]} << (56 - 8 * j);
-        return dots;
+        return dots_to_raw(dots);
     }
-    [[nodiscard]] ShiftedRow shifted(std::size_t, std::uint64_t word) const {
-        return shift_row({word, 0, 0});
+    [[nodiscard]] ShiftedRow shifted(std::size_t, std::uint64_t raw_word) const {
+        return shift_row({raw_to_dots(raw_word), 0, 0});
     }
 };
 
@@ -117,36 +124,51 @@ void enlarge_strip(const Strips& strips, std::size_t h, std::size_t stride,
     // wherever that word stays within the 2h + 2 rows this writes: the rows after it are
     // stored or cleared later.
     const std::size_t rows_end = (2 * h + 2) * stride;
-    const std::uint64_t row_dots = whole ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * stride));
-    auto store = [&](std::size_t y, std::uint64_t dots) {
+    const std::uint64_t row_bytes =
+        whole ? ~std::uint64_t{0} : dots_to_raw(~(~std::uint64_t{0} >> (8 * stride)));
+    auto store = [&](std::size_t y, std::uint64_t raw) {
         std::span<std::uint8_t> out = output.subspan(y * stride + first);
         if constexpr (whole) {
-            store_be64(out, dots);
+            store_raw(out, raw);
         } else if (y * stride + 8 <= rows_end) {
-            store_be64(out, dots & row_dots);
+            store_raw(out, raw & row_bytes);
         } else {
+            const std::uint64_t dots = raw_to_dots(raw);
             for (std::size_t i = 0; i < stride - first; ++i) {
                 out[i] = static_cast<std::uint8_t>(dots >> (56 - 8 * i));
             }
         }
     };
 
-    // Copy rows r to r + 2 hold source rows r - 1 to r + 1.
-    std::uint64_t above = strips.word(0);
-    std::uint64_t row = strips.word(1);
+    // Copy rows r to r + 2 hold source rows r - 1 to r + 1. Slanted edges fill dots in many
+    // rows one after another: the shifted rows of one are then those of the next, moved up.
+    std::uint64_t above = strips.raw(0);
+    std::uint64_t row = strips.raw(1);
+    ShiftedRow a;
+    ShiftedRow s;
+    ShiftedRow b;
+    bool shifted_above = false; // a and s may be taken from the row before
     for (std::size_t r = 0; r < h; ++r) {
-        std::uint64_t below = strips.word(r + 2);
+        std::uint64_t below = strips.raw(r + 2);
         std::uint64_t top = row;
         std::uint64_t bottom = row;
         // Every pattern fills a blank dot under or over a set dot (the neighbour straight
         // above or below it). Few dots are, so the whole test is left for the strips that
         // have one; the words are at hand, and only the bytes beside the strip are read.
         if (((above | below) & ~row) != 0) {
-            ShiftedRow a = strips.shifted(r, above);
-            ShiftedRow s = strips.shifted(r + 1, row);
-            ShiftedRow b = strips.shifted(r + 2, below);
-            top |= first_of_pair_fill(a, s, b);
-            bottom |= second_of_pair_fill(a, s, b);
+            if (shifted_above) {
+                a = s;
+                s = b;
+            } else {
+                a = strips.shifted(r, above);
+                s = strips.shifted(r + 1, row);
+            }
+            b = strips.shifted(r + 2, below);
+            shifted_above = true;
+            top |= dots_to_raw(first_of_pair_fill(a, s, b));
+            bottom |= dots_to_raw(second_of_pair_fill(a, s, b));
+        } else {
+            shifted_above = false;
         }
         store(2 * r, top);
         store(2 * r + 1, bottom);
@@ -191,13 +213,11 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
     if (stride < 8) {
         enlarge_strip<false>(NarrowStrips{decoded, h, stride}, h, stride, output, 0);
     } else {
-        // The padded copy of the source rows fits easily: h + 2 rows where smoothing the
-        // doubled rows is given room for 2h + 6. As in smoothing on its own, the last strip may
-        // overlap the one before it and writes the same bytes there.
-        build_padded_source(decoded, h, stride, work);
+        // As in smoothing on its own, the last strip may overlap the one before it and writes
+        // the same bytes there.
         for (std::size_t first = 0; first < stride; first += 8) {
             const std::size_t at = std::min(first, stride - 8);
-            enlarge_strip<true>(PaddedStrips{work, work_stride(stride), at}, h, stride, output, at);
+            enlarge_strip<true>(WideStrips{decoded, h, stride, at}, h, stride, output, at);
         }
     }
     clear_bytes(output.subspan(rows * stride, 2 * stride));

@@ -50,7 +50,8 @@ void set_dot(int x, int y, std::span<std::uint8_t> buffer, std::size_t stride);
 
 // Output rows 2r and 2r + 1 become copies of source row r, rows 2h and 2h + 1 are cleared,
 // then the 2h rows are smoothed. Needs h source rows, 2h + 2 output rows and
-// work_size(2h, stride) bytes of work buffer.
+// work_size(2h, stride) bytes of work buffer, which smoothing the doubled rows on its own
+// uses; enlarging reads the source rows in place and leaves the work buffer as it is.
 void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
                    std::span<std::uint8_t> output, std::span<std::uint8_t> work);
 

@@ -30,8 +30,10 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
     out = ResizedLetterset{};
     std::span<const std::uint8_t> spacing = image.body;
     spacing = spacing.first(lscore::record_data(image, 1));
-    // About what the doubled rows take; the encoder makes room for the rest.
-    out.body.reserve(spacing.size() + 2 * image.body.size() + 2);
+    // About what the doubled rows take, and the room that the encoder asks to have free for
+    // its longest record: asking for it at the last records would copy the whole body again.
+    out.body.reserve(spacing.size() + 2 * image.body.size() +
+                     lscore::max_glyph_record_length(MAX_SCALED_ROWS, MAX_STRIDE));
 
     // The spacing record keeps its bytes and its character spacing; only its dot height
     // changes, and with it the leading blank count, so the dot row stays the last row.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check_debian_package.sh PACKAGE.deb
+# check_debian_package.sh PACKAGE.deb [--with-studio]
 # Checks the Debian package as a user gets it: every program runs from PATH and does the
 # main job on a sample, every manual page and completion is in place, and libfreetype6 is
 # declared. As root, where the package is not installed yet, it is installed for real with
@@ -7,6 +7,7 @@
 # into a scratch root with dpkg -x.
 set -euo pipefail
 deb=$(realpath "$1")
+with_studio=${2:-}
 programs=(lsresize lsoldstyle lsspacing lsview lsfont lssample)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,6 +51,10 @@ run_checks() {
     lsresize A.kv '*.big' >/dev/null 2>&1 && lsoldstyle A.big '*.v2' >/dev/null 2>&1) ||
     fail "the main job failed with the packaged programs"
   [ -s "$work/job/A.big" ] && [ -s "$work/job/A.v2" ] || fail "the main job wrote no files"
+  if [ "$with_studio" = --with-studio ]; then
+    page=$root/usr/share/lettersets-tools/lettersets-studio.html
+    grep -q '<title>' "$page" 2>/dev/null || fail "no studio page at $page"
+  fi
   if [ $real = yes ]; then
     man -w lsresize >/dev/null 2>&1 || fail "man does not find lsresize's page"
   fi

@@ -220,9 +220,11 @@ val import_font(const val& font, const val& options) {
         return failed(imported.error);
     const lsfont::ImportedLetterset& letterset = imported.font->letterset;
     val result = done(letterset.file);
-    result.set("message", "written: " + std::string(lscore::form_name(letterset.form)) +
+    // Nothing is on disk until the user saves it: the page says what it made, not "written".
+    result.set("message", "imported as " + std::string(lscore::form_name(letterset.form)) +
                               ", dot height " + std::to_string(letterset.dot_height) +
-                              ", character spacing " + std::to_string(letterset.spacing));
+                              ", character spacing " + std::to_string(letterset.spacing) +
+                              "; not saved yet");
     return result;
 }
 

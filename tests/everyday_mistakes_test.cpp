@@ -236,6 +236,9 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
          "notes.txt: is a file of another kind, not a letterset"},
         {{"lssample", "my.ttf"}, "my.ttf: is a font, not a letterset"},
         {{"lssample", "notes.txt"}, "notes.txt: is a file of another kind, not a letterset"},
+        // A few bytes are still a user's: only an empty file holds nothing to lose.
+        {{"lsview", "a.kv", "--png", "key"}, "key: is a file of another kind, not a PNG picture"},
+        {{"lssample", "empty"}, nullptr},
         {{"lsfont", "export", "b.kv", "a.bdf"}, nullptr},
         {{"lssample", "b.kv"}, nullptr},
         {{"lsfont", "import", "a.bdf", "b.kv"}, nullptr},
@@ -249,6 +252,8 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         make_folder(dir);
         lstest::write_file(dir.file("my.ttf"), font);
         lstest::write_file(dir.file("notes.txt"), Bytes(notes.begin(), notes.end()));
+        lstest::write_file(dir.file("key"), {'1', '2', '3', '4', '\n'});
+        lstest::write_file(dir.file("empty"), {});
         ASSERT_EQ(
             lstest::run_program("lsfont", {"export", "a.kv", "a.bdf"}, {"", dir.path, {}}).status,
             0);

@@ -52,6 +52,20 @@ struct RowBuffer {
     [[nodiscard]] std::uint8_t* row(std::size_t r) const {
         return r < fitting ? bytes.data() + r * stride : nullptr;
     }
+
+    // Clears row r (a fitting one) from byte `from` to its end. A short rest is cleared with
+    // two words, which may run on into the rows below it: those are written after it. Only
+    // the rows that fit are ever written.
+    void clear_rest(std::size_t r, std::size_t from) const {
+        const std::size_t at = r * stride + from;
+        const std::size_t rest = stride - from;
+        if (rest <= 16 && fitting * stride - at >= 16) {
+            byte_words::store_word(bytes.data() + at, 0);
+            byte_words::store_word(bytes.data() + at + 8, 0);
+        } else {
+            std::memset(bytes.data() + at, 0, rest);
+        }
+    }
 };
 
 // Sets the first `keep` of the `room` bytes at dst to value, a word at a time. It may set
@@ -71,34 +85,56 @@ void fill_bytes(std::uint8_t* dst, std::size_t keep, std::size_t room, std::uint
     }
 }
 
-// Decoding: each code's rows go to the buffer. A decoder that measures also raises `widest`
-// as MeasureRows does, in the same walk.
-template <bool measures> struct DecodeRows {
+// Decoding: each code writes the whole of its rows, the bytes it does not give cleared, so
+// that no row is cleared first and written again. A decoder that measures also raises
+// `widest` as MeasureRows does, in the same walk.
+template <bool measures, bool marks = false> struct DecodeRows {
     RowBuffer buffer;
     std::uint8_t* widest = nullptr;
+    std::span<RowKnown> known; // of the rows that a code copies from the row above
+
+    void mark_same(std::size_t r) const {
+        if (marks && r < known.size())
+            known[r] = RowKnown::same_as_above;
+    }
 
     void repeat(std::size_t r, std::size_t count) const {
         // At row 0 there is no row above: the repeated rows stay blank.
         const std::uint8_t* above = r > 0 ? buffer.row(r - 1) : nullptr;
-        for (std::size_t j = 0; above && j < count; ++j)
-            if (std::uint8_t* to = buffer.row(r + j))
-                std::memcpy(to, above, buffer.stride);
+        for (std::size_t j = 0; j < count; ++j) {
+            if (std::uint8_t* to = buffer.row(r + j)) {
+                if (above) {
+                    std::memcpy(to, above, buffer.stride);
+                    mark_same(r + j);
+                } else {
+                    buffer.clear_rest(r + j, 0);
+                }
+            }
+        }
     }
     void earlier(std::size_t r, std::uint8_t i) const {
         const std::uint8_t* from = i < r ? buffer.row(i) : nullptr;
-        if (std::uint8_t* dst = buffer.row(r); from && dst)
+        if (std::uint8_t* dst = buffer.row(r); dst && from) {
             std::memcpy(dst, from, buffer.stride);
+            if (std::size_t{i} + 1 == r)
+                mark_same(r);
+        } else if (dst) {
+            buffer.clear_rest(r, 0);
+        }
     }
     void one_byte(std::size_t r, std::uint8_t b) const {
         if constexpr (measures)
             *widest = std::max(*widest, CODE_ONE_BYTE);
-        if (std::uint8_t* dst = buffer.row(r))
+        if (std::uint8_t* dst = buffer.row(r)) {
             dst[0] = b;
+            buffer.clear_rest(r, 1);
+        }
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) const {
         if constexpr (measures)
             *widest = std::max(*widest, n);
-        // The first `room` bytes go to the row and the rest are dropped.
+        // The first `room` bytes go to the row and the rest are dropped. The items give every
+        // byte of the row up to n.
         std::uint8_t* dst = buffer.row(r);
         const std::size_t room = dst ? std::min<std::size_t>(buffer.stride, n) : 0;
         row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
@@ -109,6 +145,8 @@ template <bool measures> struct DecodeRows {
                     fill_bytes(dst + at, std::min(count, room - at), room - at, value);
             }
         });
+        if (dst && room < buffer.stride)
+            buffer.clear_rest(r, room);
     }
 };
 
@@ -125,17 +163,25 @@ struct MeasureRows {
     }
 };
 
-template <bool kwv, bool measures = false>
+template <bool kwv, bool measures = false, bool marks = false>
 std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
-                         std::size_t stride, std::uint8_t* widest = nullptr) {
+                         std::size_t stride, std::uint8_t* widest = nullptr,
+                         std::span<RowKnown> known = {}) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = in.next();
-    DecodeRows<measures> decode{RowBuffer{rows, stride, 0}, widest};
+    std::fill(known.begin(), known.end(), RowKnown::unknown);
+    DecodeRows<measures, marks> decode{RowBuffer{rows, stride, 0}, widest, known};
     if (stride != 0)
         decode.buffer.fitting = std::min<std::size_t>(rows.size() / stride, h + 2u);
-    std::fill_n(rows.begin(), decode.buffer.fitting * stride, std::uint8_t{0});
-    row_codes::walk_rows<kwv>(in, kwv ? 0 : blank, h, decode);
+    // The leading blank rows, and the rows that no code reaches, the two below the glyph among
+    // them, are cleared here; the codes write all of theirs.
+    const std::size_t first = std::min<std::size_t>(kwv ? 0 : blank, decode.buffer.fitting);
+    std::fill_n(rows.begin(), first * stride, std::uint8_t{0});
+    const std::size_t stop =
+        std::min(row_codes::walk_rows<kwv>(in, kwv ? 0 : blank, h, decode), decode.buffer.fitting);
+    std::fill_n(rows.begin() + static_cast<std::ptrdiff_t>(std::max(stop, first) * stride),
+                (decode.buffer.fitting - std::max(stop, first)) * stride, std::uint8_t{0});
     return h;
 }
 
@@ -557,21 +603,31 @@ std::uint8_t decode_glyph_record(std::span<const std::uint8_t> record, std::span
 std::optional<std::uint8_t> decode_glyph_widening(const LettersetImage& image, std::size_t k,
                                                   std::vector<std::uint8_t>& rows,
                                                   std::size_t& stride, std::size_t blank_bytes,
-                                                  std::size_t most_bytes) {
+                                                  std::size_t most_bytes,
+                                                  std::vector<RowKnown>* known) {
     const std::size_t cleared_rows = record_rows(glyph_record(image, k)) + 2u;
+    std::span<RowKnown> marks;
+    if (known) {
+        if (known->size() < cleared_rows - 2)
+            known->resize(cleared_rows - 2);
+        marks = std::span<RowKnown>(*known).first(cleared_rows - 2);
+    }
     auto make_room = [&](std::size_t row_length) {
         if (rows.size() < cleared_rows * row_length)
             rows.resize(cleared_rows * row_length);
     };
     make_room(stride);
     std::uint8_t widest = 0;
-    std::uint8_t h = decode_rows<false, true>(glyph_record(image, k), rows, stride, &widest);
+    const std::span<const std::uint8_t> record = glyph_record(image, k);
+    std::uint8_t h = known ? decode_rows<false, true, true>(record, rows, stride, &widest, marks)
+                           : decode_rows<false, true>(record, rows, stride, &widest);
     if (widest > most_bytes)
         return std::nullopt;
     if (widest + blank_bytes > stride) {
         stride = widest + blank_bytes;
         make_room(stride);
-        h = decode_glyph(image, k, rows, stride);
+        h = known ? decode_rows<false, false, true>(record, rows, stride, nullptr, marks)
+                  : decode_rows<false>(record, rows, stride);
     }
     return h;
 }
@@ -672,28 +728,42 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
 
 namespace {
 
-template <bool sse2>
+template <bool sse2, bool marked>
 std::size_t encode_kwv_rows(std::span<const std::uint8_t> rows, std::uint8_t h,
-                            std::size_t row_length, std::vector<std::uint8_t>& out) {
+                            std::size_t row_length, std::vector<std::uint8_t>& out,
+                            std::span<const RowKnown> known) {
+    if constexpr (marked)
+        known = known.first(std::min<std::size_t>(known.size(), h));
     const std::size_t start = out.size();
     make_room(out, max_glyph_record_length_kwv(h, row_length));
     out.push_back(h);
     out.push_back(0);
     CodeSink sink(out);
+    std::size_t previous = 0; // bytes of the codes of the row above
     for (std::size_t r = 0; r < h; ++r) {
+        std::uint8_t* const row_codes = sink.row_start();
+        std::uint8_t* dst = row_codes;
+        if (marked && r > 0 && r < known.size() && known[r] == RowKnown::same_as_above) {
+            // The codes of the row above end where these begin, or, when the sink has just
+            // been emptied, at the end of the record.
+            const std::uint8_t* from =
+                sink.used >= previous ? dst - previous : out.data() + out.size() - previous;
+            std::memcpy(dst, from, previous);
+            sink.row_end(dst + previous);
+            continue;
+        }
         const std::uint8_t* row = rows.data() + r * row_length;
         // Every row keeps at least its first byte: a blank row is 1, 0, 0.
         const std::size_t length = std::max<std::size_t>(used_length<sse2>(row, row_length), 1);
-        std::uint8_t* dst = sink.row_start();
         *dst++ = static_cast<std::uint8_t>(length);
         *dst++ = 0;
-        if (length == 1) {
+        if (length == 1)
             *dst++ = row_length > 0 ? row[0] : std::uint8_t{0};
-            sink.row_end(dst);
-        } else {
-            sink.row_end(write_items<sse2>(row, length, row_length, rows.size() - r * row_length,
-                                           false, dst));
-        }
+        else
+            dst = write_items<sse2>(row, length, row_length, rows.size() - r * row_length, false,
+                                    dst);
+        sink.row_end(dst);
+        previous = static_cast<std::size_t>(dst - row_codes);
     }
     sink.flush();
     return out.size() - start;
@@ -702,14 +772,25 @@ std::size_t encode_kwv_rows(std::span<const std::uint8_t> rows, std::uint8_t h,
 } // namespace
 
 std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
-                             std::size_t row_length, std::vector<std::uint8_t>& out) {
+                             std::size_t row_length, std::vector<std::uint8_t>& out,
+                             std::span<const RowKnown> known) {
     if (row_length > MAX_ROW_BYTES)
         return 0;
-    if (std::size_t length = 0; encode_padded(encode_glyph_kwv, rows, h, row_length, out, length))
+    // What is known of the rows is not passed on: the padded copy is another glyph.
+    auto plain = [](std::span<const std::uint8_t> all, std::uint8_t rows_to_code,
+                    std::size_t length_of_rows, std::vector<std::uint8_t>& record) {
+        return encode_glyph_kwv(all, rows_to_code, length_of_rows, record);
+    };
+    if (std::size_t length = 0; encode_padded(plain, rows, h, row_length, out, length))
         return length;
-    if (!portable_scans)
-        return encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0>(rows, h, row_length, out);
-    return encode_kwv_rows<false>(rows, h, row_length, out);
+    // The rows of a glyph that no one marked pay nothing for the marks.
+    if (known.empty())
+        return portable_scans ? encode_kwv_rows<false, false>(rows, h, row_length, out, known)
+                              : encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0, false>(rows, h, row_length,
+                                                                               out, known);
+    return portable_scans
+               ? encode_kwv_rows<false, true>(rows, h, row_length, out, known)
+               : encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0, true>(rows, h, row_length, out, known);
 }
 
 void use_portable_row_scans(bool portable) {

@@ -49,8 +49,14 @@ inline constexpr std::size_t MAX_ROW_BYTES = 127;
     return 2 + rows * (2 * row_length + 3);
 }
 
-// Decodes glyph record k of a "KWS" or "KWs" image. Sets rows 0 to H + 1 of `rows` to zero
-// first, so the two rows below the glyph are blank, and returns H. A k beyond the offset
+// What the decoder knows of a row as it makes it: that it is a copy of the row above, or
+// nothing. The "KWV" encoder takes the codes of the row above again for a copy, without a look
+// at its bytes; a row marked wrongly gives wrong codes.
+enum class RowKnown : std::uint8_t { unknown, same_as_above };
+
+// Decodes glyph record k of a "KWS" or "KWs" image. Writes the whole of rows 0 to H + 1 of
+// `rows`, the bytes that no code gives blank, so the two rows below the glyph are blank, and
+// returns H. A k beyond the offset
 // table reads as an empty record.
 [[nodiscard]] std::uint8_t decode_glyph(const LettersetImage& image, std::size_t k,
                                         std::span<std::uint8_t> rows, std::size_t stride);
@@ -62,10 +68,13 @@ inline constexpr std::size_t MAX_ROW_BYTES = 127;
 // record with a wider row is decoded again in a stride of its own. `rows` grows to what
 // the decoder clears, the record's rows and the two below them. nullopt, without the second
 // decoding, when a row is wider than `most_bytes`. A caller that goes through the records
-// in order thus decodes each once or twice, and gets one stride for all that fit.
+// in order thus decodes each once or twice, and gets one stride for all that fit. When
+// `known` is given it grows to the record's rows and tells which of them a code made a copy
+// of the row above; the others are unknown.
 [[nodiscard]] std::optional<std::uint8_t>
 decode_glyph_widening(const LettersetImage& image, std::size_t k, std::vector<std::uint8_t>& rows,
-                      std::size_t& stride, std::size_t blank_bytes, std::size_t most_bytes);
+                      std::size_t& stride, std::size_t blank_bytes, std::size_t most_bytes,
+                      std::vector<RowKnown>* known = nullptr);
 // Decodes a "KWV" record likewise. Byte 1 and the byte after each code are skipped; codes
 // 0 and 255, which writers of this form never use, read as in the other forms.
 [[nodiscard]] std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
@@ -77,9 +86,11 @@ decode_glyph_widening(const LettersetImage& image, std::size_t k, std::vector<st
 // MAX_ROW_BYTES cannot be coded: nothing is appended and the result is 0.
 std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
                          std::vector<std::uint8_t>& out);
-// The same, writing a "KWV" record.
+// The same, writing a "KWV" record. `known`, when given, says for rows 0 to its size - 1
+// which are copies of the row above (see RowKnown); it must be true.
 std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
-                             std::size_t row_length, std::vector<std::uint8_t>& out);
+                             std::size_t row_length, std::vector<std::uint8_t>& out,
+                             std::span<const RowKnown> known = {});
 
 // Raises `tallest` to record k's row count and `widest` to its widest literal row in bytes
 // (code 1 counts as 1), walking the same rows that decoding produces.

@@ -72,10 +72,12 @@ template <typename Item>
 //   one_byte(r, b)       code 1 b
 //   literal(r, n, in)    code n of 2 to 254; the visitor walks the items (walk_items)
 // Every code moves on at least one row or ends the walk, so no record can make it loop.
+// Returns the row where the walk stopped: rows from there to `end` were given no code.
 template <bool kwv, typename Visitor>
-[[gnu::always_inline]] inline void walk_rows(ByteReader& in, std::size_t first, std::size_t end,
-                                             Visitor& visitor) {
-    for (std::size_t r = first; r < end;) {
+[[gnu::always_inline]] inline std::size_t walk_rows(ByteReader& in, std::size_t first,
+                                                    std::size_t end, Visitor& visitor) {
+    std::size_t r = first;
+    while (r < end) {
         const std::uint8_t code = in.next();
         if constexpr (kwv)
             in.skip(1);
@@ -96,6 +98,7 @@ template <bool kwv, typename Visitor>
             visitor.literal(r, code, in);
         ++r;
     }
+    return std::max(r, first);
 }
 
 } // namespace lscore::row_codes

@@ -44,12 +44,9 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::string_view start) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
-// Shorter than this, a file is shorter than the header of any kind named here: a stub, which
-// holds nothing anyone could lose.
-constexpr std::size_t SHORTEST_KNOWN_KIND = 8;
-
-// What an existing file holds, by its first bytes, as the user would name it; nullopt for a
-// file shorter than SHORTEST_KNOWN_KIND.
+// What an existing file holds, by its first bytes, as the user would name it; nullopt for an
+// empty file, which holds nothing anyone could lose. A few bytes are no header of any kind
+// named here, but they may still be a user's note or key.
 std::optional<std::string> kind_of_file(const std::string& path) {
     std::array<std::uint8_t, 16> first{};
     std::size_t got = 0;
@@ -58,7 +55,7 @@ std::optional<std::string> kind_of_file(const std::string& path) {
     else
         return std::string("a file that cannot be read");
     const std::span<const std::uint8_t> start(first.data(), got);
-    if (start.size() < SHORTEST_KNOWN_KIND)
+    if (start.empty())
         return std::nullopt;
     if (starts_with(start, "\x89PNG\r\n\x1a\n"))
         return std::string("a PNG picture");

@@ -727,3 +727,117 @@ TEST(GlyphDecode, WideningStrideOnlyGrowsAndStopsAtTheWidestAllowed) {
 }
 
 } // namespace
+
+namespace {
+
+// The marks of record 1 of a letterset holding `record`, decoded by decode_glyph_widening.
+std::vector<lscore::RowKnown> marks_of(const Bytes& record, Bytes& rows) {
+    const Bytes file = lstest::make_letterset(LettersetForm::kws, {{10, 9, 1, 0x01}, record});
+    const lscore::LoadResult loaded =
+        lscore::parse_letterset(file, lscore::AcceptedForms::kws_and_kws_short);
+    EXPECT_EQ(loaded.status, lscore::LoadStatus::loaded);
+    std::vector<lscore::RowKnown> known(3, lscore::RowKnown::same_as_above); // stale marks
+    std::size_t stride = 1;
+    const std::optional<std::uint8_t> h = lscore::decode_glyph_widening(
+        loaded.image, 1, rows, stride, 1, lscore::MAX_ROW_BYTES, &known);
+    EXPECT_TRUE(h);
+    known.resize(h.value_or(0));
+    return known;
+}
+
+TEST(GlyphDecode, MarksTheRowsCodedAsCopiesOfTheRowAbove) {
+    constexpr auto U = lscore::RowKnown::unknown;
+    constexpr auto S = lscore::RowKnown::same_as_above;
+    struct Case {
+        const char* what;
+        Bytes record;
+        std::vector<lscore::RowKnown> marks;
+    };
+    const Case cases[] = {
+        {"repeats and the row just above", {5, 0, 1, 0x80, 0, 2, 255, 2, 2, 1, 2}, {U, S, S, S, U}},
+        {"an earlier row that is not the one above",
+         {4, 0, 1, 0x80, 1, 0x40, 255, 0, 1, 0x40},
+         {U, U, U, U}},
+        {"a repeat with no row above", {3, 0, 0, 2, 1, 0x80}, {U, U, U}},
+        {"a repeat of a leading blank row", {4, 2, 0, 1, 1, 0x80}, {U, U, S, U}},
+        {"a literal equal to the row above is not known", {2, 0, 1, 0x80, 1, 0x80}, {U, U}},
+        {"a repeat cut at the last row, a widening decode", {3, 0, 3, 1, 2, 3, 0, 9}, {U, S, S}},
+        {"codes ended early by a repeat of no rows", {4, 0, 1, 0x80, 0, 1, 0, 0}, {U, S, U, U}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes rows;
+        EXPECT_EQ(marks_of(c.record, rows), c.marks);
+    }
+}
+
+// Rows marked as copies take the codes of the row above: the record is the one that coding
+// every row gives, on both scan paths, with the code buffer emptied between a row and its copy.
+TEST(GlyphEncode, KwvTakesTheCodesOfRowsKnownToBeCopies) {
+    on_both_scan_paths([&] {
+        std::mt19937 rng(2026);
+        for (int i = 0; i < 400; ++i) {
+            const std::size_t row_length = i % 4 == 0 ? lscore::MAX_ROW_BYTES : 1 + rng() % 41;
+            const std::size_t h = i % 10 == 0 ? 255 : rng() % 60;
+            Bytes rows = random_glyph(rng, h, row_length);
+            std::vector<lscore::RowKnown> known(h, lscore::RowKnown::unknown);
+            for (std::size_t r = 1; r < h; ++r) {
+                if (rng() % 3 == 0)
+                    std::copy_n(rows.begin() + static_cast<long>((r - 1) * row_length), row_length,
+                                rows.begin() + static_cast<long>(r * row_length));
+                // Not every copy is known, as in a decoded record.
+                const bool same =
+                    std::equal(rows.begin() + static_cast<long>(r * row_length),
+                               rows.begin() + static_cast<long>((r + 1) * row_length),
+                               rows.begin() + static_cast<long>((r - 1) * row_length));
+                if (same && rng() % 4 != 0)
+                    known[r] = lscore::RowKnown::same_as_above;
+            }
+            Bytes with_marks;
+            lscore::encode_glyph_kwv(rows, static_cast<std::uint8_t>(h), row_length, with_marks,
+                                     known);
+            ASSERT_EQ(with_marks, encode_kwv(rows, h, row_length))
+                << "glyph " << i << render(rows, row_length);
+        }
+        // Rows of the longest codes, all one: the buffer of codes is emptied every few rows.
+        Bytes rows(40 * lscore::MAX_ROW_BYTES);
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            rows[j] = j % lscore::MAX_ROW_BYTES % 2 == 0 ? 0x55 : 0x01;
+        const std::vector<lscore::RowKnown> known(40, lscore::RowKnown::same_as_above);
+        Bytes with_marks;
+        lscore::encode_glyph_kwv(rows, 40, lscore::MAX_ROW_BYTES, with_marks, known);
+        EXPECT_EQ(with_marks, encode_kwv(rows, 40, lscore::MAX_ROW_BYTES));
+    });
+}
+
+// What the decoder marks, the "KWV" encoder may take as it is: on records written by the
+// encoder, the marked rows equal the row above, and the records agree.
+TEST(GlyphCodec, DecodedMarksGiveTheSameKwvRecord) {
+    std::mt19937 rng(77);
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t row_length = 1 + rng() % 40;
+        const std::size_t h = 1 + rng() % 64;
+        const Bytes glyph_rows = random_glyph(rng, h, row_length);
+        Bytes rows;
+        const std::vector<lscore::RowKnown> known =
+            marks_of(encode(glyph_rows, h, row_length), rows);
+        ASSERT_EQ(known.size(), h);
+        const std::size_t stride = rows.size() / (h + 2);
+        for (std::size_t r = 1; r < h; ++r) {
+            if (known[r] == lscore::RowKnown::same_as_above) {
+                ASSERT_TRUE(std::equal(rows.begin() + static_cast<long>(r * stride),
+                                       rows.begin() + static_cast<long>((r + 1) * stride),
+                                       rows.begin() + static_cast<long>((r - 1) * stride)))
+                    << "glyph " << i << ", row " << r;
+            }
+        }
+        const std::span<const std::uint8_t> decoded = std::span(rows).first(h * stride);
+        Bytes with_marks;
+        Bytes without;
+        lscore::encode_glyph_kwv(decoded, static_cast<std::uint8_t>(h), stride, with_marks, known);
+        lscore::encode_glyph_kwv(decoded, static_cast<std::uint8_t>(h), stride, without);
+        ASSERT_EQ(with_marks, without) << "glyph " << i;
+    }
+}
+
+} // namespace

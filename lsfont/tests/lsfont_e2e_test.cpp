@@ -30,7 +30,7 @@ TEST(LsfontProgram, ExportsAndImportsFilesByTheirLettersetNames) {
     lstest::TempDir dir;
     const Bytes sample = lssample::make_sample_letterset({});
     lstest::write_file(dir.file("sample.kv"), sample);
-    lstest::write_file(dir.file("back.kv"), {1, 2, 3}); // replaced whole
+    lstest::write_file(dir.file("back.kv"), {}); // empty, so replaced without --force
 
     // "sample" finds sample.kv; "back" becomes back.kv.
     lstest::RunResult r = run(dir, {"export", "sample", "sample.bdf"});
@@ -195,13 +195,14 @@ TEST_P(LsfontRefuses, WithOneLineAndNoOutput) {
     lstest::TempDir dir;
     lstest::write_file(dir.file("in.kv"), c.input);
     lstest::write_file(dir.file("in.bdf"), c.input);
-    lstest::write_file(dir.file("out"), {7});
+    // Empty, so that only the refusal under test can keep it from being written.
+    lstest::write_file(dir.file("out"), {});
     lstest::RunResult r = run(dir, c.args);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.first_line);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"in.bdf", "in.kv", "out"}));
-    EXPECT_EQ(lstest::read_file(dir.file("out")), Bytes{7});
+    EXPECT_EQ(lstest::read_file(dir.file("out")), Bytes{});
 }
 
 const Bytes bad_bdf = text_bytes("STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX 4 4 0 0\n"

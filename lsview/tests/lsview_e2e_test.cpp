@@ -342,7 +342,7 @@ TEST(Lsview, ASheetThatCannotBeWrittenWholeLeavesTheOldOne) {
     LS_POSIX_ONLY("a file-size limit");
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"), lsview_test::sample_new_style(LettersetForm::kws));
-    const Bytes old_sheet = {'o', 'l', 'd'};
+    const Bytes old_sheet = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 'o', 'l', 'd'};
     lstest::write_file(dir.file("sheet.png"), old_sheet);
     // Writes past 100 bytes fail as on a full disk.
     lstest::RunResult r =

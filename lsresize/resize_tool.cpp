@@ -1,5 +1,6 @@
 #include "resize_tool.hpp"
 
+#include "lscore/run/batch_help.hpp"
 #include "lscore/run/batch_run.hpp"
 #include "lscore/run/jobs_option.hpp"
 
@@ -24,31 +25,21 @@ constexpr std::string_view USAGE[] = {
     "Follow names by R to reduce",
 };
 
-constexpr std::string_view HELP[] = {
+constexpr std::string_view SYNOPSIS[] = {
     "",
     "Usage: lsresize INPUT [OUTPUT] [E|R]",
     "Doubles (E, the default) or halves (R) the height of the glyphs of each",
     "new-style letterset that INPUT names, and writes it under the name that OUTPUT",
     "makes of its name; with INPUT alone, in place.",
-    "INPUT and OUTPUT are names or patterns: '*' stands for the rest of a name or",
-    "of an extension, '?' for one character, and INPUT gets .kv when it has no '.'.",
-    "In OUTPUT they stand for the input's characters at their place; a folder keeps",
-    "the names. Quote patterns, or the shell expands them before the program sees",
-    "them, as in",
-    "  lsresize '*.kv' 'BIG/'",
-    "Options:",
-    "  --jobs N     how many lettersets to work on at once (default: one for each",
-    "               processor); the output is the same for any N",
-    "  -h, --help   this help (on Windows also /?)",
-    "  --version    the version",
-    "  --           ends the options: the arguments after it are names",
 };
+constexpr std::string_view EXAMPLE[] = {
+    "  lsresize '*.kv' 'BIG/'",
+};
+constexpr auto HELP = lscore::joined_lines(SYNOPSIS, lscore::BATCH_PATTERNS_HELP, EXAMPLE,
+                                           lscore::BATCH_OPTIONS_HELP);
 
 int run(const lscore::CommandLine& line) {
-    const lscore::JobsChoice jobs = lscore::choose_workers(line);
-    if (!jobs.fault.empty())
-        return lscore::refuse_command_line(jobs.fault);
-    return run_lsresize(line.names, jobs.workers);
+    return lscore::run_with_workers(line, run_lsresize);
 }
 
 constexpr lscore::OptionSpec OPTIONS[] = {lscore::JOBS_OPTION};

@@ -25,4 +25,11 @@ JobsChoice choose_workers(const CommandLine& line) {
     return choice;
 }
 
+int run_with_workers(const CommandLine& line, BatchBody body) {
+    const JobsChoice jobs = choose_workers(line);
+    if (!jobs.fault.empty())
+        return refuse_command_line(jobs.fault);
+    return body(line.names, jobs.workers);
+}
+
 } // namespace lscore

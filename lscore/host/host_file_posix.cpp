@@ -1,5 +1,6 @@
 // The POSIX implementation of the host file layer.
 #include "lscore/host/host_file.hpp"
+#include "lscore/host/read_guard.hpp"
 
 #include "lscore/host/dos_text.hpp"
 #include "lscore/host/worker_thread.hpp"
@@ -313,38 +314,29 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
     }
     bytes.clear();
     recorded_error = 0;
-    try {
-        // The length is a hint only: the file may grow or shrink while it is read. One byte
-        // more is asked for, so that the first read also finds the end.
-        const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit));
-        const std::size_t asked = expected < limit ? expected + 1 : expected;
-        bytes.resize(asked);
-        std::size_t got = read_at(fd, bytes, 0, expected);
-        bytes.resize(got);
-        // Whatever the file gained since: read through a buffer of its own, since growing the
-        // vector first would clear a whole piece for the read that finds the end.
-        std::array<std::uint8_t, 4096> piece;
-        while (got == asked && bytes.size() < limit) {
-            std::size_t want = static_cast<std::size_t>(
-                std::min<std::uint64_t>(piece.size(), limit - bytes.size()));
-            std::size_t n = read_at(fd, std::span(piece).first(want), bytes.size());
-            bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<long>(n));
-            if (n < want)
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        bytes.clear();
-        bytes.shrink_to_fit();
-        return ReadStatus::out_of_memory;
-    } catch (const std::length_error&) {
-        bytes.clear();
-        return ReadStatus::out_of_memory;
-    }
-    if (recorded_error != 0) { // a read failed: what came before it is not the whole file
-        bytes.clear();
-        return ReadStatus::failed;
-    }
-    return ReadStatus::ok;
+    return guarded_read(
+        bytes,
+        [&] {
+            // The length is a hint only: the file may grow or shrink while it is read. One byte
+            // more is asked for, so that the first read also finds the end.
+            const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit));
+            const std::size_t asked = expected < limit ? expected + 1 : expected;
+            bytes.resize(asked);
+            std::size_t got = read_at(fd, bytes, 0, expected);
+            bytes.resize(got);
+            // Whatever the file gained since: read through a buffer of its own, since growing the
+            // vector first would clear a whole piece for the read that finds the end.
+            std::array<std::uint8_t, 4096> piece;
+            while (got == asked && bytes.size() < limit) {
+                std::size_t want = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(piece.size(), limit - bytes.size()));
+                std::size_t n = read_at(fd, std::span(piece).first(want), bytes.size());
+                bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<long>(n));
+                if (n < want)
+                    break;
+            }
+        },
+        [] { return recorded_error != 0; });
 }
 
 std::optional<FileStamp> InputFile::stamp() const {

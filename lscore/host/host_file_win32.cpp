@@ -2,6 +2,7 @@
 // system's wide calls; every file is opened in binary, since no C runtime stream is used
 // here.
 #include "lscore/host/host_file.hpp"
+#include "lscore/host/read_guard.hpp"
 
 #include "lscore/host/host_text_win32.hpp"
 #include "lscore/host/worker_thread.hpp"
@@ -286,37 +287,28 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
     }
     bytes.clear();
     recorded_error = 0;
-    try {
-        // The length is a hint only: the file may grow or shrink while it is read.
-        std::uint64_t expected =
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), limit);
-        bytes.resize(static_cast<std::size_t>(expected));
-        std::size_t got = read(bytes);
-        bytes.resize(got);
-        constexpr std::size_t piece = 65536;
-        while (got == expected && bytes.size() < limit) {
-            std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - bytes.size()));
-            std::size_t old = bytes.size();
-            bytes.resize(old + want);
-            std::size_t n = read(std::span(bytes).subspan(old));
-            bytes.resize(old + n);
-            if (n < want)
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        bytes.clear();
-        bytes.shrink_to_fit();
-        return ReadStatus::out_of_memory;
-    } catch (const std::length_error&) {
-        bytes.clear();
-        return ReadStatus::out_of_memory;
-    }
-    if (recorded_error != 0) { // a read failed: what came before it is not the whole file
-        bytes.clear();
-        return ReadStatus::failed;
-    }
-    return ReadStatus::ok;
+    return guarded_read(
+        bytes,
+        [&] {
+            // The length is a hint only: the file may grow or shrink while it is read.
+            std::uint64_t expected =
+                std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), limit);
+            bytes.resize(static_cast<std::size_t>(expected));
+            std::size_t got = read(bytes);
+            bytes.resize(got);
+            constexpr std::size_t piece = 65536;
+            while (got == expected && bytes.size() < limit) {
+                std::size_t want =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - bytes.size()));
+                std::size_t old = bytes.size();
+                bytes.resize(old + want);
+                std::size_t n = read(std::span(bytes).subspan(old));
+                bytes.resize(old + n);
+                if (n < want)
+                    break;
+            }
+        },
+        [] { return recorded_error != 0; });
 }
 
 std::optional<FileStamp> InputFile::stamp() const {

@@ -1,0 +1,36 @@
+// The end of a whole-file read, the same on every host: memory that ran out while the bytes
+// grew, or a read that failed on the way, leaves no bytes and says which.
+#pragma once
+
+#include "lscore/host/host_file.hpp"
+
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace lscore {
+
+// Runs reading(), which fills bytes and may throw as a growing vector does; failed() tells
+// whether one of its reads failed, after which what came before is not the whole file.
+template <class Reading, class Failed>
+[[nodiscard]] ReadStatus guarded_read(std::vector<std::uint8_t>& bytes, Reading reading,
+                                      Failed failed) {
+    try {
+        reading();
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return ReadStatus::out_of_memory;
+    } catch (const std::length_error&) {
+        bytes.clear();
+        return ReadStatus::out_of_memory;
+    }
+    if (failed()) {
+        bytes.clear();
+        return ReadStatus::failed;
+    }
+    return ReadStatus::ok;
+}
+
+} // namespace lscore

@@ -390,18 +390,6 @@ std::optional<InputFile> open_input_file(const std::string& path) {
     return file;
 }
 
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : handle(other.handle), temp_path(std::move(other.temp_path)),
-      target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
-      kept(other.kept), group_lost(other.group_lost) {
-    other.handle = {};
-    other.temp_path.clear();
-}
-
-ReplacementFile::~ReplacementFile() {
-    discard();
-}
-
 bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
     if (handle.is_open() && write_fully(fd_of(handle), bytes))
         return true;

@@ -3,6 +3,7 @@
 #include "lscore/host/host_file.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace lscore {
 
@@ -47,6 +48,19 @@ bool target_unchanged(const std::string& target, const FileStamp& unchanged) {
     if (before_stamp_check != nullptr)
         before_stamp_check(target);
     return stamp_of_file(target) == unchanged;
+}
+
+// Moving and ending a replacement file are the same on every host; discard() is each host's.
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : handle(other.handle), temp_path(std::move(other.temp_path)),
+      target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
+      kept(other.kept), group_lost(other.group_lost) {
+    other.handle = {};
+    other.temp_path.clear();
+}
+
+ReplacementFile::~ReplacementFile() {
+    discard();
 }
 
 } // namespace lscore

@@ -60,11 +60,10 @@ void report(benchmark::State& state, GlyphSize size, std::size_t rows_out) {
 void BM_EnlargeGlyph(benchmark::State& state, GlyphSize size) {
     std::vector<Bytes> glyphs = letters(size);
     Bytes output(lsresize::GLYPH_BUFFER_SIZE, 0);
-    Bytes work(lsresize::GLYPH_BUFFER_SIZE, 0);
     std::size_t next = 0;
     for (auto _ : state) {
         lsresize::enlarge_glyph(glyphs[next], static_cast<std::uint8_t>(size.rows), size.stride,
-                                output, work);
+                                output);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
         next = (next + 1) % glyphs.size();

@@ -51,7 +51,7 @@ lsfuzz::Bytes resized_with_one_stride(const LettersetImage& image, std::size_t k
     static lsresize::RunBuffers buffers = lsresize::make_run_buffers();
     const std::uint8_t h = lscore::decode_glyph(image, k, buffers.decode, stride);
     if (mode == Mode::enlarge)
-        lsresize::enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);
+        lsresize::enlarge_glyph(buffers.decode, h, stride, buffers.output);
     else
         lsresize::reduce_glyph(buffers.decode, h, stride, buffers.output);
     lsfuzz::Bytes record;

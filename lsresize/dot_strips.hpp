@@ -17,15 +17,6 @@ namespace lsresize::strips {
     return row_length != 0 && rows <= size / row_length;
 }
 
-[[nodiscard]] inline bool holds_work(std::size_t size, std::size_t rows, std::size_t stride) {
-    // Checked first so that work_stride() and the row count below cannot overflow.
-    if (stride == 0 || stride > size) {
-        return false;
-    }
-    std::size_t ws = work_stride(stride);
-    return rows <= size / ws && rows + WORK_ROWS_ABOVE + WORK_ROWS_BELOW <= size / ws;
-}
-
 // Eight bytes of a row as one word, the first in the high bits, so that dots keep their order.
 [[nodiscard]] inline std::uint64_t load_be64(std::span<const std::uint8_t> bytes) {
     return lscore::byte_words::load_word_be(bytes.first<8>().data());

@@ -204,10 +204,9 @@ void set_dot(int x, int y, std::span<std::uint8_t> buffer, std::size_t stride) {
 }
 
 void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
-                   std::span<std::uint8_t> output, std::span<std::uint8_t> work) {
+                   std::span<std::uint8_t> output) {
     std::size_t rows = 2 * std::size_t{h};
-    if (!holds_rows(decoded.size(), h, stride) || !holds_rows(output.size(), rows + 2, stride) ||
-        !holds_work(work.size(), rows, stride)) {
+    if (!holds_rows(decoded.size(), h, stride) || !holds_rows(output.size(), rows + 2, stride)) {
         return;
     }
     if (stride < 8) {

@@ -17,28 +17,12 @@
 
 namespace lsresize {
 
-inline constexpr std::size_t GLYPH_BUFFER_SIZE = 6000; // each of the three run buffers
+inline constexpr std::size_t GLYPH_BUFFER_SIZE = 6000; // each of the two run buffers
 inline constexpr std::size_t MAX_STRIDE = 41;          // 40-byte rows + the blank byte
 inline constexpr std::size_t MAX_SCALED_ROWS = 128;
 
-// The smoothing copy: two blank rows, then every glyph row with a blank byte on each side,
-// then four blank rows. Every dot up to two columns or rows outside the glyph reads as blank.
-inline constexpr std::size_t WORK_ROWS_ABOVE = 2;
-inline constexpr std::size_t WORK_ROWS_BELOW = 4;
-inline constexpr std::size_t WORK_MARGIN_BYTES = 1; // on each side of a row
-
-[[nodiscard]] constexpr std::size_t work_stride(std::size_t stride) {
-    return stride + 2 * WORK_MARGIN_BYTES;
-}
-// Bytes of work buffer that smoothing `rows` doubled rows needs.
-[[nodiscard]] constexpr std::size_t work_size(std::size_t rows, std::size_t stride) {
-    return (rows + WORK_ROWS_ABOVE + WORK_ROWS_BELOW) * work_stride(stride);
-}
-
 static_assert((MAX_SCALED_ROWS + 2) * MAX_STRIDE <= GLYPH_BUFFER_SIZE,
               "an enlarged glyph and its two blank rows fit the output row buffer");
-static_assert(work_size(MAX_SCALED_ROWS, MAX_STRIDE) <= GLYPH_BUFFER_SIZE,
-              "the padded copy of the tallest enlarged glyph fits the work buffer");
 
 // 1 when the dot is set, 0 when it is blank. A dot outside the row (x < 0 or x >= 8 x
 // stride), above the buffer or past its end reads as blank.
@@ -49,11 +33,10 @@ static_assert(work_size(MAX_SCALED_ROWS, MAX_STRIDE) <= GLYPH_BUFFER_SIZE,
 void set_dot(int x, int y, std::span<std::uint8_t> buffer, std::size_t stride);
 
 // Output rows 2r and 2r + 1 become copies of source row r, rows 2h and 2h + 1 are cleared,
-// then the 2h rows are smoothed. Needs h source rows, 2h + 2 output rows and
-// work_size(2h, stride) bytes of work buffer, which smoothing the doubled rows on its own
-// uses; enlarging reads the source rows in place and leaves the work buffer as it is.
+// then the 2h rows are smoothed, reading the source rows in place. Needs h source rows and
+// 2h + 2 output rows.
 void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
-                   std::span<std::uint8_t> output, std::span<std::uint8_t> work);
+                   std::span<std::uint8_t> output);
 
 // Output row j / 2 becomes the OR of source rows j and j + 1 for j = 0, 2, 4, ... below h;
 // the remaining rows of the h and the byte after them are cleared. An odd h reads source row

@@ -12,7 +12,6 @@ using lscore::LettersetImage;
 
 RunBuffers make_run_buffers() {
     return {std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
-            std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
             std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE)};
 }
 
@@ -63,7 +62,7 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
         const std::uint8_t h = *decoded;
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         if (mode == Mode::enlarge)
-            enlarge_glyph(buffers.decode, h, stride, buffers.output, buffers.work);
+            enlarge_glyph(buffers.decode, h, stride, buffers.output);
         else
             reduce_glyph(buffers.decode, h, stride, buffers.output);
         positions[k] = static_cast<std::uint32_t>(out.body.size());

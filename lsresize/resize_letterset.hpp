@@ -19,11 +19,10 @@ using lscore::MAX_ROW_DOTS; // in either mode
     return mode == Mode::enlarge ? 2 : 1;
 }
 
-// The three glyph buffers of a run, shared by every file.
+// The two glyph buffers of a run, shared by every file.
 struct RunBuffers {
     std::vector<std::uint8_t> decode;
     std::vector<std::uint8_t> output;
-    std::vector<std::uint8_t> work;
 };
 [[nodiscard]] RunBuffers make_run_buffers();
 

@@ -59,19 +59,20 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> args,
         } else if (arg == "--version") {
             version = true;
         } else {
-            const auto spec = std::find_if(options.begin(), options.end(),
-                                           [arg](const OptionSpec& o) { return o.name == arg; });
+            const auto declared =
+                std::find_if(options.begin(), options.end(),
+                             [arg](const OptionSpec& o) { return o.name == arg; });
             GivenOption given{arg, {}, parsed.line.names.size()};
-            if (spec == options.end()) {
+            if (declared == options.end()) {
                 if (parsed.refusal.empty())
                     parsed.refusal = std::string(arg) + ": no such option";
                 continue;
             }
-            if (!spec->value.empty()) {
+            if (!declared->value.empty()) {
                 if (i + 1 == args.size()) {
                     if (parsed.refusal.empty())
                         parsed.refusal =
-                            std::string(arg) + " needs a value: " + std::string(spec->value);
+                            std::string(arg) + " needs a value: " + std::string(declared->value);
                     continue;
                 }
                 given.value = args[++i]; // whatever it looks like, as "--slant -0.2"

@@ -53,8 +53,7 @@ std::string side_by_side(const Bytes& expected, const Bytes& actual, std::size_t
 // enlarge_glyph with buffers of exactly the sizes it needs, filled with garbage first.
 Bytes enlarge(const Bytes& decoded, std::size_t h, std::size_t stride) {
     Bytes output((2 * h + 2) * stride, GARBAGE);
-    Bytes work(lsresize::work_size(2 * h, stride), GARBAGE);
-    lsresize::enlarge_glyph(decoded, static_cast<std::uint8_t>(h), stride, output, work);
+    lsresize::enlarge_glyph(decoded, static_cast<std::uint8_t>(h), stride, output);
     return output;
 }
 
@@ -111,8 +110,7 @@ TEST(Enlarge, OneRowBecomesTwoEqualRowsAndTwoBlankOnes) {
     constexpr std::size_t stride = 3;
     Bytes decoded = from_text({"##..##.####....#"}, stride, 2);
     Bytes output(5 * stride, GARBAGE);
-    Bytes work(lsresize::work_size(2, stride), GARBAGE);
-    lsresize::enlarge_glyph(decoded, 1, stride, output, work);
+    lsresize::enlarge_glyph(decoded, 1, stride, output);
     Bytes expected = from_text({"##..##.####....#", "##..##.####....#", "", ""}, stride);
     EXPECT_TRUE(same_dots(expected, output, 4, stride));
     // Nothing past the two blank rows is touched.
@@ -248,16 +246,14 @@ TEST(Buffers, TooSmallForTheRequestLeavesEverythingUntouched) {
         char call; // 'e' enlarge, 'r' reduce, 's' smooth
         std::size_t decoded;
         std::size_t output;
-        std::size_t work;
+        std::size_t work; // smooth only
         bool done;
     };
-    const std::size_t work2h = lsresize::work_size(2 * h, stride);
     const std::size_t work_h = lsresize::work_size(h, stride);
     const Case cases[] = {
-        {"enlarge, exact sizes", 'e', h * stride, (2 * h + 2) * stride, work2h, true},
-        {"enlarge, short decode", 'e', h * stride - 1, (2 * h + 2) * stride, work2h, false},
-        {"enlarge, short output", 'e', h * stride, (2 * h + 2) * stride - 1, work2h, false},
-        {"enlarge, short work", 'e', h * stride, (2 * h + 2) * stride, work2h - 1, false},
+        {"enlarge, exact sizes", 'e', h * stride, (2 * h + 2) * stride, 0, true},
+        {"enlarge, short decode", 'e', h * stride - 1, (2 * h + 2) * stride, 0, false},
+        {"enlarge, short output", 'e', h * stride, (2 * h + 2) * stride - 1, 0, false},
         {"reduce, exact sizes", 'r', (h + 1) * stride, h * stride + 1, 0, true},
         {"reduce, odd h needs row h", 'r', h * stride, h * stride + 1, 0, false},
         {"reduce, no byte after the rows", 'r', (h + 1) * stride, h * stride, 0, false},
@@ -278,7 +274,7 @@ TEST(Buffers, TooSmallForTheRequestLeavesEverythingUntouched) {
         const Bytes output_before = output;
         const Bytes work_before = work;
         if (c.call == 'e') {
-            lsresize::enlarge_glyph(decoded, h, stride, output, work);
+            lsresize::enlarge_glyph(decoded, h, stride, output);
         } else if (c.call == 'r') {
             lsresize::reduce_glyph(decoded, h, stride, output);
         } else {
@@ -294,7 +290,7 @@ TEST(Buffers, TooSmallForTheRequestLeavesEverythingUntouched) {
     const Bytes decoded(100, GARBAGE);
     Bytes output(100, GARBAGE);
     Bytes work(100, GARBAGE);
-    lsresize::enlarge_glyph(decoded, 1, 0, output, work);
+    lsresize::enlarge_glyph(decoded, 1, 0, output);
     lsresize::reduce_glyph(decoded, 1, 0, output);
     lsresize::smooth_glyph(output, 1, 0, work);
     lsresize::reduce_glyph(decoded, 0, 1, std::span<std::uint8_t>());

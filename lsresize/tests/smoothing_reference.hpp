@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lsresize/glyph_scaling.hpp"
+#include "smoothing_work.hpp"
 
 #include <array>
 #include <cstddef>

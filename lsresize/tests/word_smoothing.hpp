@@ -6,6 +6,7 @@
 
 #include "lsresize/dot_strips.hpp"
 #include "lsresize/glyph_scaling.hpp"
+#include "smoothing_work.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,0 +1,15 @@
+// How a line of text steps from one letter to the next. The files do not say how the
+// application did it; they hold each glyph's used width and the character spacing, whose
+// record stands in the place of the space. So a glyph advances by its used width and a gap,
+// and the space by spacing + 1, its width as the files define it.
+#pragma once
+
+namespace lscore {
+
+// The gap between letters when none is given, in dots.
+[[nodiscard]] int default_letter_gap(int dot_height);
+
+[[nodiscard]] inline int glyph_advance(int used_width, int gap) { return used_width + gap; }
+[[nodiscard]] inline int space_advance(int spacing) { return spacing + 1; }
+
+} // namespace lscore

@@ -16,7 +16,7 @@
 #include "lsfont/letterset_properties.hpp"
 #include "lsoldstyle/work/convert_file.hpp"
 #include "lsresize/work/resize_file.hpp"
-#include "lsspacing/work/spacing_rules.hpp"
+#include "lsspacing/work/spacing_change.hpp"
 #include "lsview/work/png_sheet.hpp"
 
 #include <emscripten/bind.h>
@@ -153,15 +153,12 @@ val old_style(const val& file) {
 }
 
 val change_spacing(const val& file, const std::string& spacing, const std::string& dot_height) {
-    lsspacing::SpacingChange change =
+    const lsspacing::SpacingChange change =
         lsspacing::change_spacing(bytes_of(file), spacing, dot_height);
     val result = val::object();
     result.set("ok", change.status == lsspacing::SpacingStatus::changed ||
                          change.status == lsspacing::SpacingStatus::unchanged);
     result.set("changed", change.status == lsspacing::SpacingStatus::changed);
-    if (change.status == lsspacing::SpacingStatus::incorrect_format)
-        change.notes.push_back(
-            lscore::failure_line(lscore::load_work_failure(change.loaded, "lsspacing")));
     result.set("notes", js_lines(change.notes));
     if (change.status == lsspacing::SpacingStatus::changed)
         result.set("bytes", js_bytes(change.file));

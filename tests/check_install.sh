@@ -51,5 +51,12 @@ for program in "$@"; do
     status=1
   fi
 done
+# The page of the file format, which the programs' pages name.
+format_page="$prefix/share/man/man5/lettersets.5.gz"
+if [ ! -f "$format_page" ]; then
+  echo "missing manual page: lettersets.5.gz"; status=1
+elif ! MANWIDTH=80 man -l "$format_page" 2>&1 >/dev/null | (! grep .); then
+  status=1
+fi
 [ "$status" -eq 0 ] && echo "installed and rendered: $*"
 exit "$status"

@@ -3,7 +3,7 @@
 #include "fuzz_check.hpp"
 
 #include "letterset_view.hpp"
-#include "png_sheet.hpp"
+#include "lsview/work/png_sheet.hpp"
 #include "text_drawing.hpp"
 
 #include <algorithm>

@@ -10,10 +10,10 @@
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_name.hpp"
-#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/number_parsing.hpp"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "compare_sheet.hpp"
 
-#include "sheet_text.hpp"
+#include "lsview/work/sheet_text.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "letterset_view.hpp"
-#include "png_sheet.hpp"
+#include "lsview/work/png_sheet.hpp"
 #include "text_drawing.hpp"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "png_sheet.hpp"
+#include "lsview/work/png_sheet.hpp"
 
 #include "lscore/host/host_file.hpp"
 

@@ -6,17 +6,17 @@
 #include "letterset_view.hpp"
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/new_style_from_old.hpp"
-#include "lscore/run/format_fault_text.hpp"
-#include "lscore/run/messages.hpp"
+#include "lscore/work/format_fault_text.hpp"
+#include "lscore/work/messages.hpp"
 #include "lsfont/bdf_export.hpp"
 #include "lsfont/code_page.hpp"
 #include "lsfont/font_import.hpp"
 #include "lsfont/font_tool.hpp"
 #include "lsfont/letterset_properties.hpp"
-#include "lsresize/resize_letterset.hpp"
-#include "old_style_conversion.hpp"
-#include "png_sheet.hpp"
-#include "spacing_rules.hpp"
+#include "lsoldstyle/work/old_style_conversion.hpp"
+#include "lsresize/work/resize_letterset.hpp"
+#include "lsspacing/work/spacing_rules.hpp"
+#include "lsview/work/png_sheet.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

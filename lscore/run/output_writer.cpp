@@ -4,8 +4,8 @@
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/run/letterset_loading.hpp"
-#include "lscore/run/messages.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/messages.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // lsview run as a user runs it, on letterset files of every form in a temporary folder.
 #include "fixtures.hpp"
 #include "letterset_builder.hpp"
-#include "png_sheet.hpp"
+#include "lsview/work/png_sheet.hpp"
+#include "lsview/work/sheet_text.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
-#include "sheet_text.hpp"
 #include "temp_dir.hpp"
 
 #include "lscore/format/spacing_record.hpp"

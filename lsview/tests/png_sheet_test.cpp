@@ -1,7 +1,7 @@
 // The sheet's layout and pixels, and the PNG file it is written to.
 #include "fixtures.hpp"
-#include "png_sheet.hpp"
-#include "sheet_text.hpp"
+#include "lsview/work/png_sheet.hpp"
+#include "lsview/work/sheet_text.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>

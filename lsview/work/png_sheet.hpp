@@ -6,7 +6,7 @@
 // styles. Over each cell stands its code in small digits.
 #pragma once
 
-#include "letterset_view.hpp"
+#include "lsview/letterset_view.hpp"
 
 #include <cstdint>
 #include <functional>

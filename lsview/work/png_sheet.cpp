@@ -1,6 +1,6 @@
-#include "png_sheet.hpp"
+#include "lsview/work/png_sheet.hpp"
 
-#include "sheet_text.hpp"
+#include "lsview/work/sheet_text.hpp"
 
 #include <algorithm>
 #include <new>

@@ -3,8 +3,8 @@
 // the programs write. Nothing here opens a file or prints.
 #include "glyph_edit.hpp"
 
-#include "letterset_view.hpp"
 #include "lscore/format/letterset.hpp"
+#include "lscore/format/letterset_view.hpp"
 #include "lscore/format/new_style_from_old.hpp"
 #include "lscore/work/format_fault_text.hpp"
 #include "lscore/work/messages.hpp"
@@ -86,7 +86,7 @@ std::string form_text(lscore::LettersetForm form) {
     return std::string(lscore::form_name(form));
 }
 
-val js_glyph(const lsview::GlyphBitmap& glyph) {
+val js_glyph(const lscore::GlyphBitmap& glyph) {
     val g = val::object();
     g.set("code", glyph.code);
     g.set("rows", glyph.rows);
@@ -118,7 +118,7 @@ std::optional<int> strict_number(const std::string& text, int low, int high) {
 // A letterset of any form or style, decoded for showing and editing.
 val open_letterset(const val& file) {
     std::vector<std::uint8_t> bytes = bytes_of(file);
-    std::optional<lsview::LettersetView> view = lsview::view_letterset_bytes(bytes);
+    std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(bytes);
     if (!view)
         return failed(unreadable_message(std::move(bytes)));
     val result = val::object();
@@ -131,10 +131,10 @@ val open_letterset(const val& file) {
     result.set("widest", view->widest);
     result.set("cellWidth", view->cell_width);
     result.set("bandCount", view->band_count);
-    result.set("firstCode", lsview::first_record_code(*view));
-    result.set("lastCode", lsview::last_record_code(*view));
+    result.set("firstCode", lscore::first_record_code(*view));
+    result.set("lastCode", lscore::last_record_code(*view));
     val glyphs = val::array();
-    for (const lsview::GlyphBitmap& glyph : view->glyphs)
+    for (const lscore::GlyphBitmap& glyph : view->glyphs)
         glyphs.call<void>("push", js_glyph(glyph));
     result.set("glyphs", glyphs);
     return result;
@@ -247,7 +247,7 @@ val export_bdf(const val& file, const std::string& name, const std::string& code
 
 val png_sheet(const val& file, int scale) {
     std::vector<std::uint8_t> bytes = bytes_of(file);
-    std::optional<lsview::LettersetView> view = lsview::view_letterset_bytes(bytes);
+    std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(bytes);
     if (!view)
         return failed(unreadable_message(std::move(bytes)));
     const lsview::SheetLayout layout = lsview::layout_sheet(*view, scale);

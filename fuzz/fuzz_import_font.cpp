@@ -4,10 +4,10 @@
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
-#include "lsfont/bdf_export.hpp"
-#include "lsfont/bdf_import.hpp"
-#include "lsfont/font_import.hpp"
-#include "lsfont/letterset_properties.hpp"
+#include "lsfont/work/bdf_export.hpp"
+#include "lsfont/work/bdf_import.hpp"
+#include "lsfont/work/font_import.hpp"
+#include "lsfont/work/letterset_properties.hpp"
 
 namespace {
 

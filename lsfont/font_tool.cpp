@@ -1,9 +1,5 @@
 #include "font_tool.hpp"
 
-#include "bdf_export.hpp"
-#include "bdf_import.hpp"
-#include "font_import.hpp"
-#include "letterset_properties.hpp"
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/new_style_from_old.hpp"
 #include "lscore/format/spacing_record.hpp"
@@ -14,6 +10,10 @@
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
 #include "lscore/work/number_parsing.hpp"
+#include "lsfont/work/bdf_export.hpp"
+#include "lsfont/work/bdf_import.hpp"
+#include "lsfont/work/font_import.hpp"
+#include "lsfont/work/letterset_properties.hpp"
 
 #include <string>
 #include <vector>

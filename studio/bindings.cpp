@@ -13,7 +13,7 @@
 #include "lsoldstyle/work/convert_file.hpp"
 #include "lsresize/work/resize_file.hpp"
 #include "lsspacing/work/spacing_change.hpp"
-#include "lsview/work/png_sheet.hpp"
+#include "lsview/work/view_file.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -27,9 +27,6 @@ namespace studio {
 using emscripten::val;
 
 namespace {
-
-// How the page names itself where a program would name itself.
-constexpr std::string_view PAGE = "the studio";
 
 std::vector<std::uint8_t> bytes_of(const val& array) {
     return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
@@ -63,11 +60,7 @@ val done(std::span<const std::uint8_t> bytes) {
 
 // The message for bytes that no program reads as a letterset of any form or style.
 std::string unreadable_message(const std::vector<std::uint8_t>& bytes) {
-    const lscore::LoadResult loaded =
-        lscore::parse_letterset(bytes, lscore::AcceptedForms::every_form_and_style);
-    return lscore::failure_line(loaded.status == lscore::LoadStatus::not_new_style
-                                    ? lscore::unreadable_old_style(bytes, PAGE)
-                                    : lscore::load_work_failure(loaded, PAGE));
+    return lscore::failure_line(lscore::unreadable_failure(bytes, lscore::STUDIO));
 }
 
 std::string form_text(lscore::LettersetForm form) {
@@ -190,16 +183,7 @@ val export_bdf(const val& file, const std::string& name, const std::string& code
 }
 
 val png_sheet(const val& file, int scale) {
-    std::vector<std::uint8_t> bytes = bytes_of(file);
-    std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(bytes);
-    if (!view)
-        return failed(unreadable_message(bytes));
-    const lsview::SheetLayout layout = lsview::layout_sheet(*view, scale);
-    std::optional<std::vector<std::uint8_t>> png = lsview::sheet_png(*view, layout);
-    if (!png)
-        return failed("a sheet of " + std::to_string(layout.width) + " x " +
-                      std::to_string(layout.height) + " pixels is too big: try a smaller scale");
-    return done(*png);
+    return work_done(lsview::sheet_file(bytes_of(file), scale, lscore::STUDIO));
 }
 
 // edits: [{code, rows, width, bits}]; kwv: write the "KWV" form where the old style cannot

@@ -80,4 +80,10 @@ WorkFailure unreadable_old_style(std::span<const std::uint8_t> bytes, std::strin
     return {Problem::incorrect_format, describe_format_fault(unknown, program)};
 }
 
+WorkFailure unreadable_failure(const std::vector<std::uint8_t>& bytes, std::string_view program) {
+    const LoadResult loaded = parse_letterset(bytes, AcceptedForms::every_form_and_style);
+    return loaded.status == LoadStatus::not_new_style ? unreadable_old_style(bytes, program)
+                                                      : load_work_failure(loaded, program);
+}
+
 } // namespace lscore

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lscore {
 
@@ -42,8 +43,15 @@ struct WorkFailure {
 // reason ("Incorrect letterset format: not a letterset: starts with 'abc'").
 [[nodiscard]] std::string failure_line(const WorkFailure& failure);
 
+// How the studio page names itself where a program names itself.
+inline constexpr std::string_view STUDIO = "the studio";
+
 // The failure of bytes that did not load as a letterset, for the program named.
 [[nodiscard]] WorkFailure load_work_failure(const LoadResult& loaded, std::string_view program);
+
+// The failure of bytes that no program reads as a letterset of any form or style.
+[[nodiscard]] WorkFailure unreadable_failure(const std::vector<std::uint8_t>& bytes,
+                                             std::string_view program);
 
 // The failure of bytes that are neither a new-style letterset nor an old-style one that
 // reads, for the program named.

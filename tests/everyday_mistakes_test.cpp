@@ -5,6 +5,7 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -317,6 +318,47 @@ TEST(EverydayNames, BackslashSeparatesFoldersInEveryName) {
     }
     for (const std::string& name : lstest::list_names(dir.path))
         EXPECT_EQ(name.find('\\'), std::string::npos) << name;
+}
+
+// A pattern's '*' and '?' take whole characters in any script, on Windows as on Linux, and
+// the name a pattern made is written and shown as it is.
+TEST(EverydayNames, PatternsTakeWholeCharactersInAnyScript) {
+    const struct {
+        std::string input;
+        std::string pattern;
+        std::string written;
+    } cases[] = {
+        {"\u0416\u0443\u043a.kv", "X*.kv", "X\u0443\u043a.kv"},
+        {"\u5b57\u4f53.kv", "X*.*", "X\u4f53.kv"},
+        {"\u5b57\u4f53.kv", "?X.kv", "\u5b57X.kv"},
+        {"\u5b57\u4f53.kv", "\u0416??.big", "\u0416\u4f53.big"},
+    };
+    for (const auto& c : cases) {
+        lstest::TempDir dir;
+        lstest::write_file(dir.file(c.input), sample(8));
+        lstest::RunResult r =
+            lstest::run_program("lsresize", {c.input, c.pattern}, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "lsresize: " + c.input + " -> " + c.written + "\n");
+        std::vector<std::string> expected{c.input, c.written};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lstest::list_names(dir.path), expected);
+    }
+}
+
+// A name that only a pattern reaches on POSIX (a '\' typed is a folder separator) and one
+// that is no UTF-8 are shown as they are on disk, the bytes that no terminal prints as \xNN.
+TEST(EverydayNames, NamesFoundOnDiskAreShownAsTheyAre) {
+    LS_POSIX_ONLY("no Windows name holds a '\\' or bytes that are no UTF-8");
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("back\\slash.kv"), sample(8));
+    lstest::write_file(dir.file("\xff.kv"), sample(9));
+    lstest::RunResult r = lstest::run_program("lsresize", {"*.kv", "*.big"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsresize: back\\slash.kv -> back\\slash.big\n"
+                     "lsresize: '\\xFF.kv' -> '\\xFF.big'\n");
+    EXPECT_TRUE(lstest::file_exists(dir.file("back\\slash.big")));
+    EXPECT_TRUE(lstest::file_exists(dir.file("\xff.big")));
 }
 
 // A read that fails is no end of file: what came before it is not the letterset, and a

@@ -33,6 +33,14 @@ std::map<std::string, Bytes> snapshot(const std::string& dir) {
     return files;
 }
 
+// A path as the messages show it: with '\\' on Windows, as its users write paths.
+std::string shown(std::string path) {
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
 struct Mistake {
     const char* what;
     std::vector<std::string> programs;
@@ -89,87 +97,88 @@ const std::vector<std::string> every_letterset_reader = {"lsresize", "lsoldstyle
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EverydayMistake,
-    testing::Values(Mistake{"an empty first argument is no argument",
-                            {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"},
-                            {""},
-                            "",
-                            ""},
-                    Mistake{"patterns the shell expanded",
-                            batch,
-                            {"a.kv", "b.kv", "*.big"},
-                            "",
-                            "*.big after the two patterns holds a wildcard"},
-                    Mistake{"an expanded name after the patterns",
-                            batch,
-                            {"a.kv", "b.big", "twice.kv"},
-                            "",
-                            "twice.kv after the two patterns names an existing file"},
-                    Mistake{"an expanded folder after the patterns",
-                            batch,
-                            {"a.kv", "b.big", "in"},
-                            "",
-                            "in after the two patterns names an existing folder"},
-                    Mistake{"several inputs written to one name",
-                            batch,
-                            {"in/*.kv", "R"},
-                            "",
-                            "in/c.kv and in/d.kv would both be written to R.kv: nothing written"},
-                    Mistake{"two inputs written over one of them",
-                            batch,
-                            {"?.kv", "b.kv"},
-                            "",
-                            "a.kv and b.kv would both be written to b.kv"},
-                    Mistake{"an empty output pattern is no pattern",
-                            batch,
-                            {"a.kv", ""},
-                            "",
-                            "an empty output pattern names no output"},
-                    Mistake{"an empty font or sheet name is no name",
-                            {"lsfont"},
-                            {"export", "a.kv", ""},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"an empty letterset name is no name",
-                            {"lsfont"},
-                            {"export", "", "x.bdf"},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"an empty name to import into is no name",
-                            {"lsfont"},
-                            {"import", "x.bdf", ""},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"an empty letterset to compare with is no name",
-                            {"lsview"},
-                            {"a.kv", "--compare", ""},
-                            "Usage: lsview FILE [CHARACTER...] [--ascii]",
-                            ""},
-                    Mistake{"an empty sheet name is no name",
-                            {"lsview"},
-                            {"a.kv", "--png", ""},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"a folder is no name to export to",
-                            {"lsfont"},
-                            {"export", "a.kv", "in"},
-                            "",
-                            "in is a folder: give the output's file name"},
-                    Mistake{"a folder is no name to import into",
-                            {"lsfont"},
-                            {"import", "x.bdf", "in/"},
-                            "",
-                            "in/ is a folder: give the output's file name"},
-                    Mistake{"a folder is no sheet name",
-                            {"lsview"},
-                            {"a.kv", "--png", "in"},
-                            "",
-                            "in is a folder: give the output's file name"},
-                    Mistake{"a plain name two files have in other case",
-                            every_letterset_reader,
-                            {"TWICE"},
-                            "Cannot open input file",
-                            "two files have this name in different letter case",
-                            true}),
+    testing::Values(
+        Mistake{"an empty first argument is no argument",
+                {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"},
+                {""},
+                "",
+                ""},
+        Mistake{"patterns the shell expanded",
+                batch,
+                {"a.kv", "b.kv", "*.big"},
+                "",
+                "*.big after the two patterns holds a wildcard"},
+        Mistake{"an expanded name after the patterns",
+                batch,
+                {"a.kv", "b.big", "twice.kv"},
+                "",
+                "twice.kv after the two patterns names an existing file"},
+        Mistake{"an expanded folder after the patterns",
+                batch,
+                {"a.kv", "b.big", "in"},
+                "",
+                "in after the two patterns names an existing folder"},
+        Mistake{"several inputs written to one name",
+                batch,
+                {"in/*.kv", "R"},
+                "",
+                shown("in/c.kv and in/d.kv would both be written to R.kv: nothing written")},
+        Mistake{"two inputs written over one of them",
+                batch,
+                {"?.kv", "b.kv"},
+                "",
+                "a.kv and b.kv would both be written to b.kv"},
+        Mistake{"an empty output pattern is no pattern",
+                batch,
+                {"a.kv", ""},
+                "",
+                "an empty output pattern names no output"},
+        Mistake{"an empty font or sheet name is no name",
+                {"lsfont"},
+                {"export", "a.kv", ""},
+                "",
+                "an empty name is no file name"},
+        Mistake{"an empty letterset name is no name",
+                {"lsfont"},
+                {"export", "", "x.bdf"},
+                "",
+                "an empty name is no file name"},
+        Mistake{"an empty name to import into is no name",
+                {"lsfont"},
+                {"import", "x.bdf", ""},
+                "",
+                "an empty name is no file name"},
+        Mistake{"an empty letterset to compare with is no name",
+                {"lsview"},
+                {"a.kv", "--compare", ""},
+                "Usage: lsview FILE [CHARACTER...] [--ascii]",
+                ""},
+        Mistake{"an empty sheet name is no name",
+                {"lsview"},
+                {"a.kv", "--png", ""},
+                "",
+                "an empty name is no file name"},
+        Mistake{"a folder is no name to export to",
+                {"lsfont"},
+                {"export", "a.kv", "in"},
+                "",
+                "in is a folder: give the output's file name"},
+        Mistake{"a folder is no name to import into",
+                {"lsfont"},
+                {"import", "x.bdf", "in/"},
+                "",
+                shown("in/ is a folder: give the output's file name")},
+        Mistake{"a folder is no sheet name",
+                {"lsview"},
+                {"a.kv", "--png", "in"},
+                "",
+                "in is a folder: give the output's file name"},
+        Mistake{"a plain name two files have in other case",
+                every_letterset_reader,
+                {"TWICE"},
+                "Cannot open input file",
+                "two files have this name in different letter case",
+                true}),
     [](const auto& info) {
         std::string name;
         for (char ch : std::string(info.param.what))
@@ -284,7 +293,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
 }
 
 // '\' separates folders in every name a program reads or writes, as '/' does: each file is
-// read from and written into the folder, and shown with '/', on every system. Each run
+// read from and written into the folder, and shown with the separator of the system. Each run
 // reads what one before it wrote.
 TEST(EverydayNames, BackslashSeparatesFoldersInEveryName) {
     const struct {
@@ -312,9 +321,9 @@ TEST(EverydayNames, BackslashSeparatesFoldersInEveryName) {
         EXPECT_EQ(r.status, 0) << c.written << ": " << r.err;
         EXPECT_TRUE(lstest::file_exists(dir.file(c.written))) << c.written;
         if (!c.out_part.empty())
-            EXPECT_NE(r.out.find(c.out_part), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(shown(c.out_part)), std::string::npos) << r.out;
         else
-            EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(shown(c.err_part)), std::string::npos) << r.err;
     }
     for (const std::string& name : lstest::list_names(dir.path))
         EXPECT_EQ(name.find('\\'), std::string::npos) << name;

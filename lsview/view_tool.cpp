@@ -270,6 +270,6 @@ int run_lsview(const lscore::CommandLine& command_line) {
     return 0;
 }
 
-const lscore::Program PROGRAM = {"lsview", {}, USAGE, {}, OPTIONS, run_lsview};
+const lscore::Program PROGRAM = {"lsview", {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};
 
 } // namespace lsview

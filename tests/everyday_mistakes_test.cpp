@@ -457,14 +457,23 @@ TEST_P(EveryProgramFrame, HelpVersionUnknownOptionsAndNamesAfterTheDashes) {
         EXPECT_NE(help.out.find(std::string("\n\nUsage: ").append(f.program).append(" ")),
                   std::string::npos)
             << help.out;
+#ifdef _WIN32
+        EXPECT_NE(help.out.find("in double quotes, as in"), std::string::npos) << help.out;
+#else
         EXPECT_NE(help.out.find("Quote"), std::string::npos) << help.out;
+#endif
     }
-    // Where to read more, as the system's users find it: the Windows zip has no manual pages.
+    // Every program names the options that every program takes.
+    for (const char* option : {"\n  -h, --help   this help", "\n  --version    the version\n",
+                               "\n  --           ends the options: "})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        // Where to read more, as the system's users find it: the Windows zip has no manual pages.
 #ifdef _WIN32
     const std::string manual = "\nMore in the manual: manual\\" + f.program +
                                ".txt in the folder of " + f.program + ".exe\n";
 #else
-    const std::string manual = "\nMore in the manual page: man " + f.program + "\n";
+    const std::string manual = "\nManual page: man " + f.program + ", or man ./man/" + f.program +
+                               ".1 in the source tree\n";
 #endif
     EXPECT_TRUE(help.out.ends_with(manual)) << help.out;
     // Help wins wherever it stands, over an unknown option too.

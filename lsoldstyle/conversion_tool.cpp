@@ -18,10 +18,14 @@ constexpr std::string_view SYNOPSIS[] = {
     "letterset the old style cannot hold is written in the \"KWV\" form instead.",
 };
 constexpr std::string_view EXAMPLE[] = {
+#ifdef _WIN32
+    "  lsoldstyle \"*.kv\" \"*.v2\"",
+#else
     "  lsoldstyle '*.kv' '*.v2'",
+#endif
 };
 constexpr auto HELP = lscore::joined_lines(SYNOPSIS, lscore::BATCH_PATTERNS_HELP, EXAMPLE,
-                                           lscore::BATCH_OPTIONS_HELP);
+                                           lscore::BATCH_OPTIONS_HELP, lscore::FRAME_OPTIONS_HELP);
 
 int run(const lscore::CommandLine& line) {
     return lscore::run_with_workers(line, run_lsoldstyle);

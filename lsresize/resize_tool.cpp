@@ -26,10 +26,15 @@ constexpr std::string_view SYNOPSIS[] = {
     "makes of its name; with INPUT alone, in place.",
 };
 constexpr std::string_view EXAMPLE[] = {
+#ifdef _WIN32
+    "  lsresize \"*.kv\" \"BIG\\\"",
+#else
     "  lsresize '*.kv' 'BIG/'",
+#endif
+    "They go into the folder BIG, which must exist.",
 };
 constexpr auto HELP = lscore::joined_lines(SYNOPSIS, lscore::BATCH_PATTERNS_HELP, EXAMPLE,
-                                           lscore::BATCH_OPTIONS_HELP);
+                                           lscore::BATCH_OPTIONS_HELP, lscore::FRAME_OPTIONS_HELP);
 
 int run(const lscore::CommandLine& line) {
     return lscore::run_with_workers(line, run_lsresize);

@@ -129,13 +129,20 @@ constexpr std::string_view HELP[] = {
     "Shows the character spacing and the dot height of one letterset, of any form",
     "or style, and writes new ones into it. SPACING is 0 to 255, DOT-HEIGHT 0 to",
     "255 and raised to the height of the tallest glyph; what is not given is asked",
+#ifdef _WIN32
+    "for, and \"\" keeps a value without asking.",
+    "NAME is one letterset, not a pattern; it gets .kv when it has no \".\". A name",
+    "with blanks goes in double quotes, as in",
+    "  lsspacing \"MY FONT\" 20 \"\"",
+#else
     "for, and '' keeps a value without asking.",
     "NAME is one letterset, not a pattern; it gets .kv when it has no '.'. Quote a",
     "name with blanks, '*' or '?', so that the shell passes it on as it is, as in",
     "  lsspacing 'MY FONT' 20 ''",
+#endif
     "Options:",
-    "  -h, --help   this help (on Windows also /?)",
-    "  --version    the version",
+    lscore::FRAME_OPTIONS_HELP[0],
+    lscore::FRAME_OPTIONS_HELP[1],
     "  --           ends the options: the arguments after it are names and values",
 };
 

@@ -262,6 +262,6 @@ int run_lsview(const lscore::CommandLine& command_line) {
     return 0;
 }
 
-const lscore::Program PROGRAM = {NAME, {}, USAGE, {}, OPTIONS, run_lsview};
+const lscore::Program PROGRAM = {NAME, {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};
 
 } // namespace lsview

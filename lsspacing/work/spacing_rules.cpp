@@ -59,8 +59,8 @@ std::optional<SpacingArguments> spacing_arguments(std::span<const std::string_vi
             break;
         *field.is_given = true;
         std::string_view text = args[field.index];
-        if (text.empty())
-            continue; // keeps the letterset's own value, without asking
+        if (is_blank_answer(text))
+            continue; // keeps the letterset's own value, without asking, as a blank answer does
         if (std::optional<std::string> wrong = value_problem(text, 0, field.high)) {
             problem = std::string(field.what) + ": " + *wrong + ": give a number from 0 to " +
                       std::to_string(field.high) + ", or " + std::string(EMPTY_ARGUMENT) +

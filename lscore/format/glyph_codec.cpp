@@ -163,6 +163,32 @@ struct MeasureRows {
     }
 };
 
+// Decoding into word rows (see decode_glyph_words): a literal row longer than a word spoils
+// the glyph, and the walk goes on only to its end.
+struct DecodeWords {
+    std::uint64_t* rows;
+    bool too_wide = false;
+
+    void repeat(std::size_t r, std::size_t count) const {
+        const std::uint64_t above = r > 0 ? rows[r - 1] : 0; // at row 0, blank
+        std::fill_n(rows + r, count, above);
+    }
+    void earlier(std::size_t r, std::uint8_t i) const { rows[r] = i < r ? rows[i] : 0; }
+    void one_byte(std::size_t r, std::uint8_t b) const { rows[r] = b; }
+    void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
+        too_wide = too_wide || n > WORD_ROW_BYTES;
+        std::uint64_t word = 0;
+        row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
+            if (at >= WORD_ROW_BYTES)
+                return;
+            const std::uint64_t run =
+                count >= WORD_ROW_BYTES ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+            word |= (run & (EVERY_BYTE * value)) << (8 * at);
+        });
+        rows[r] = n >= WORD_ROW_BYTES ? word : word & ((std::uint64_t{1} << (8 * n)) - 1);
+    }
+};
+
 template <bool kwv, bool measures = false, bool marks = false>
 std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
                          std::size_t stride, std::uint8_t* widest = nullptr,
@@ -533,17 +559,18 @@ template <bool sse2>
 struct EarlierRows {
     // Slots for twice the glyph's rows, so that probe runs stay short; a small glyph clears
     // only the few it uses.
-    EarlierRows(const std::uint8_t* glyph_rows, std::size_t length_of_rows, std::size_t h)
-        : rows(glyph_rows), row_length(length_of_rows),
-          slot_bits(std::clamp(static_cast<int>(std::bit_width(2 * h)), MIN_SLOT_BITS, SLOT_BITS)),
+    explicit EarlierRows(std::size_t h)
+        : slot_bits(std::clamp(static_cast<int>(std::bit_width(2 * h)), MIN_SLOT_BITS, SLOT_BITS)),
           slot_mask((std::size_t{1} << slot_bits) - 1) {
         std::fill_n(slots.begin(), slot_mask + 1, EMPTY);
     }
 
     // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
-    // there is none, row r becomes its content's entry.
-    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts) {
-        const std::uint8_t* row = rows + r * row_length;
+    // there is none, row r becomes its content's entry. same_bytes(entry) compares the bytes
+    // of an entry of the same length with row r's, up to that length: the rest of both is zero.
+    template <typename SameBytes>
+    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts,
+                                                            const SameBytes& same_bytes) {
         // The hash's top slot_bits bits, at most SLOT_BITS of them.
         for (auto slot = static_cast<std::size_t>(facts.hash >> (64 - slot_bits));;
              slot = (slot + 1) & slot_mask) {
@@ -553,9 +580,7 @@ struct EarlierRows {
                 lengths[r] = static_cast<std::uint8_t>(facts.length);
                 return std::nullopt;
             }
-            // Equal used lengths and equal bytes up to them: the rest of both rows is zero.
-            if (lengths[entry] == facts.length &&
-                same_bytes(rows + entry * row_length, row, facts.length))
+            if (lengths[entry] == facts.length && same_bytes(entry))
                 return entry;
         }
     }
@@ -565,8 +590,6 @@ struct EarlierRows {
     static constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
     static constexpr std::uint8_t EMPTY = 0xFF; // rows are 0 to 254
 
-    const std::uint8_t* rows;
-    std::size_t row_length;
     int slot_bits;
     std::size_t slot_mask;
     std::array<std::uint8_t, SLOTS> slots;
@@ -637,73 +660,138 @@ std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
     return decode_rows<true>(record, rows, stride);
 }
 
+std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
+                                               std::span<std::uint64_t> rows) {
+    ByteReader in{record};
+    const std::uint8_t h = in.next();
+    const std::uint8_t blank = std::min(in.next(), h);
+    if (rows.size() < h)
+        return std::nullopt;
+    DecodeWords decode{rows.data()};
+    std::fill_n(rows.begin(), blank, std::uint64_t{0});
+    const std::size_t stop = row_codes::walk_rows<false>(in, blank, h, decode);
+    std::fill(rows.begin() + static_cast<std::ptrdiff_t>(stop), rows.begin() + h, std::uint64_t{0});
+    if (decode.too_wide)
+        return std::nullopt;
+    return h;
+}
+
 namespace {
 
-// The codes of the h rows, after the checks of encode_glyph. Rows of 1 to 7 bytes
-// (short_rows) are read once each as a word, which also serves as the row above for the next.
-template <bool short_rows, bool sse2>
-std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
-                        std::vector<std::uint8_t>& out) {
+// The rows that encode_rows codes, one at a time: load(r) makes row r the current one and
+// tells whether it equals row r - 1 (never for row 0); the rest is of the current row.
+
+// Rows of no bytes or of 8 or more, in a buffer of row_length bytes a row.
+template <bool sse2> struct StridedRows {
+    std::span<const std::uint8_t> all;
+    std::size_t row_length;
+    const std::uint8_t* row = nullptr;
+    std::size_t readable = 0; // bytes from the row's start
+
+    [[nodiscard]] std::size_t longest_row() const { return row_length; }
+    bool load(std::size_t r) {
+        row = all.data() + r * row_length;
+        readable = all.size() - r * row_length;
+        return r > 0 && same_as_above<sse2>(row, row - row_length, row_length);
+    }
+    [[nodiscard]] RowFacts facts() const { return row_facts<sse2>(row, row_length); }
+    [[nodiscard]] std::uint8_t first_byte() const { return row[0]; }
+    [[nodiscard]] bool same_as(std::size_t entry, std::size_t length) const {
+        return same_bytes(all.data() + entry * row_length, row, length);
+    }
+    std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
+        return write_items<sse2>(row, length, row_length, readable, true, dst);
+    }
+};
+
+// Rows of 1 to 7 bytes in such a buffer, each read once as a word, which also serves as the
+// row above for the next.
+struct ShortRows {
+    StridedRows<false> bytes;
+    std::uint64_t word = 0;
+
+    [[nodiscard]] std::size_t longest_row() const { return bytes.row_length; }
+    bool load(std::size_t r) {
+        bytes.row = bytes.all.data() + r * bytes.row_length;
+        bytes.readable = bytes.all.size() - r * bytes.row_length;
+        const std::uint64_t above = word;
+        word = short_row_word(bytes.row, bytes.row_length, bytes.readable);
+        return r > 0 && word == above;
+    }
+    [[nodiscard]] RowFacts facts() const { return short_row_facts(word, bytes.row_length); }
+    [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
+    [[nodiscard]] bool same_as(std::size_t entry, std::size_t length) const {
+        return bytes.same_as(entry, length);
+    }
+    std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
+        return bytes.write(length, dst);
+    }
+};
+
+// Rows of at most 8 bytes given as words (see decode_glyph_words); rows past the span are blank.
+struct WordRows {
+    std::span<const std::uint64_t> all;
+    std::uint64_t word = 0;
+
+    [[nodiscard]] static std::size_t longest_row() { return WORD_ROW_BYTES; }
+    bool load(std::size_t r) {
+        const std::uint64_t above = word;
+        word = r < all.size() ? all[r] : 0;
+        return r > 0 && word == above;
+    }
+    [[nodiscard]] RowFacts facts() const { return short_row_facts(word, WORD_ROW_BYTES); }
+    [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
+    [[nodiscard]] bool same_as(std::size_t entry, std::size_t) const { return all[entry] == word; }
+    std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
+        // The scans read up to 10 bytes past the row, which must be blank.
+        std::array<std::uint8_t, 24> bytes{};
+        store_word(bytes.data(), word);
+        return write_items<false>(bytes.data(), length, bytes.size(), bytes.size(), true, dst);
+    }
+};
+
+// The codes of the h rows, after the checks of encode_glyph: blank rows before the glyph
+// counted, repeats of the row above, rows of one byte, rows met before, and literal rows.
+template <typename Rows>
+std::size_t encode_rows(Rows rows, std::uint8_t h, std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
-    make_room(out, max_glyph_record_length(h, row_length));
+    make_room(out, max_glyph_record_length(h, rows.longest_row()));
     out.push_back(h);
     out.push_back(0); // the leading blank rows, counted below
     CodeSink sink(out);
-    EarlierRows earlier(rows.data(), row_length, h);
+    EarlierRows earlier(h);
     bool glyph_met = false;
     std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
-    std::uint64_t above_word = 0;
     for (std::size_t r = 0; r < h; ++r) {
-        const std::uint8_t* row = rows.data() + r * row_length;
-        const std::size_t readable = rows.size() - r * row_length;
-        bool as_above = false;
-        std::uint64_t word = 0;
-        if constexpr (short_rows) {
-            word = short_row_word(row, row_length, readable);
-            as_above = r > 0 && word == above_word;
-            above_word = word;
-        } else {
-            as_above = r > 0 && same_as_above<sse2>(row, row - row_length, row_length);
+        // A repeat needs no more facts; only the blank rows before the glyph do, and a row
+        // equal to one of those is blank too.
+        if (rows.load(r) && glyph_met) {
+            ++repeat;
+            continue;
         }
         if (repeat != 0) {
-            if (as_above) {
-                ++repeat;
-                continue;
-            }
             sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
             repeat = 0;
         }
-        // A repeat needs no more facts; only the blank rows before the glyph do.
-        if (as_above && glyph_met) {
-            repeat = 1;
-            continue;
-        }
-        RowFacts facts;
-        if constexpr (short_rows)
-            facts = short_row_facts(word, row_length);
-        else
-            facts = row_facts<sse2>(row, row_length);
+        const RowFacts facts = rows.facts();
         const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
             ++out[start + 1]; // no code has been gathered yet
             continue;
         }
         glyph_met = true;
-        if (as_above) {
-            repeat = 1;
-            continue;
-        }
         if (length <= 1) {
-            sink.put(CODE_ONE_BYTE, row[0]);
+            sink.put(CODE_ONE_BYTE, rows.first_byte());
             continue;
         }
-        if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts)) {
+        const auto same = [&](std::size_t entry) { return rows.same_as(entry, length); };
+        if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts, same)) {
             sink.put(CODE_EARLIER_ROW, *i);
             continue;
         }
         std::uint8_t* dst = sink.row_start();
         *dst++ = static_cast<std::uint8_t>(length);
-        sink.row_end(write_items<sse2>(row, length, row_length, readable, true, dst));
+        sink.row_end(rows.write(length, dst));
     }
     if (repeat != 0)
         sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
@@ -720,10 +808,15 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     if (std::size_t length = 0; encode_padded(encode_glyph, rows, h, row_length, out, length))
         return length;
     if (row_length != 0 && row_length < 8)
-        return encode_rows<true, false>(rows, h, row_length, out);
+        return encode_rows(ShortRows{{rows, row_length}}, h, out);
     if (!portable_scans)
-        return encode_rows<false, LS_ROW_SCANS_SSE2 != 0>(rows, h, row_length, out);
-    return encode_rows<false, false>(rows, h, row_length, out);
+        return encode_rows(StridedRows<LS_ROW_SCANS_SSE2 != 0>{rows, row_length}, h, out);
+    return encode_rows(StridedRows<false>{rows, row_length}, h, out);
+}
+
+std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t h,
+                               std::vector<std::uint8_t>& out) {
+    return encode_rows(WordRows{rows}, h, out);
 }
 
 namespace {

@@ -36,6 +36,12 @@ using byte_words::load_word;
 using byte_words::store_word;
 using byte_words::zero_bytes;
 
+// Bit 7 of every zero byte of x, and of no other (zero_bytes flags only the first surely).
+[[gnu::always_inline]] inline std::uint64_t every_zero_byte(std::uint64_t x) {
+    constexpr std::uint64_t LOW_BITS = ~byte_words::HIGH_BITS;
+    return ~(((x & LOW_BITS) + LOW_BITS) | x) & byte_words::HIGH_BITS;
+}
+
 // The bytes of record k, or none for a k the offset table cannot hold.
 std::span<const std::uint8_t> glyph_record(const LettersetImage& image, std::size_t k) {
     if (k >= MAX_RECORDS)
@@ -177,15 +183,30 @@ struct DecodeWords {
     void one_byte(std::size_t r, std::uint8_t b) const { rows[r] = b; }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
         too_wide = too_wide || n > WORD_ROW_BYTES;
+        const std::uint64_t in_row =
+            n >= WORD_ROW_BYTES ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        // Most rows are plain bytes, no escape among them: then they are the row as they stand.
+        if (n <= WORD_ROW_BYTES && in.pos <= in.bytes.size() && in.bytes.size() - in.pos >= 8) {
+            const std::uint64_t items = load_word(in.bytes.data() + in.pos);
+            if ((every_zero_byte(items ^ (EVERY_BYTE * ROW_ESCAPE)) & in_row) == 0) {
+                rows[r] = items & in_row;
+                in.skip(n);
+                return;
+            }
+        }
         std::uint64_t word = 0;
         row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
             if (at >= WORD_ROW_BYTES)
                 return;
+            if (count == 1) {
+                word |= std::uint64_t{value} << (8 * at);
+                return;
+            }
             const std::uint64_t run =
                 count >= WORD_ROW_BYTES ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
             word |= (run & (EVERY_BYTE * value)) << (8 * at);
         });
-        rows[r] = n >= WORD_ROW_BYTES ? word : word & ((std::uint64_t{1} << (8 * n)) - 1);
+        rows[r] = word & in_row;
     }
 };
 
@@ -437,6 +458,41 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
     return write_items_words(bytes, length, short_ff_runs, dst);
 }
 
+// The items of the first `length` bytes of a row of at most 8 bytes held as a word (byte i in
+// bits 8i to 8i + 7, the bytes after the row zero), as write_items gives them: every place
+// where a run starts is found at once, and each run's length from the word.
+[[gnu::always_inline]] inline std::uint8_t* write_word_items(std::uint64_t word, std::size_t length,
+                                                             std::uint8_t* dst) {
+    const std::uint64_t next = word >> 8;
+    const std::uint64_t after = word >> 16;
+    const std::uint64_t in_row =
+        length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    // Flags at an escape byte or at the first of three equal bytes. The bytes after the row
+    // are zero and its last byte is not, so no three equal bytes begin in its last two places.
+    const std::uint64_t starts = (every_zero_byte(word ^ (EVERY_BYTE * ROW_ESCAPE)) |
+                                  every_zero_byte((word ^ next) | (next ^ after))) &
+                                 in_row;
+    for (std::size_t p = 0; p < length;) {
+        const unsigned shift = 8 * static_cast<unsigned>(p);
+        const std::uint64_t ahead = starts >> shift;
+        const std::size_t plain = ahead == 0 ? length - p : first_byte(ahead);
+        store_word(dst, word >> shift);
+        dst += plain;
+        p += plain;
+        if (p == length)
+            break;
+        // A run of zeros ends before the row's last byte, any other at the zero after it or at
+        // the end of the word.
+        const unsigned at = 8 * static_cast<unsigned>(p);
+        const auto v = static_cast<std::uint8_t>(word >> at);
+        const std::uint64_t differ = (word ^ (EVERY_BYTE * v)) >> at;
+        const std::size_t count = differ == 0 ? 8 - p : first_byte(differ);
+        dst = put_run(dst, v, count, true);
+        p += count;
+    }
+    return dst;
+}
+
 // The bytes of a row of 1 to 7 bytes as one word, byte i in bits 8i to 8i + 7 as load_word
 // gives them: loaded whole when `readable` bytes from the row's start allow it, the bytes after
 // the row masked off, else a byte at a time.
@@ -678,8 +734,9 @@ std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> rec
 
 namespace {
 
-// The rows that encode_rows codes, one at a time: load(r) makes row r the current one and
-// tells whether it equals row r - 1 (never for row 0); the rest is of the current row.
+// The rows that encode_rows codes: repeats(r, h) counts the rows from r on, below h, that
+// equal row r - 1, the current one; load(r) makes row r the current one; the rest is of the
+// current row.
 
 // Rows of no bytes or of 8 or more, in a buffer of row_length bytes a row.
 template <bool sse2> struct StridedRows {
@@ -689,10 +746,16 @@ template <bool sse2> struct StridedRows {
     std::size_t readable = 0; // bytes from the row's start
 
     [[nodiscard]] std::size_t longest_row() const { return row_length; }
-    bool load(std::size_t r) {
+    [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
+        const std::uint8_t* above = all.data() + (r - 1) * row_length;
+        std::size_t n = 0;
+        while (r + n < h && same_as_above<sse2>(above + (n + 1) * row_length, above, row_length))
+            ++n;
+        return n;
+    }
+    void load(std::size_t r) {
         row = all.data() + r * row_length;
         readable = all.size() - r * row_length;
-        return r > 0 && same_as_above<sse2>(row, row - row_length, row_length);
     }
     [[nodiscard]] RowFacts facts() const { return row_facts<sse2>(row, row_length); }
     [[nodiscard]] std::uint8_t first_byte() const { return row[0]; }
@@ -711,12 +774,19 @@ struct ShortRows {
     std::uint64_t word = 0;
 
     [[nodiscard]] std::size_t longest_row() const { return bytes.row_length; }
-    bool load(std::size_t r) {
-        bytes.row = bytes.all.data() + r * bytes.row_length;
-        bytes.readable = bytes.all.size() - r * bytes.row_length;
-        const std::uint64_t above = word;
-        word = short_row_word(bytes.row, bytes.row_length, bytes.readable);
-        return r > 0 && word == above;
+    [[nodiscard]] std::uint64_t word_of(std::size_t r) const {
+        return short_row_word(bytes.all.data() + r * bytes.row_length, bytes.row_length,
+                              bytes.all.size() - r * bytes.row_length);
+    }
+    [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
+        std::size_t n = 0;
+        while (r + n < h && word_of(r + n) == word)
+            ++n;
+        return n;
+    }
+    void load(std::size_t r) {
+        bytes.load(r);
+        word = word_of(r);
     }
     [[nodiscard]] RowFacts facts() const { return short_row_facts(word, bytes.row_length); }
     [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
@@ -728,25 +798,24 @@ struct ShortRows {
     }
 };
 
-// Rows of at most 8 bytes given as words (see decode_glyph_words); rows past the span are blank.
+// Rows of at most 8 bytes given as words (see decode_glyph_words), h of them at least.
 struct WordRows {
     std::span<const std::uint64_t> all;
     std::uint64_t word = 0;
 
     [[nodiscard]] static std::size_t longest_row() { return WORD_ROW_BYTES; }
-    bool load(std::size_t r) {
-        const std::uint64_t above = word;
-        word = r < all.size() ? all[r] : 0;
-        return r > 0 && word == above;
+    [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
+        std::size_t n = 0;
+        while (r + n < h && all[r + n] == word)
+            ++n;
+        return n;
     }
+    void load(std::size_t r) { word = all[r]; }
     [[nodiscard]] RowFacts facts() const { return short_row_facts(word, WORD_ROW_BYTES); }
     [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
     [[nodiscard]] bool same_as(std::size_t entry, std::size_t) const { return all[entry] == word; }
     std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
-        // The scans read up to 10 bytes past the row, which must be blank.
-        std::array<std::uint8_t, 24> bytes{};
-        store_word(bytes.data(), word);
-        return write_items<false>(bytes.data(), length, bytes.size(), bytes.size(), true, dst);
+        return write_word_items(word, length, dst);
     }
 };
 
@@ -761,18 +830,17 @@ std::size_t encode_rows(Rows rows, std::uint8_t h, std::vector<std::uint8_t>& ou
     CodeSink sink(out);
     EarlierRows earlier(h);
     bool glyph_met = false;
-    std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
     for (std::size_t r = 0; r < h; ++r) {
-        // A repeat needs no more facts; only the blank rows before the glyph do, and a row
-        // equal to one of those is blank too.
-        if (rows.load(r) && glyph_met) {
-            ++repeat;
-            continue;
+        // Only a row of the glyph is repeated: those before it are blank rows, counted. A
+        // repeat needs no more facts; h < 256 keeps its count to one byte.
+        if (glyph_met) {
+            if (const std::size_t repeat = rows.repeats(r, h); repeat != 0) {
+                sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
+                r += repeat - 1;
+                continue;
+            }
         }
-        if (repeat != 0) {
-            sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
-            repeat = 0;
-        }
+        rows.load(r);
         const RowFacts facts = rows.facts();
         const std::size_t length = facts.length;
         if (!glyph_met && length == 0) {
@@ -793,8 +861,6 @@ std::size_t encode_rows(Rows rows, std::uint8_t h, std::vector<std::uint8_t>& ou
         *dst++ = static_cast<std::uint8_t>(length);
         sink.row_end(rows.write(length, dst));
     }
-    if (repeat != 0)
-        sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
     sink.flush();
     return out.size() - start;
 }
@@ -816,6 +882,11 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
 
 std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t h,
                                std::vector<std::uint8_t>& out) {
+    if (rows.size() < h) {
+        std::vector<std::uint64_t> padded(h, 0);
+        std::copy(rows.begin(), rows.end(), padded.begin());
+        return encode_rows(WordRows{padded}, h, out);
+    }
     return encode_rows(WordRows{rows}, h, out);
 }
 

@@ -300,6 +300,14 @@ struct CodeSink {
         dst[1] = value;
         row_end(dst + 2);
     }
+    // Puts the last `length` bytes put again: the codes of the row above, which end where
+    // these begin or, when the buffer has just been emptied, at the end of the record.
+    void put_again(std::size_t length) {
+        std::uint8_t* dst = row_start();
+        const std::uint8_t* from = used >= length ? dst - length : out.data() + out.size() - length;
+        std::memcpy(dst, from, length);
+        row_end(dst + length);
+    }
     void flush() {
         out.insert(out.end(), buffer.data(), buffer.data() + used);
         used = 0;
@@ -461,8 +469,8 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
 // The items of the first `length` bytes of a row of at most 8 bytes held as a word (byte i in
 // bits 8i to 8i + 7, the bytes after the row zero), as write_items gives them: every place
 // where a run starts is found at once, and each run's length from the word.
-[[gnu::always_inline]] inline std::uint8_t* write_word_items(std::uint64_t word, std::size_t length,
-                                                             std::uint8_t* dst) {
+[[gnu::always_inline]] inline std::uint8_t*
+write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std::uint8_t* dst) {
     const std::uint64_t next = word >> 8;
     const std::uint64_t after = word >> 16;
     const std::uint64_t in_row =
@@ -487,7 +495,7 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
         const auto v = static_cast<std::uint8_t>(word >> at);
         const std::uint64_t differ = (word ^ (EVERY_BYTE * v)) >> at;
         const std::size_t count = differ == 0 ? 8 - p : first_byte(differ);
-        dst = put_run(dst, v, count, true);
+        dst = put_run(dst, v, count, short_ff_runs);
         p += count;
     }
     return dst;
@@ -815,7 +823,7 @@ struct WordRows {
     [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
     [[nodiscard]] bool same_as(std::size_t entry, std::size_t) const { return all[entry] == word; }
     std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
-        return write_word_items(word, length, dst);
+        return write_word_items(word, length, true, dst);
     }
 };
 
@@ -905,17 +913,12 @@ std::size_t encode_kwv_rows(std::span<const std::uint8_t> rows, std::uint8_t h,
     CodeSink sink(out);
     std::size_t previous = 0; // bytes of the codes of the row above
     for (std::size_t r = 0; r < h; ++r) {
-        std::uint8_t* const row_codes = sink.row_start();
-        std::uint8_t* dst = row_codes;
         if (marked && r > 0 && r < known.size() && known[r] == RowKnown::same_as_above) {
-            // The codes of the row above end where these begin, or, when the sink has just
-            // been emptied, at the end of the record.
-            const std::uint8_t* from =
-                sink.used >= previous ? dst - previous : out.data() + out.size() - previous;
-            std::memcpy(dst, from, previous);
-            sink.row_end(dst + previous);
+            sink.put_again(previous);
             continue;
         }
+        std::uint8_t* const row_codes = sink.row_start();
+        std::uint8_t* dst = row_codes;
         const std::uint8_t* row = rows.data() + r * row_length;
         // Every row keeps at least its first byte: a blank row is 1, 0, 0.
         const std::size_t length = std::max<std::size_t>(used_length<sse2>(row, row_length), 1);
@@ -955,6 +958,42 @@ std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
     return portable_scans
                ? encode_kwv_rows<false, true>(rows, h, row_length, out, known)
                : encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0, true>(rows, h, row_length, out, known);
+}
+
+std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uint8_t h,
+                                   std::vector<std::uint8_t>& out) {
+    if (rows.size() < h) {
+        std::vector<std::uint64_t> padded(h, 0);
+        std::copy(rows.begin(), rows.end(), padded.begin());
+        return encode_glyph_kwv_words(padded, h, out);
+    }
+    const std::size_t start = out.size();
+    make_room(out, max_glyph_record_length_kwv(h, WORD_ROW_BYTES));
+    out.push_back(h);
+    out.push_back(0);
+    CodeSink sink(out);
+    std::size_t previous = 0; // bytes of the codes of the row above
+    for (std::size_t r = 0; r < h; ++r) {
+        // A row equal to the one above, told by a word compare, takes its codes again.
+        if (r > 0 && rows[r] == rows[r - 1]) {
+            sink.put_again(previous);
+            continue;
+        }
+        std::uint8_t* const row_codes = sink.row_start();
+        std::uint8_t* dst = row_codes;
+        // Every row keeps at least its first byte: a blank row is 1, 0, 0.
+        const std::size_t length = std::max<std::size_t>(short_row_facts(rows[r], 8).length, 1);
+        *dst++ = static_cast<std::uint8_t>(length);
+        *dst++ = 0;
+        if (length == 1)
+            *dst++ = static_cast<std::uint8_t>(rows[r]);
+        else
+            dst = write_word_items(rows[r], length, false, dst);
+        sink.row_end(dst);
+        previous = static_cast<std::size_t>(dst - row_codes);
+    }
+    sink.flush();
+    return out.size() - start;
 }
 
 void use_portable_row_scans(bool portable) {

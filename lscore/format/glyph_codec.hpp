@@ -93,6 +93,9 @@ inline constexpr std::size_t WORD_ROW_BYTES = 8;
 // encode_glyph makes of the same rows in any stride. Rows missing from a short span are blank.
 std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t h,
                                std::vector<std::uint8_t>& out);
+// The same, writing the "KWV" record that encode_glyph_kwv makes of the rows.
+std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uint8_t h,
+                                   std::vector<std::uint8_t>& out);
 
 // Appends the "KWS"/"KWs" record of the h rows of row_length bytes in `rows` to `out` and
 // returns its length. Bytes missing from a short `rows` count as zero. A row_length above

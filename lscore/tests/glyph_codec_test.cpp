@@ -362,6 +362,10 @@ void expect_rules_followed(const Bytes& rows, std::size_t h, std::size_t row_len
         lscore::encode_glyph_words(row_words(rows, h, row_length), static_cast<std::uint8_t>(h),
                                    from_words);
         ASSERT_EQ(from_words, kws) << render(rows, row_length);
+        Bytes kwv_from_words;
+        lscore::encode_glyph_kwv_words(row_words(rows, h, row_length), static_cast<std::uint8_t>(h),
+                                       kwv_from_words);
+        ASSERT_EQ(kwv_from_words, encode_kwv(rows, h, row_length)) << render(rows, row_length);
     }
     ASSERT_EQ(encode_kwv(rows, h, row_length), row_codes_reference::encode_kwv(rows, h, row_length))
         << render(rows, row_length);

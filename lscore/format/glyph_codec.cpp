@@ -742,9 +742,9 @@ std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> rec
 
 namespace {
 
-// The rows that encode_rows codes: repeats(r, h) counts the rows from r on, below h, that
-// equal row r - 1, the current one; load(r) makes row r the current one; the rest is of the
-// current row.
+// The rows that encode_rows codes: blank_rows(h) counts the blank rows at the top;
+// load(r) makes row r the current one; repeats(r, h) counts the rows from r on, below h, that
+// equal row r - 1, the current one; the rest is of the current row.
 
 // Rows of no bytes or of 8 or more, in a buffer of row_length bytes a row.
 template <bool sse2> struct StridedRows {
@@ -754,6 +754,12 @@ template <bool sse2> struct StridedRows {
     std::size_t readable = 0; // bytes from the row's start
 
     [[nodiscard]] std::size_t longest_row() const { return row_length; }
+    [[nodiscard]] std::size_t blank_rows(std::size_t h) {
+        std::size_t r = 0;
+        while (r < h && (load(r), facts().length == 0))
+            ++r;
+        return r;
+    }
     [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
         const std::uint8_t* above = all.data() + (r - 1) * row_length;
         std::size_t n = 0;
@@ -786,6 +792,12 @@ struct ShortRows {
         return short_row_word(bytes.all.data() + r * bytes.row_length, bytes.row_length,
                               bytes.all.size() - r * bytes.row_length);
     }
+    [[nodiscard]] std::size_t blank_rows(std::size_t h) const {
+        std::size_t r = 0;
+        while (r < h && word_of(r) == 0)
+            ++r;
+        return r;
+    }
     [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
         std::size_t n = 0;
         while (r + n < h && word_of(r + n) == word)
@@ -812,6 +824,12 @@ struct WordRows {
     std::uint64_t word = 0;
 
     [[nodiscard]] static std::size_t longest_row() { return WORD_ROW_BYTES; }
+    [[nodiscard]] std::size_t blank_rows(std::size_t h) const {
+        std::size_t r = 0;
+        while (r < h && all[r] == 0)
+            ++r;
+        return r;
+    }
     [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
         std::size_t n = 0;
         while (r + n < h && all[r + n] == word)
@@ -827,47 +845,37 @@ struct WordRows {
     }
 };
 
-// The codes of the h rows, after the checks of encode_glyph: blank rows before the glyph
-// counted, repeats of the row above, rows of one byte, rows met before, and literal rows.
+// The codes of the h rows, after the checks of encode_glyph: the blank rows before the glyph
+// counted, then each row as one byte, as a row met before or as a literal row, and the rows
+// below it that repeat it.
 template <typename Rows>
 std::size_t encode_rows(Rows rows, std::uint8_t h, std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
     make_room(out, max_glyph_record_length(h, rows.longest_row()));
     out.push_back(h);
-    out.push_back(0); // the leading blank rows, counted below
+    const std::size_t blank = rows.blank_rows(h); // before the glyph, only counted
+    out.push_back(static_cast<std::uint8_t>(blank));
     CodeSink sink(out);
     EarlierRows earlier(h);
-    bool glyph_met = false;
-    for (std::size_t r = 0; r < h; ++r) {
-        // Only a row of the glyph is repeated: those before it are blank rows, counted. A
-        // repeat needs no more facts; h < 256 keeps its count to one byte.
-        if (glyph_met) {
-            if (const std::size_t repeat = rows.repeats(r, h); repeat != 0) {
-                sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
-                r += repeat - 1;
-                continue;
-            }
-        }
+    for (std::size_t r = blank; r < h;) {
         rows.load(r);
         const RowFacts facts = rows.facts();
-        const std::size_t length = facts.length;
-        if (!glyph_met && length == 0) {
-            ++out[start + 1]; // no code has been gathered yet
-            continue;
-        }
-        glyph_met = true;
-        if (length <= 1) {
+        const auto same = [&](std::size_t entry) { return rows.same_as(entry, facts.length); };
+        if (facts.length <= 1) {
             sink.put(CODE_ONE_BYTE, rows.first_byte());
-            continue;
-        }
-        const auto same = [&](std::size_t entry) { return rows.same_as(entry, length); };
-        if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts, same)) {
+        } else if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts, same)) {
             sink.put(CODE_EARLIER_ROW, *i);
-            continue;
+        } else {
+            std::uint8_t* dst = sink.row_start();
+            *dst++ = static_cast<std::uint8_t>(facts.length);
+            sink.row_end(rows.write(facts.length, dst));
         }
-        std::uint8_t* dst = sink.row_start();
-        *dst++ = static_cast<std::uint8_t>(length);
-        sink.row_end(rows.write(length, dst));
+        // The rows below that equal this one need no more facts; h < 256 keeps their count
+        // to one byte.
+        const std::size_t repeat = rows.repeats(r + 1, h);
+        if (repeat != 0)
+            sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
+        r += 1 + repeat;
     }
     sink.flush();
     return out.size() - start;

@@ -1,6 +1,7 @@
 #include "glyph_drawing.hpp"
 
 #include "letterset_properties.hpp"
+#include "lscore/format/byte_words.hpp"
 
 #include FT_BITMAP_H
 
@@ -12,6 +13,22 @@ namespace {
 
 // A damaged font can draw a glyph of millions of dots; beyond this one is not looked at.
 constexpr std::uint64_t MAX_DRAWN_DOTS = 1u << 24;
+
+// One row of one-byte dots, eight to a byte, the first dot in the top bit.
+void pack_row(const std::uint8_t* dots, int width, std::uint8_t* out) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        // Dots are 0 or 1: the product gathers the low bits of eight bytes, the first dot in
+        // the top bit, with no two of them meeting.
+        const std::uint64_t eight =
+            lscore::byte_words::load_word(dots + x) & lscore::byte_words::EVERY_BYTE;
+        if (eight != 0)
+            out[x >> 3] = static_cast<std::uint8_t>(eight * 0x8040201008040201u >> 56);
+    }
+    for (; x < width; ++x)
+        if (dots[x] != 0)
+            out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+}
 
 int ceil_pixels(FT_Pos value) {
     return static_cast<int>((value + 63) >> 6);
@@ -58,7 +75,10 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
     return true;
 }
 
-Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots) {
+// The glyph of the slot, its dots (one byte each, in rows of the bitmap's width) moved and
+// packed; `row` is room for one row of them.
+Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots,
+           std::vector<std::uint8_t>& row) {
     Drawn d;
     d.present = true;
     d.top = slot->bitmap_top;
@@ -66,34 +86,37 @@ Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots) {
     d.columns = static_cast<int>(slot->bitmap.width);
     d.ink_top = d.rows;
     d.kept_rows = std::min(d.rows, MAX_GLYPH_ROWS);
-    d.dots.assign(static_cast<std::size_t>(d.kept_rows) * MAX_GLYPH_DOTS, 0);
     const long left = slot->bitmap_left;
     long leftmost = 0;
+    std::optional<long> rightmost;
     std::size_t i = 0; // dots are in rows of d.columns
     for (int r = 0; r < d.rows; ++r)
         for (int c = 0; c < d.columns; ++c, ++i)
             if (dots[i]) {
                 leftmost = std::min(leftmost, left + c);
+                rightmost = std::max(rightmost.value_or(left + c), left + c);
                 d.ink_top = std::min(d.ink_top, r);
+                d.bottom_lost = d.bottom_lost || r >= d.kept_rows;
             }
     // The bitmap is at most MAX_DRAWN_DOTS wide, so the shift stays far below int's range.
     d.shift = static_cast<int>(std::min<long>(-leftmost, 1 << 24));
+    if (rightmost)
+        d.right_reach = static_cast<int>(std::min<long>(*rightmost + d.shift + 1, 1 << 26));
+    // Rows only as wide as the dots reach: most glyphs are far narrower than 320 dots.
+    const int width = std::min(d.right_reach, MAX_GLYPH_DOTS);
+    d.row_bytes = static_cast<std::size_t>(std::max((width + 7) / 8, 1));
+    d.bits.assign(static_cast<std::size_t>(d.kept_rows) * d.row_bytes, 0);
+    row.assign(static_cast<std::size_t>(width), 0);
     i = 0;
-    for (int r = 0; r < d.rows; ++r) {
+    for (int r = 0; r < d.kept_rows; ++r) {
+        std::fill(row.begin(), row.end(), 0);
         for (int c = 0; c < d.columns; ++c, ++i) {
-            if (!dots[i])
-                continue;
             const long x = left + c + d.shift;
-            d.right_reach =
-                static_cast<int>(std::max<long>(d.right_reach, std::min<long>(x + 1, 1 << 26)));
-            if (r >= d.kept_rows) {
-                d.bottom_lost = true;
-                continue;
-            }
             // Left of the edge only where the shift's cap was reached.
-            if (x >= 0 && x < MAX_GLYPH_DOTS)
-                d.dots[static_cast<std::size_t>(r * MAX_GLYPH_DOTS + x)] = 1;
+            if (dots[i] && x >= 0 && x < width)
+                row[static_cast<std::size_t>(x)] = 1;
         }
+        pack_row(row.data(), width, d.bits.data() + static_cast<std::size_t>(r) * d.row_bytes);
     }
     return d;
 }
@@ -118,7 +141,7 @@ Rendering render(const DrawSetup& s) {
     Rendering out;
     out.ascent = ceil_pixels(s.face->size->metrics.ascender);
     out.descent = ceil_pixels(-s.face->size->metrics.descender);
-    std::vector<std::uint8_t> dots;
+    std::vector<std::uint8_t> dots, row;
     for (int code = FIRST_GLYPH_CODE; code <= LAST_GLYPH_CODE; ++code) {
         const FT_UInt index = glyph_index(s, code);
         if (index == 0 || FT_Load_Glyph(s.face, index, s.load_flags | FT_LOAD_RENDER) != 0 ||
@@ -127,7 +150,7 @@ Rendering render(const DrawSetup& s) {
                 MAX_DRAWN_DOTS ||
             !dot_rows(s.library, s.face->glyph->bitmap, dots))
             continue;
-        out.glyphs[slot_of(code)] = keep(s.face->glyph, dots);
+        out.glyphs[slot_of(code)] = keep(s.face->glyph, dots, row);
     }
     if (const FT_UInt space = glyph_index(s, lscore::FIRST_CHAR_CODE);
         space != 0 && FT_Load_Glyph(s.face, space, s.load_flags) == 0)

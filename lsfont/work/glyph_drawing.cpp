@@ -4,6 +4,7 @@
 #include "lscore/format/byte_words.hpp"
 
 #include FT_BITMAP_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 
@@ -122,10 +123,15 @@ Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots,
 }
 
 FT_UInt glyph_index(const DrawSetup& s, int code) {
-    if (s.own_codes)
+    if (s.own_codes && s.charset == FontCharset::none)
         return FT_Get_Char_Index(s.face, static_cast<FT_ULong>(code));
     const std::optional<char32_t> u = unicode_of(s.page, code);
-    return u ? FT_Get_Char_Index(s.face, *u) : 0;
+    if (!u)
+        return 0;
+    if (!s.own_codes)
+        return FT_Get_Char_Index(s.face, *u);
+    const std::optional<int> font_code = charset_code_of(s.charset, *u);
+    return font_code ? FT_Get_Char_Index(s.face, static_cast<FT_ULong>(*font_code)) : 0;
 }
 
 } // namespace
@@ -135,6 +141,12 @@ void select_charmap(DrawSetup& setup, FT_Face face) {
     setup.own_codes = FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0;
     if (setup.own_codes && face->num_charmaps > 0)
         (void)FT_Set_Charmap(face, face->charmaps[0]);
+    setup.charset = FontCharset::none;
+    setup.declared_charset = -1;
+    if (FT_WinFNT_HeaderRec header; setup.own_codes && FT_Get_WinFNT_Header(face, &header) == 0) {
+        setup.declared_charset = header.charset;
+        setup.charset = font_charset_of_windows(header.charset);
+    }
 }
 
 Rendering render(const DrawSetup& s) {

@@ -59,11 +59,14 @@ struct DrawSetup {
     FT_Face face = nullptr;
     bool outline = false;
     CodePage page = DEFAULT_CODE_PAGE;
-    bool own_codes = false; // the face has no Unicode map: a code is looked up as it is
+    bool own_codes = false; // the face has no Unicode map: a code is looked up as it is,
+    FontCharset charset = FontCharset::none; // or through the charset the font declares
+    int declared_charset = -1;               // a Windows font's charset byte
     FT_Int32 load_flags = 0;
 };
 
-// Picks the face's character map: Unicode where it has one, else its first, own codes.
+// Picks the face's character map: Unicode where it has one, else its first, own codes, read
+// through the charset a Windows bitmap font declares where lsfont knows it.
 void select_charmap(DrawSetup& setup, FT_Face face);
 
 // Every glyph at the size the face is set to, and the cell they make.

@@ -260,6 +260,6 @@ int run_lsfont(const lscore::CommandLine& line) {
     return importing ? run_import(*parsed) : run_export(*parsed);
 }
 
-const lscore::Program PROGRAM = {"lsfont", {}, USAGE, {}, OPTIONS, run_lsfont};
+const lscore::Program PROGRAM = {"lsfont", {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsfont};
 
 } // namespace lsfont

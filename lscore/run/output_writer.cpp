@@ -146,7 +146,7 @@ bool ask_try_again() {
 
 bool write_letterset_file(const std::string& path, const ContentWriter& writer,
                           const std::optional<FileStamp>& read) {
-    for (;;) {
+    for (int retries = 0;; ++retries) {
         std::optional<ReplacementFile> file = create_replacement_file(path);
         if (!file) {
             report(creation_failure(path, last_host_error()));
@@ -176,6 +176,13 @@ bool write_letterset_file(const std::string& path, const ContentWriter& writer,
         HostError reason = last_host_error();
         file->discard();
         report({Problem::disk_full, path, reason, {}});
+        // The question is for a person freeing space; an answer that comes back at once for
+        // ever (`yes`) would keep the run going without end.
+        if (retries == MAX_DISK_FULL_RETRIES) {
+            note_file(path, "still full after " + std::to_string(MAX_DISK_FULL_RETRIES) +
+                                " tries again in a row: given up as after an answer of N");
+            return false;
+        }
         if (!ask_try_again())
             return false;
     }

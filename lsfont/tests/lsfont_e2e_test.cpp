@@ -9,6 +9,7 @@
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/run/report.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
 #include "lssample/sample_font.hpp"
 
@@ -384,13 +385,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"an outline font without a size",
                 {"import", dejavu, "out"},
                 {},
-                "lsfont: " + dejavu +
+                "lsfont: " + lscore::quoted_name(dejavu) +
                     ": an outline font needs a size: give --size N (pixels per em) or "
                     "--dot-height N (rows)\n"},
         Refusal{"a cell beyond 255 rows",
                 {"import", dejavu, "out", "--size", "300"},
                 {},
-                "lsfont: " + dejavu +
+                "lsfont: " + lscore::quoted_name(dejavu) +
                     ": at 300 pixels per em the cell is 311 rows, more than the 255 of a "
                     "letterset: the largest size that fits is 245\n"}));
 

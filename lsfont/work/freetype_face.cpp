@@ -24,9 +24,11 @@ const ReadWindow& window_for(FontStream& s, std::uint64_t offset, std::size_t wa
             chosen = &w;
     }
     chosen->start = offset / WINDOW_ALIGNMENT * WINDOW_ALIGNMENT;
-    chosen->bytes.resize(static_cast<std::size_t>(
-        std::min<std::uint64_t>(WINDOW_BYTES, s.stream.size - chosen->start)));
-    chosen->filled = s.bytes->read_at(chosen->start, chosen->bytes);
+    if (!chosen->bytes)
+        chosen->bytes.reset(new std::uint8_t[WINDOW_BYTES]);
+    const auto room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(WINDOW_BYTES, s.stream.size - chosen->start));
+    chosen->filled = s.bytes->read_at(chosen->start, {chosen->bytes.get(), room});
     chosen->last_use = ++s.uses;
     return *chosen;
 }
@@ -46,7 +48,7 @@ unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char*
     const ReadWindow& w = window_for(*s, offset, wanted);
     const std::uint64_t end = w.start + w.filled;
     const std::size_t got = offset < end ? std::min<std::size_t>(wanted, end - offset) : 0;
-    std::copy_n(w.bytes.data() + (offset - w.start), got, buffer);
+    std::copy_n(w.bytes.get() + (offset - w.start), got, buffer);
     return got;
 }
 

@@ -7,6 +7,8 @@
 #include FT_WINFONTS_H
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 namespace lsfont {
 
@@ -35,6 +37,12 @@ int ceil_pixels(FT_Pos value) {
     return static_cast<int>((value + 63) >> 6);
 }
 
+// The bitmap's row r, top first, whichever way its rows run.
+const unsigned char* bitmap_row(const FT_Bitmap& b, std::size_t r) {
+    const std::size_t step = static_cast<std::size_t>(b.pitch < 0 ? -b.pitch : b.pitch);
+    return b.buffer + (b.pitch < 0 ? (b.rows - 1 - r) : r) * step;
+}
+
 // A bitmap of any pixel mode as one byte a pixel, 1 for a dot; false for none FreeType
 // converts.
 bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint8_t>& dots) {
@@ -47,13 +55,9 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
         static_cast<std::size_t>(source.pitch < 0 ? -source.pitch : source.pitch);
     if (!source.buffer || (source.pixel_mode == FT_PIXEL_MODE_MONO && pitch * 8 < width))
         return false;
-    auto row_start = [](const FT_Bitmap& b, std::size_t r) {
-        const std::size_t step = static_cast<std::size_t>(b.pitch < 0 ? -b.pitch : b.pitch);
-        return b.buffer + (b.pitch < 0 ? (b.rows - 1 - r) : r) * step;
-    };
     if (source.pixel_mode == FT_PIXEL_MODE_MONO) {
         for (std::size_t r = 0; r < rows; ++r) {
-            const unsigned char* row = row_start(source, r);
+            const unsigned char* row = bitmap_row(source, r);
             for (std::size_t c = 0; c < width; ++c)
                 dots[r * width + c] = (row[c >> 3] >> (7 - (c & 7))) & 1;
         }
@@ -68,12 +72,94 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
     }
     const unsigned half = std::max(grey.num_grays, static_cast<unsigned short>(2)) / 2;
     for (std::size_t r = 0; r < rows; ++r) {
-        const unsigned char* row = row_start(grey, r);
+        const unsigned char* row = bitmap_row(grey, r);
         for (std::size_t c = 0; c < width; ++c)
             dots[r * width + c] = row[c] >= half;
     }
     FT_Bitmap_Done(library, &grey);
     return true;
+}
+
+// Byte k of a one-bit row of `width` dots moved right by `offset` columns: the bits of
+// columns 8k to 8k + 7.
+std::uint8_t moved_byte(const unsigned char* row, int width, int offset, int k) {
+    const int first = 8 * k - offset; // the source column of its top bit
+    auto source = [row, width](int byte) -> unsigned {
+        if (byte < 0 || 8 * byte >= width)
+            return 0;
+        const int beyond = 8 * byte + 8 - width; // padding bits in the row's last byte
+        return beyond > 0 ? row[byte] & (0xFFu << beyond) & 0xFFu : row[byte];
+    };
+    const int byte = first >= 0 ? first / 8 : (first - 7) / 8;
+    const int bit = first - 8 * byte;
+    return static_cast<std::uint8_t>(((source(byte) << bit) | (source(byte + 1) >> (8 - bit))) &
+                                     0xFF);
+}
+
+// The ink's extent in a one-bit row: its first and last column, nullopt for none.
+std::optional<std::pair<int, int>> row_ink(const unsigned char* row, int width) {
+    std::optional<std::pair<int, int>> ink;
+    for (int byte = 0; 8 * byte < width; ++byte) {
+        const std::uint8_t bits = moved_byte(row, width, 0, byte);
+        if (bits == 0)
+            continue;
+        const int last = 8 * byte + 7 - std::countr_zero(bits);
+        if (!ink)
+            ink = std::pair{8 * byte + std::countl_zero(bits), last};
+        ink->second = last;
+    }
+    return ink;
+}
+
+// A one-bit bitmap whose rows hold its width: FreeType's own for every monochrome glyph.
+bool readable_mono(const FT_Bitmap& b) {
+    if (b.pixel_mode != FT_PIXEL_MODE_MONO)
+        return false;
+    const auto pitch = static_cast<unsigned>(b.pitch < 0 ? -b.pitch : b.pitch);
+    return b.width == 0 || b.rows == 0 || (b.buffer && pitch * 8 >= b.width);
+}
+
+// A glyph FreeType drew one bit a dot, moved and cut a row at a time; nullopt where its
+// dots would move left of the edge (only a damaged font's can), which keep() handles.
+std::optional<Drawn> keep_mono(const FT_GlyphSlot slot) {
+    const FT_Bitmap& b = slot->bitmap;
+    Drawn d;
+    d.present = true;
+    d.top = slot->bitmap_top;
+    d.rows = static_cast<int>(b.rows);
+    d.columns = static_cast<int>(b.width);
+    d.ink_top = d.rows;
+    d.kept_rows = std::min(d.rows, MAX_GLYPH_ROWS);
+    const long left = slot->bitmap_left;
+    long leftmost = 0;
+    std::optional<long> rightmost;
+    for (int r = 0; r < d.rows; ++r) {
+        if (auto ink = row_ink(bitmap_row(b, static_cast<std::size_t>(r)), d.columns)) {
+            leftmost = std::min(leftmost, left + ink->first);
+            rightmost = std::max(rightmost.value_or(left + ink->second), left + ink->second);
+            d.ink_top = std::min(d.ink_top, r);
+            d.bottom_lost = d.bottom_lost || r >= d.kept_rows;
+        }
+    }
+    d.shift = static_cast<int>(std::min<long>(-leftmost, 1 << 24));
+    const long offset = left + d.shift;
+    if (offset < 0 || offset > MAX_GLYPH_DOTS)
+        return std::nullopt;
+    if (rightmost)
+        d.right_reach = static_cast<int>(std::min<long>(*rightmost + d.shift + 1, 1 << 26));
+    const int width = std::min(d.right_reach, MAX_GLYPH_DOTS);
+    d.row_bytes = static_cast<std::size_t>(std::max((width + 7) / 8, 1));
+    d.bits.assign(static_cast<std::size_t>(d.kept_rows) * d.row_bytes, 0);
+    // Bits past the width, in its last byte, are cut off with the columns past 320.
+    const auto last_mask = static_cast<std::uint8_t>(0xFF00u >> (width % 8 == 0 ? 8 : width % 8));
+    for (int r = 0; width > 0 && r < d.kept_rows; ++r) {
+        const unsigned char* row = bitmap_row(b, static_cast<std::size_t>(r));
+        std::uint8_t* out = d.bits.data() + static_cast<std::size_t>(r) * d.row_bytes;
+        for (std::size_t k = 0; k < d.row_bytes; ++k)
+            out[k] = moved_byte(row, d.columns, static_cast<int>(offset), static_cast<int>(k));
+        out[d.row_bytes - 1] &= last_mask;
+    }
+    return d;
 }
 
 // The glyph of the slot, its dots (one byte each, in rows of the bitmap's width) moved and
@@ -159,10 +245,15 @@ Rendering render(const DrawSetup& s) {
         if (index == 0 || FT_Load_Glyph(s.face, index, s.load_flags | FT_LOAD_RENDER) != 0 ||
             s.face->glyph->format != FT_GLYPH_FORMAT_BITMAP ||
             std::uint64_t{s.face->glyph->bitmap.width} * s.face->glyph->bitmap.rows >
-                MAX_DRAWN_DOTS ||
-            !dot_rows(s.library, s.face->glyph->bitmap, dots))
+                MAX_DRAWN_DOTS)
             continue;
-        out.glyphs[slot_of(code)] = keep(s.face->glyph, dots, row);
+        std::optional<Drawn> drawn;
+        if (readable_mono(s.face->glyph->bitmap))
+            drawn = keep_mono(s.face->glyph);
+        if (!drawn && dot_rows(s.library, s.face->glyph->bitmap, dots))
+            drawn = keep(s.face->glyph, dots, row);
+        if (drawn)
+            out.glyphs[slot_of(code)] = std::move(*drawn);
     }
     if (const FT_UInt space = glyph_index(s, lscore::FIRST_CHAR_CODE);
         space != 0 && FT_Load_Glyph(s.face, space, s.load_flags) == 0)

@@ -8,7 +8,7 @@ namespace lsfont {
 
 namespace {
 
-constexpr std::size_t WINDOW_BYTES = 32 << 10;
+constexpr std::size_t WINDOW_BYTES = 16 << 10;
 constexpr std::uint64_t WINDOW_ALIGNMENT = 4 << 10;
 
 // The window that holds [offset, offset + wanted), read in place of the one least lately used

@@ -178,6 +178,19 @@ TEST(LsfontProgram, HelpAndVersion) {
     EXPECT_EQ(r.out, "lsfont " LS_VERSION "\n");
 }
 
+// The cap is the file's measured length, before a byte is read: a sparse file of 65 MiB costs
+// the test nothing.
+TEST(LsfontProgram, RefusesAFontOver64MiBUnread) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("big.ttf"), {});
+    std::filesystem::resize_file(dir.file("big.ttf"), (64u << 20) + 1);
+    lstest::RunResult r = run(dir, {"import", "big.ttf", "out", "--size", "16"});
+    EXPECT_EQ(r.err, "lsfont: big.ttf: is larger than 64 MiB, too large for a font of a "
+                     "letterset's characters\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.kv")));
+}
+
 struct Refusal {
     const char* what;
     std::vector<std::string> args;

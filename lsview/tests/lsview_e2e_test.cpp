@@ -243,7 +243,7 @@ TEST_P(Sheet, IsTheViewsRowsAsAGreyPng) {
     const SheetCase& c = GetParam();
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"), c.file);
-    lsview::LettersetView view = *lsview::view_letterset_bytes(c.file);
+    lscore::LettersetView view = *lscore::view_letterset_bytes(c.file);
     lsview::SheetLayout layout = lsview::layout_sheet(view, 3);
     lstest::RunResult r = lstest::run_program(
         "lsview", {"FONT.kv", "--png", "sheet.png", "--scale", "3"}, {"", dir.path, {}});
@@ -298,7 +298,7 @@ TEST(Lsview, ASheetWithoutMemoryForItSaysSo) {
     const Bytes file = lstest::make_letterset(
         LettersetForm::kws,
         {lscore::build_spacing_record(LettersetForm::kws, 2031, 255), {1, 0, 1, 0x80, 0}});
-    const lsview::LettersetView view = *lsview::view_letterset_bytes(file);
+    const lscore::LettersetView view = *lscore::view_letterset_bytes(file);
     int scale = lsview::MAX_SCALE;
     while (scale > 1 && !lsview::sheet_fits(lsview::layout_sheet(view, scale)))
         --scale;

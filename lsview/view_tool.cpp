@@ -122,7 +122,7 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
         codes.push_back(*code);
     }
     for (const auto& [name, view] : {std::pair{parsed.file, &*left}, std::pair{other, &*right}}) {
-        lscore::print_line(name + ":");
+        lscore::print_line(lscore::shown_path(name) + ":");
         for (const std::string& line : summary_lines(*view))
             lscore::print_line("  " + line);
     }

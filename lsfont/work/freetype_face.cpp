@@ -47,7 +47,8 @@ unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char*
         return s->bytes->read_at(offset, {buffer, wanted});
     const ReadWindow& w = window_for(*s, offset, wanted);
     const std::uint64_t end = w.start + w.filled;
-    const std::size_t got = offset < end ? std::min<std::size_t>(wanted, end - offset) : 0;
+    const std::size_t got =
+        offset < end ? static_cast<std::size_t>(std::min<std::uint64_t>(wanted, end - offset)) : 0;
     std::copy_n(w.bytes.get() + (offset - w.start), got, buffer);
     return got;
 }

@@ -80,9 +80,9 @@ bool may_write(int dirfd, const char* path, const struct stat& st) {
 
 using posix::fail;
 using posix::fd_of;
+using posix::may_write;
 using posix::recorded_error;
 using posix::stamp_from;
-using posix::may_write;
 using posix::write_fully;
 
 namespace {

@@ -371,8 +371,7 @@ bool name_as_resolved(const ReplacementFile& file, const std::optional<FileStamp
     std::optional<FileStamp> now = stamp_of_file(file.target_path);
     if (!file.replaced)
         return !now && !unchanged;
-    return now && now->volume == file.replaced->volume &&
-           now->file_id == file.replaced->file_id &&
+    return now && now->volume == file.replaced->volume && now->file_id == file.replaced->file_id &&
            now->file_id_high == file.replaced->file_id_high && (!unchanged || *now == *unchanged);
 }
 

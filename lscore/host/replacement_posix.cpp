@@ -93,7 +93,7 @@ OutputPlace resolve_output(const std::string& target, FolderCache& folders) {
     const std::string directory = directory_of(place.path);
     // A path that ends in a separator names the folder itself: refused as a folder below.
     place.name = place.path.size() == directory.size() ? std::string(1, '.')
-                                                        : place.path.substr(directory.size());
+                                                       : place.path.substr(directory.size());
     auto [at, fresh] = folders.try_emplace(directory);
     if (fresh)
         at->second = open_folder(directory);
@@ -144,8 +144,8 @@ int create_temp_file(int dirfd, mode_t mode, std::string& name) {
 // The mode, owner and group of the file that stands at the name now, to be kept.
 void take_kept_facts(ReplacementFile& file) {
     struct stat st {};
-    if (::fstatat(fd_of(file.folder->handle), file.target_name.c_str(), &st,
-                  AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(fd_of(file.folder->handle), file.target_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
+            0 &&
         S_ISREG(st.st_mode)) {
         file.kept.mode = st.st_mode & 07777;
         file.kept.owner = st.st_uid;
@@ -431,8 +431,8 @@ PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
         ::close(fd);
         return PatchStatus::changed;
     }
-    bool ok = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
-              posix::write_fully(fd, bytes);
+    bool ok =
+        ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 && posix::write_fully(fd, bytes);
     if (!ok)
         recorded_error = errno;
     if (::close(fd) != 0 && ok) {

@@ -56,11 +56,11 @@ bool target_unchanged(const std::string& target, const FileStamp& unchanged) {
 
 // Moving and ending a replacement file are the same on every host; discard() is each host's.
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : handle(other.handle), folder(std::move(other.folder)),
-      temp_name(std::move(other.temp_name)), target_name(std::move(other.target_name)),
-      temp_path(std::move(other.temp_path)), target_path(std::move(other.target_path)),
-      replaced(other.replaced), replaces_existing(other.replaces_existing), kept(other.kept),
-      group_lost(other.group_lost), synced(other.synced), sync_error(other.sync_error) {
+    : handle(other.handle), folder(std::move(other.folder)), temp_name(std::move(other.temp_name)),
+      target_name(std::move(other.target_name)), temp_path(std::move(other.temp_path)),
+      target_path(std::move(other.target_path)), replaced(other.replaced),
+      replaces_existing(other.replaces_existing), kept(other.kept), group_lost(other.group_lost),
+      synced(other.synced), sync_error(other.sync_error) {
     other.handle = {};
     other.temp_name.clear();
     other.temp_path.clear();

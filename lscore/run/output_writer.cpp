@@ -173,7 +173,9 @@ std::optional<bool> placed(const OutputPlace& place, ReplacementFile& file,
         return true;
     case CommitStatus::changed:
         // The name no longer holds what was checked: another file or a link took it.
-        report({Problem::changed_meanwhile, place.path, {},
+        report({Problem::changed_meanwhile,
+                place.path,
+                {},
                 read ? std::string()
                      : "another program put a file or a link at this name while it was "
                        "written: nothing written"});

@@ -26,7 +26,7 @@ struct SyncCrew {
     // Returns once the file's sync has ended, whether it succeeded or not (file.synced).
     void wait(const ReplacementFile& file);
 
-private:
+  private:
     void work();
 
     std::mutex lock;

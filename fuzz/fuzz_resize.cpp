@@ -6,8 +6,8 @@
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/letterset.hpp"
-#include "lsresize/glyph_scaling.hpp"
 #include "lsresize/resize_tool.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "lscore/run/batch_help.hpp"
 #include "lscore/run/batch_run.hpp"
 #include "lscore/run/jobs_option.hpp"
-#include "lscore/run/messages.hpp"
+#include "lscore/work/messages.hpp"
 
 #include <memory>
 

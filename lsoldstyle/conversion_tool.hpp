@@ -2,8 +2,8 @@
 // "KWV" form where the old style cannot hold it, and the run over a batch.
 #pragma once
 
-#include "old_style_assembly.hpp"
-#include "old_style_conversion.hpp"
+#include "lsoldstyle/work/old_style_assembly.hpp"
+#include "lsoldstyle/work/old_style_conversion.hpp"
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/run/program.hpp"

@@ -3,7 +3,7 @@
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/run/program.hpp"
-#include "resize_letterset.hpp"
+#include "lsresize/work/resize_letterset.hpp"
 
 #include <cstdint>
 #include <span>

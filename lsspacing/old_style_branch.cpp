@@ -2,8 +2,8 @@
 
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
-#include "lscore/run/messages.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/messages.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,11 +6,11 @@
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_loading.hpp"
 #include "lscore/run/letterset_name.hpp"
-#include "lscore/run/messages.hpp"
-#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/messages.hpp"
+#include "lscore/work/number_parsing.hpp"
 #include "old_style_branch.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lscore/run/program.hpp"
-#include "spacing_rules.hpp"
+#include "lsspacing/work/spacing_rules.hpp"
 
 #include <cstdint>
 #include <optional>

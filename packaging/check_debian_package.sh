@@ -14,6 +14,17 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "$*"; status=1; }
 
+# Debian's own checker, where it is installed: no error and no warning.
+if command -v lintian >/dev/null; then
+  findings=$(lintian --fail-on none "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
+  [ -z "$findings" ] || fail "lintian: $findings"
+fi
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *bash-completion* ]] || fail "Recommends does not name bash-completion: $recommends"
+if [ "$with_studio" = --with-studio ]; then
+  dpkg-deb -c "$deb" | grep -q 'usr/share/applications/lettersets-studio.desktop' ||
+    fail "no desktop entry for the studio page"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libfreetype6* ]] || fail "Depends does not name libfreetype6: $depends"
 # Every file of the package, without the folders.
@@ -40,7 +51,7 @@ run_checks() {
       fail "$program is not found on PATH in $bin"
     version=$(PATH=$bin:$PATH "$program" --version) || fail "$program --version failed"
     [[ $version == "$program "[0-9]* ]] || fail "$program --version: $version"
-    page=$root/usr/share/man/man1/$program.1
+    page=$root/usr/share/man/man1/$program.1.gz
     [ -f "$page" ] || fail "no manual page $page"
     [ -f "$root/usr/share/bash-completion/completions/$program" ] ||
       fail "no bash completion for $program"

@@ -1,8 +1,8 @@
 #include "lscore/run/failure.hpp"
 
 #include "lscore/run/letterset_name.hpp"
-#include "lscore/run/messages.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/messages.hpp"
 
 namespace lscore {
 

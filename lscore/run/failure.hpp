@@ -5,8 +5,8 @@
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/host/host_file.hpp"
-#include "lscore/run/format_fault_text.hpp"
 #include "lscore/run/letterset_loading.hpp"
+#include "lscore/work/format_fault_text.hpp"
 
 #include <cstdint>
 #include <string>

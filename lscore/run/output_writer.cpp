@@ -4,8 +4,8 @@
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/run/letterset_loading.hpp"
-#include "lscore/run/messages.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/messages.hpp"
 
 #include <algorithm>
 #include <array>
@@ -194,7 +194,7 @@ std::optional<bool> placed(const OutputPlace& place, ReplacementFile& file,
 bool place_letterset_file(const OutputPlace& place, PreparedOutput& prepared,
                           const ContentWriter& writer, const std::optional<FileStamp>& read,
                           FolderSync folder_sync) {
-    for (;;) {
+    for (int retries = 0;; ++retries) {
         if (!prepared.file) {
             report(creation_failure(place.path, prepared.reason));
             return false;
@@ -208,6 +208,13 @@ bool place_letterset_file(const OutputPlace& place, PreparedOutput& prepared,
         }
         prepared.file->discard();
         report({Problem::disk_full, place.path, prepared.reason, {}});
+        // The question is for a person freeing space; an answer that comes back at once for
+        // ever (`yes`) would keep the run going without end.
+        if (retries == MAX_DISK_FULL_RETRIES) {
+            note_file(place.path, "still full after " + std::to_string(MAX_DISK_FULL_RETRIES) +
+                                      " tries again in a row: given up as after an answer of N");
+            return false;
+        }
         if (!ask_try_again())
             return false;
         prepared = prepare_letterset_file(place, writer);

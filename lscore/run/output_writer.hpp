@@ -17,6 +17,9 @@ namespace lscore {
 using OutputBlock = std::span<const std::uint8_t>;
 
 inline constexpr std::size_t WRITE_PIECE_SIZE = 32000;
+// Tries again after "Disk Full!" in a row for one file, after which the run ends as if the
+// answer had been N.
+inline constexpr int MAX_DISK_FULL_RETRIES = 10;
 
 // Writes the whole file content to the open file; false when a write fell short.
 using ContentWriter = std::function<bool(ReplacementFile&)>;

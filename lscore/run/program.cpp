@@ -1,8 +1,8 @@
 #include "lscore/run/program.hpp"
 
 #include "lscore/host/console.hpp"
-#include "lscore/run/messages.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/messages.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "lscore/run/report.hpp"
 
 #include "lscore/host/console.hpp"
-#include "lscore/run/shown_text.hpp"
+#include "lscore/work/shown_text.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/program.hpp"
+#include "lscore/work/number_parsing.hpp"
 
 #include <gtest/gtest.h>
 

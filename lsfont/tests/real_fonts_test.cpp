@@ -7,8 +7,8 @@
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/letterset.hpp"
-#include "lsfont/bdf_reader.hpp"
-#include "lsfont/code_page.hpp"
+#include "lsfont/work/bdf_reader.hpp"
+#include "lsfont/work/code_page.hpp"
 
 #include <cstdlib>
 #include <filesystem>

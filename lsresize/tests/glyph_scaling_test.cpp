@@ -1,4 +1,4 @@
-#include "lsresize/glyph_scaling.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
 #include "glyph_drawing.hpp"
 #include "smoothing_reference.hpp"

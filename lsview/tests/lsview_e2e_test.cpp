@@ -1,10 +1,10 @@
 // lsview run as a user runs it, on letterset files of every form in a temporary folder.
 #include "fixtures.hpp"
 #include "letterset_builder.hpp"
-#include "png_sheet.hpp"
+#include "lsview/work/png_sheet.hpp"
+#include "lsview/work/sheet_text.hpp"
 #include "posix_only.hpp"
 #include "run_program.hpp"
-#include "sheet_text.hpp"
 #include "temp_dir.hpp"
 
 #include "lscore/format/spacing_record.hpp"
@@ -235,7 +235,7 @@ TEST_P(Sheet, IsTheViewsRowsAsAGreyPng) {
     const SheetCase& c = GetParam();
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"), c.file);
-    lsview::LettersetView view = *lsview::view_letterset_bytes(c.file);
+    lscore::LettersetView view = *lscore::view_letterset_bytes(c.file);
     lsview::SheetLayout layout = lsview::layout_sheet(view, 3);
     lstest::RunResult r = lstest::run_program(
         "lsview", {"FONT.kv", "--png", "sheet.png", "--scale", "3"}, {"", dir.path, {}});
@@ -290,7 +290,7 @@ TEST(Lsview, ASheetWithoutMemoryForItSaysSo) {
     const Bytes file = lstest::make_letterset(
         LettersetForm::kws,
         {lscore::build_spacing_record(LettersetForm::kws, 2031, 255), {1, 0, 1, 0x80, 0}});
-    const lsview::LettersetView view = *lsview::view_letterset_bytes(file);
+    const lscore::LettersetView view = *lscore::view_letterset_bytes(file);
     int scale = lsview::MAX_SCALE;
     while (scale > 1 && !lsview::sheet_fits(lsview::layout_sheet(view, scale)))
         --scale;

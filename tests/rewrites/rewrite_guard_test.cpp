@@ -530,7 +530,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangedDuringTheBatch, testing::ValuesIn(mid_run
                          [](const auto& info) { return std::string(info.param.what); });
 
 // What strace saw of a batch: which files were synced (the names they had then), and each
-// rename of a temporary file with whether its file was synced before it.
+// rename of a temporary file with whether its file was synced before it began (its line, or
+// the first half of it where another thread's call came between).
 struct TracedSyncs {
     std::set<std::string> synced;
     std::vector<std::pair<std::string, bool>> renames; // final name, its file synced before
@@ -542,7 +543,7 @@ TracedSyncs read_trace(const std::string& log, const std::string& folder) {
     const std::regex sync_begun(R"(^(\d+) +f(?:data)?sync\(\d+<([^>]*)> <unfinished)");
     const std::regex sync_resumed(R"(^(\d+) +<\.\.\. f(?:data)?sync resumed>\) += 0)");
     const std::regex renamed(
-        R"re(renameat2?\(\d+<([^>]*)>, "(\.lstmp~[^"]*)", \d+<[^>]*>, "([^"]*)".*= 0)re");
+        R"re(renameat2?\(\d+<([^>]*)>, "(\.lstmp~[^"]*)", \d+<[^>]*>, "([^"]*)")re");
     TracedSyncs traced;
     std::map<std::string, std::string> begun; // by process: the file its sync is on
     std::ifstream in(log);

@@ -1,7 +1,7 @@
-#include "resize_letterset.hpp"
+#include "lsresize/work/resize_letterset.hpp"
 
-#include "glyph_scaling.hpp"
 #include "lscore/format/glyph_codec.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
 #include <algorithm>
 #include <string>

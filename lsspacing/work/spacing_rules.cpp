@@ -1,8 +1,8 @@
-#include "spacing_rules.hpp"
+#include "lsspacing/work/spacing_rules.hpp"
 
 #include "lscore/format/spacing_record.hpp"
-#include "lscore/run/number_parsing.hpp"
-#include "lscore/run/shown_text.hpp"
+#include "lscore/work/number_parsing.hpp"
+#include "lscore/work/shown_text.hpp"
 
 #include <algorithm>
 #include <utility>

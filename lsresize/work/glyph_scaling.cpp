@@ -1,6 +1,6 @@
-#include "lsresize/glyph_scaling.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
-#include "lsresize/dot_strips.hpp"
+#include "lsresize/work/dot_strips.hpp"
 
 #include <algorithm>
 #include <array>

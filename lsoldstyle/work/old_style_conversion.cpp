@@ -1,4 +1,4 @@
-#include "old_style_conversion.hpp"
+#include "lsoldstyle/work/old_style_conversion.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/old_style.hpp"

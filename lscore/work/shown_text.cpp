@@ -1,4 +1,4 @@
-#include "lscore/run/shown_text.hpp"
+#include "lscore/work/shown_text.hpp"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // style cannot hold it, in memory: the work of lsoldstyle on each file.
 #pragma once
 
-#include "old_style_assembly.hpp"
+#include "lsoldstyle/work/old_style_assembly.hpp"
 
 #include "lscore/format/letterset.hpp"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lscore/format/byte_words.hpp"
-#include "lsresize/glyph_scaling.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "old_style_assembly.hpp"
+#include "lsoldstyle/work/old_style_assembly.hpp"
 
 #include "lscore/format/byte_words.hpp"
 #include "lscore/format/glyph_codec.hpp"

@@ -1,4 +1,4 @@
-#include "lscore/run/number_parsing.hpp"
+#include "lscore/work/number_parsing.hpp"
 
 #include <algorithm>
 #include <cerrno>

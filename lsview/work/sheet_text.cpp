@@ -1,4 +1,4 @@
-#include "sheet_text.hpp"
+#include "lsview/work/sheet_text.hpp"
 
 namespace lsview {
 

@@ -1,4 +1,4 @@
-#include "lscore/run/format_fault_text.hpp"
+#include "lscore/work/format_fault_text.hpp"
 
 namespace lscore {
 

@@ -226,8 +226,6 @@ bool BatchWriter::take(std::size_t k, FileOutcome& outcome) {
         pending->blocks.assign(result.blocks.begin(), result.blocks.end());
         pending->writer = result.writer ? result.writer : blocks_writer(pending->blocks);
         pending->prepared = prepare_letterset_file(names.places[k], pending->writer);
-        if (pending->prepared.written)
-            crew.start(*pending->prepared.file);
         for (const OutputBlock block : pending->blocks)
             window_bytes += block.size();
     }
@@ -291,6 +289,11 @@ bool BatchWriter::finish(PendingFile& pending) {
 }
 
 bool BatchWriter::flush() {
+    // All at once: the file system then makes one commit of its journal for many syncs,
+    // where syncs begun one by one as the files are written each wait for their own.
+    for (const std::unique_ptr<PendingFile>& pending : window)
+        if (pending->prepared.written)
+            crew.start(*pending->prepared.file);
     std::set<const OutputFolder*> folders;
     bool going_on = true;
     for (std::unique_ptr<PendingFile>& pending : window) {

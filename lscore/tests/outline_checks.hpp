@@ -4,6 +4,7 @@
 
 #include "lscore/outline/glyph_outline.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -166,6 +167,102 @@ inline std::string first_needless_point(const lscore::GlyphOutline& outline) {
         }
     });
     return found;
+}
+
+} // namespace lstest
+
+namespace lstest {
+
+inline double cross(lscore::OutlinePoint o, lscore::OutlinePoint a, lscore::OutlinePoint b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Two pieces of the flattened contours that cross or touch, other than neighbours on one
+// contour; "" when there are none.
+inline std::string first_crossing(const lscore::GlyphOutline& outline) {
+    struct Piece {
+        lscore::OutlinePoint a, b;
+        std::size_t contour, index, count;
+    };
+    std::vector<Piece> pieces;
+    std::size_t n = 0;
+    each_contour(outline, [&](const lscore::Contour& contour) {
+        const std::vector<lscore::OutlinePoint> p = lscore::flatten_contour(contour, 0.01);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            pieces.push_back({p[i], p[(i + 1) % p.size()], n, i, p.size()});
+        }
+        ++n;
+    });
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const Piece& s = pieces[i];
+            const Piece& t = pieces[j];
+            if (s.contour == t.contour &&
+                (t.index == s.index + 1 || (s.index == 0 && t.index + 1 == t.count))) {
+                continue;
+            }
+            const double d1 = cross(s.a, s.b, t.a);
+            const double d2 = cross(s.a, s.b, t.b);
+            const double d3 = cross(t.a, t.b, s.a);
+            const double d4 = cross(t.a, t.b, s.b);
+            if (((d1 > 0) != (d2 > 0) || d1 == 0 || d2 == 0) &&
+                ((d3 > 0) != (d4 > 0) || d3 == 0 || d4 == 0)) {
+                return point_text(s.a) + "-" + point_text(s.b) + " x " + point_text(t.a) + "-" +
+                       point_text(t.b);
+            }
+        }
+    }
+    return "";
+}
+
+// A curve whose control points leave the box of its ends: it turns back in x or y between
+// its points, so it misses a point at an extremum.
+inline std::string first_curve_past_an_extremum(const lscore::GlyphOutline& outline) {
+    std::string found;
+    each_contour(outline, [&](const lscore::Contour& contour) {
+        lscore::OutlinePoint from = contour.start;
+        for (const lscore::OutlineSegment& s : contour.segments) {
+            const auto between = [](double v, double a, double b) {
+                return v >= std::min(a, b) - 1e-9 && v <= std::max(a, b) + 1e-9;
+            };
+            if (s.curve && found.empty() &&
+                !(between(s.c1.x, from.x, s.to.x) && between(s.c2.x, from.x, s.to.x) &&
+                  between(s.c1.y, from.y, s.to.y) && between(s.c2.y, from.y, s.to.y))) {
+                found = point_text(from) + "-" + point_text(s.to);
+            }
+            from = s.to;
+        }
+    });
+    return found;
+}
+
+// A point more than a dot away from the dots' box, where no tracing of them can go.
+inline std::string first_point_off_the_dots(const lscore::GlyphOutline& outline, int width,
+                                            int rows) {
+    std::string found;
+    each_contour(outline, [&](const lscore::Contour& contour) {
+        for (const lscore::OutlinePoint& p : lscore::flatten_contour(contour, 0.01)) {
+            if (found.empty() && (p.x < -1 || p.y < -1 || p.x > width + 1 || p.y > rows + 1)) {
+                found = point_text(p);
+            }
+        }
+    });
+    return found;
+}
+
+inline double distance_to_curve(lscore::OutlinePoint q, lscore::OutlinePoint p0,
+                                const lscore::OutlineSegment& s) {
+    double best = 1e9;
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = i / 20000.0;
+        const double u = 1 - t;
+        const double x =
+            u * u * u * p0.x + 3 * u * u * t * s.c1.x + 3 * u * t * t * s.c2.x + t * t * t * s.to.x;
+        const double y =
+            u * u * u * p0.y + 3 * u * u * t * s.c1.y + 3 * u * t * t * s.c2.y + t * t * t * s.to.y;
+        best = std::min(best, std::hypot(x - q.x, y - q.y));
+    }
+    return best;
 }
 
 } // namespace lstest

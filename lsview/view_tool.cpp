@@ -2,7 +2,6 @@
 
 #include "compare_sheet.hpp"
 
-#include "lscore/format/old_style.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_loading.hpp"
@@ -46,20 +45,20 @@ int usage(int status) {
 // Says what became of a sheet of the size given; false when it was not written.
 bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t width,
                    std::uint64_t height) {
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    const std::string sheet = sheet_size_text(width, height);
     switch (status) {
     case SheetStatus::written:
-        lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + size + " pixels)");
+        lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + std::to_string(width) +
+                           " x " + std::to_string(height) + " pixels)");
         return true;
     case SheetStatus::too_big:
-        lscore::note_file(path, "a sheet of " + size + " pixels is too big: try a smaller --scale");
+        lscore::note_file(path, sheet + " is too big: try a smaller --scale");
         return false;
     case SheetStatus::cannot_create:
         lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
         return false;
     case SheetStatus::out_of_memory:
-        lscore::note_file(path, "a sheet of " + size +
-                                    " pixels finds not enough memory: try a smaller --scale");
+        lscore::note_file(path, sheet + " finds not enough memory: try a smaller --scale");
         return false;
     case SheetStatus::write_failed:
         break;
@@ -98,18 +97,10 @@ std::optional<lscore::LettersetView> load_view(const std::string& name, std::str
         lscore::report(lscore::load_failure(loaded, path));
         return std::nullopt;
     }
-    const bool old_header = loaded.parsed.status == lscore::LoadStatus::not_new_style &&
-                            lscore::has_old_style_header(loaded.parsed.other_style_bytes);
-    std::optional<lscore::LettersetView> view = lscore::view_letterset(std::move(loaded.parsed));
-    if (!view)
-        lscore::report({lscore::Problem::incorrect_format,
-                        path,
-                        {},
-                        old_header
-                            ? "an old-style letterset that cannot be read: cut short, too long or "
-                              "damaged"
-                            : "neither a new-style nor an old-style letterset"});
-    return view;
+    ViewRead read = read_view(std::move(loaded.parsed));
+    if (read.failure)
+        lscore::report(lscore::file_failure(*read.failure, path));
+    return std::move(read.view);
 }
 
 int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
@@ -271,6 +262,6 @@ int run_lsview(const lscore::CommandLine& command_line) {
     return 0;
 }
 
-const lscore::Program PROGRAM = {"lsview", {}, USAGE, {}, OPTIONS, run_lsview};
+const lscore::Program PROGRAM = {NAME, {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};
 
 } // namespace lsview

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+// The readers are Linux programs: under wine the suite has the work's cases alone.
+#ifndef _WIN32
 namespace {
 
 using lssign_test::Picture;
@@ -108,9 +110,6 @@ class LssignFiles : public testing::Test {
     lstest::TempDir dir;
 
     void SetUp() override {
-#ifdef _WIN32
-        GTEST_SKIP() << "the readers of the files run on Linux";
-#endif
         ASSERT_EQ(run("lssample", {"A.kv"}).status, 0);
         ASSERT_EQ(
             run("lssample", {"S.kv", "--slant", "0.3", "--height", "24", "--width", "18"}).status,
@@ -328,3 +327,4 @@ TEST_F(LssignFiles, CommandLinesThatDoNotFit) {
 }
 
 } // namespace
+#endif

@@ -309,7 +309,7 @@ TEST_F(LssignFiles, CommandLinesThatDoNotFit) {
          "give --dot-size or --height, not both"},
         {{"A.kv", "a.svg", "A", "--dot-size", "0"}, "--dot-size 0: give a size in mm above 0"},
         {{"A.kv", "a.svg", "A", "--align", "middle"},
-         "--align: middle: give left, center or right"},
+         "--align middle: give left, center or right"},
         {{"A.kv", "a.svg", "A", "--gap", "-1"}, "--gap -1: give a number from 0 to 1000"},
         {{"A.kv", "a.svg", "--text-file", "bad.txt"},
          "lssign: bad.txt: is not UTF-8: nothing written\n"},

@@ -1,7 +1,5 @@
 #include "font_tool.hpp"
 
-#include "lscore/format/letterset.hpp"
-#include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/host/positioned_read.hpp"

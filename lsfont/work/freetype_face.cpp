@@ -56,15 +56,6 @@ unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char*
 
 } // namespace
 
-std::vector<std::uint8_t> whole_bytes(const FontBytes& bytes) {
-    if (!bytes.read_at)
-        return {bytes.memory.begin(), bytes.memory.end()};
-    std::vector<std::uint8_t> all(static_cast<std::size_t>(bytes.size));
-    if (bytes.read_at(0, all) != all.size())
-        all.clear();
-    return all;
-}
-
 Face::Face(Face&& other) noexcept
     : stream(std::move(other.stream)), face(std::exchange(other.face, nullptr)) {}
 

@@ -11,7 +11,7 @@ for file in "$source_dir"/lscore/work/*.?pp "$source_dir"/*/work/*.?pp; do
     # A header of the same folder, by its bare name, is work too.
     [[ $header != */* && -e $(dirname "$file")/$header ]] && continue
     case $header in
-      lscore/format/* | lscore/work/* | */work/*) ;;
+      lscore/format/* | lscore/outline/* | lscore/work/* | */work/*) ;;
       *)
         echo "${file#"$source_dir"/}: includes \"$header\""
         status=1

@@ -1,9 +1,9 @@
 // Any bytes as lsview reads them: the view of a letterset of any form, its glyphs drawn as
-// text both ways, its summary, and the rows of the sheet it would write.
+// text both ways, its summary, the rows of the sheet it would write and the sheet's PNG.
 #include "fuzz_check.hpp"
 
 #include "lscore/format/letterset_view.hpp"
-#include "lsview/work/png_sheet.hpp"
+#include "lsview/work/view_file.hpp"
 #include "text_drawing.hpp"
 
 #include <algorithm>
@@ -77,10 +77,15 @@ void check_sheet(const lscore::LettersetView& view, int scale) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
-    const std::optional<lscore::LettersetView> view =
-        lscore::view_letterset_bytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    if (!view)
+    const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+    lsview::ViewRead read = lsview::read_view(
+        lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style));
+    FUZZ_CHECK(read.view.has_value() != read.failure.has_value());
+    if (!read.view) {
+        FUZZ_CHECK(!read.failure->detail.empty());
         return 0;
+    }
+    const std::optional<lscore::LettersetView>& view = read.view;
     const bool old_style = view->form == lscore::LettersetForm::old_style;
     FUZZ_CHECK(view->glyphs.size() ==
                static_cast<std::size_t>(view->record_count - (old_style ? 0 : 1)));
@@ -102,5 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(lscore::find_glyph(*view, lscore::last_record_code(*view) + 1) == nullptr);
     for (int scale : {lsview::MIN_SCALE, lsview::DEFAULT_SCALE, lsview::MAX_SCALE})
         check_sheet(*view, scale);
+    // The whole sheet as the page takes it, where it is small enough to stay quick.
+    const lsview::SheetLayout small = lsview::layout_sheet(*view, lsview::MIN_SCALE);
+    if (small.width * small.height <= (1u << 15)) {
+        const lscore::WorkResult sheet = lsview::sheet_file(file, lsview::MIN_SCALE, "lsview");
+        FUZZ_CHECK(!sheet.failure && sheet.blocks.size() == 1 && sheet.blocks[0].size() > 8 &&
+                   sheet.blocks[0][1] == 'P' && sheet.blocks[0][2] == 'N' &&
+                   sheet.blocks[0][3] == 'G');
+    }
     return 0;
 }

@@ -4,12 +4,14 @@
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/host/positioned_read.hpp"
 #include "lscore/run/letterset_name.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
 #include "lsfont/work/font_commands.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,54 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
     return std::nullopt;
 }
 
+// A font open for FreeType to read its parts where they lie, never copied whole: a read
+// that fails is kept, to be said in place of what FreeType made of the bytes missing.
+struct FontFile {
+    lscore::InputFile file;
+    std::uint64_t size = 0;
+    lscore::HostError failed_read;
+
+    [[nodiscard]] FontBytes bytes() {
+        FontBytes bytes;
+        bytes.size = size;
+        bytes.read_at = [this](std::uint64_t offset, std::span<std::uint8_t> buffer) {
+            lscore::HostError reason;
+            const std::size_t got = lscore::read_file_at(file, buffer, offset, reason);
+            if (reason.code != 0 && failed_read.code == 0)
+                failed_read = reason;
+            return got;
+        };
+        return bytes;
+    }
+};
+
+// The font open and measured, or a line on standard error and nullopt.
+std::unique_ptr<FontFile> open_font(const std::string& path) {
+    lscore::HostResult<lscore::InputFile> file = lscore::open_input_file(path);
+    if (!file) {
+        const lscore::HostError reason = file.error;
+        if (lscore::has_case_twins(path))
+            say(path, "two files have this name in different letter case: name one exactly");
+        else
+            say(path, "cannot be opened: " + reason_text(reason));
+        return nullptr;
+    }
+    const lscore::HostResult<lscore::FileStamp> stamp =
+        file->opened ? lscore::HostResult<lscore::FileStamp>(*file->opened) : file->stamp();
+    if (!stamp) {
+        say(path, "cannot be read: " + reason_text(stamp.error));
+        return nullptr;
+    }
+    if (stamp->size > MAX_FONT_FILE_BYTES) {
+        say(path, "is " + std::string(TOO_LARGE_FONT));
+        return nullptr;
+    }
+    auto font = std::make_unique<FontFile>();
+    font->file = std::move(*file);
+    font->size = stamp->size;
+    return font;
+}
+
 // Writes the file beside its target and puts it in place when complete.
 bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
     lscore::HostError reason;
@@ -156,12 +206,12 @@ void say_notes(const FontWork& work, const std::string& source, const std::strin
 int run_import(const Arguments& args) {
     const std::string source = lscore::resolve_input_name(args.names[0]);
     const std::string out = lscore::with_letterset_extension(lscore::host_path(args.names[1]));
-    const std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
-    if (!bytes)
+    const std::unique_ptr<FontFile> font = open_font(source);
+    if (!font)
         return 1;
-    FontBytes font;
-    font.memory = *bytes;
-    const FontWork work = import_font(font, args.import);
+    const FontWork work = import_font(font->bytes(), args.import);
+    if (font->failed_read.code != 0)
+        return fail(source, "cannot be read: " + reason_text(font->failed_read));
     if (work.failure)
         return fail(source, *work.failure);
     say_notes(work, source, out);
@@ -211,6 +261,6 @@ int run_lsfont(const lscore::CommandLine& line) {
     return importing ? run_import(*parsed) : run_export(*parsed);
 }
 
-const lscore::Program PROGRAM = {"lsfont", {}, USAGE, {}, OPTIONS, run_lsfont};
+const lscore::Program PROGRAM = {"lsfont", {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsfont};
 
 } // namespace lsfont

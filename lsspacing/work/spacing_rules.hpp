@@ -29,8 +29,9 @@ struct SpacingArguments {
 };
 
 inline constexpr int MAX_SPACING = lscore::MAX_GIVEN_SPACING;
-// A dot height on the command line is not held to the offered range, only to its byte.
-inline constexpr int MAX_GIVEN_DOT_HEIGHT = 255;
+// A dot height on the command line is not held to the offered range, only to its byte, which
+// counts rows as a record's does.
+inline constexpr int MAX_GIVEN_DOT_HEIGHT = lscore::MAX_GLYPH_ROWS;
 
 struct NewValues {
     int spacing = 0;
@@ -106,21 +107,5 @@ old_style_values(std::span<const std::uint8_t> file_bytes);
 [[nodiscard]] OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int spacing,
                                                       std::uint8_t dot_height,
                                                       std::uint8_t band_count);
-
-enum class [[nodiscard]] SpacingStatus : std::uint8_t{changed, unchanged, refused,
-                                                      incorrect_format};
-
-struct SpacingChange {
-    SpacingStatus status = SpacingStatus::refused;
-    std::vector<std::uint8_t> file; // the letterset's new bytes, when changed
-    std::vector<std::string> notes; // what the program says on standard error, line by line
-    NewValues values;
-    lscore::LoadResult loaded; // when incorrect_format: what was wrong with the bytes
-};
-
-// What `lsspacing NAME SPACING DOT_HEIGHT` does to a letterset of any form or style, on the
-// file's bytes: values as on the command line, an empty one keeping the letterset's own.
-[[nodiscard]] SpacingChange change_spacing(std::vector<std::uint8_t> file_bytes,
-                                           std::string_view spacing, std::string_view dot_height);
 
 } // namespace lsspacing

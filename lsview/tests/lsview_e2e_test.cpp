@@ -160,17 +160,25 @@ const std::string usage = lines(
      "something else than a picture is refused unless --force is given."});
 
 #ifdef _WIN32
+// The options of every program and where the manual is, after the usage.
 const std::string manual_line =
+    "  -h, --help   this help (also /?)\n"
+    "  --version    the version\n"
+    "  --           ends the options: the arguments after it are names\n"
     "More in the manual: manual\\lsview.txt in the folder of lsview.exe\n";
 #else
-const std::string manual_line = "More in the manual page: man lsview\n";
+const std::string manual_line =
+    "  -h, --help   this help (on Windows also /?)\n"
+    "  --version    the version\n"
+    "  --           ends the options: the arguments after it are names\n"
+    "Manual page: man lsview, or man ./man/lsview.1 in the source tree\n";
 #endif
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
     testing::Values(
         FailureCase{"no_argument", {}, usage, 1},
-        FailureCase{"help", {"--help"}, usage + manual_line, 0},
+        FailureCase{"help", {"--help"}, usage + "Options:\n" + manual_line, 0},
         FailureCase{"unknown_option",
                     {"FONT.kv", "--pgn", "s.png"},
                     "",

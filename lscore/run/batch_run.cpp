@@ -194,8 +194,8 @@ struct FileOutcome {
     std::exception_ptr thrown; // rethrown where one thread would have met it
 };
 
-// A letterset taken in the batch's order, its output written ahead to its temporary file
-// and being synced while the ones after it are written.
+// A letterset taken in the batch's order, its output written ahead to its temporary file,
+// to be synced with the rest of its window.
 struct PendingFile {
     std::size_t k = 0;
     FileOutcome outcome;

@@ -81,6 +81,37 @@ bool name_as_resolved(const ReplacementFile& file, const std::optional<FileStamp
            now->file_id_high == file.replaced->file_id_high && (!unchanged || *now == *unchanged);
 }
 
+// Puts the closed temporary file in the target's place. Where the old file is gone and the
+// new one could not take its name, `only_copy` says that the new one is all there is.
+HostStatus put_in_place(bool replaces_existing, const std::wstring& temp,
+                        const std::wstring& target, bool& only_copy) {
+    // Where no file stood, none that came meanwhile is replaced.
+    const DWORD move_flags =
+        MOVEFILE_WRITE_THROUGH | (replaces_existing ? MOVEFILE_REPLACE_EXISTING : 0);
+    auto move_into_place = [&] {
+        return ::MoveFileExW(temp.c_str(), target.c_str(), move_flags) != 0;
+    };
+    // Replacing keeps what the system keeps of a file: its attributes, its creation time and
+    // who may use it.
+    if (replaces_existing ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                          : move_into_place())
+        return {};
+    const DWORD error = ::GetLastError();
+    if (replaces_existing &&
+        (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)) {
+        // The target is gone: removed since it was seen, or taken away by the replacement
+        // that then could not rename the new file. Then the new file is all there is.
+        if (move_into_place())
+            return {};
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+            only_copy = true;
+            return HostStatus::failed(fail());
+        }
+    }
+    return HostStatus::failed(fail(error));
+}
+
 } // namespace
 
 HostOutcome<CommitStatus> ReplacementFile::commit(const std::optional<FileStamp>& unchanged,
@@ -119,38 +150,18 @@ HostOutcome<CommitStatus> ReplacementFile::commit(const std::optional<FileStamp>
         discard();
         return {CommitStatus::changed, {}};
     }
-    // Where no file stood, none that came meanwhile is replaced.
-    const DWORD move_flags =
-        MOVEFILE_WRITE_THROUGH | (replaces_existing ? MOVEFILE_REPLACE_EXISTING : 0);
-    auto move_into_place = [&] {
-        return ::MoveFileExW(temp.c_str(), target.c_str(), move_flags) != 0;
-    };
-    // Replacing keeps what the system keeps of a file: its attributes, its creation time and
-    // who may use it.
-    bool placed = replaces_existing
-                      ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                      : move_into_place();
-    if (!placed) {
-        const DWORD error = ::GetLastError();
-        failure = fail(error);
-        if (replaces_existing &&
-            (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)) {
-            // The target is gone: removed since it was seen, or taken away by the replacement
-            // that then could not rename the new file. Then the new file is all there is.
-            placed = move_into_place();
-            if (!placed && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-                temp_path.clear(); // the only copy left: it stays for the user
-                return {CommitStatus::cannot_replace, fail()};
-            }
-        }
+    bool only_copy = false;
+    const HostStatus put = put_in_place(replaces_existing, temp, target, only_copy);
+    if (only_copy) {
+        temp_path.clear(); // the only copy left: it stays for the user
+        return {CommitStatus::cannot_replace, put.error};
     }
-    if (!placed) {
-        const bool taken = !replaces_existing && failure.code == ERROR_ALREADY_EXISTS;
+    if (!put) {
+        const bool taken = !replaces_existing && put.error.code == ERROR_ALREADY_EXISTS;
         discard();
         if (taken)
             return {CommitStatus::changed, {}};
-        return {CommitStatus::cannot_replace, failure};
+        return {CommitStatus::cannot_replace, put.error};
     }
     temp_path.clear();
     return {CommitStatus::done, {}};

@@ -151,13 +151,7 @@ HostOutcome<ReadStatus> InputFile::read_all(std::vector<std::uint8_t>& bytes, st
         !::GetFileSizeEx(handle_of(handle), &size))
         return {ReadStatus::failed, fail()};
     bytes.clear();
-    HostError failure{};
-    // Keeps the reason of a read that failed, and the count it read.
-    auto counted = [&failure](HostOutcome<std::size_t> read) {
-        if (read.error.code != 0)
-            failure = read.error;
-        return read.status;
-    };
+    ReadFailure counted;
     const ReadStatus status = guarded_read(
         bytes,
         [&] {
@@ -179,8 +173,8 @@ HostOutcome<ReadStatus> InputFile::read_all(std::vector<std::uint8_t>& bytes, st
                     break;
             }
         },
-        [&failure] { return failure.code != 0; });
-    return {status, status == ReadStatus::failed ? failure : HostError{}};
+        [&counted] { return counted.happened(); });
+    return counted.outcome(status);
 }
 
 HostResult<FileStamp> InputFile::stamp() const {

@@ -169,22 +169,24 @@ struct MeasureRows {
     }
 };
 
-// Decoding into word rows (see decode_glyph_words): a literal row longer than a word spoils
-// the glyph, and the walk goes on only to its end.
+// Decoding into word rows (see decode_glyph_words), measuring as MeasureRows does: a literal
+// row longer than a word spoils the glyph, and the walk goes on only to measure it.
 struct DecodeWords {
     std::uint64_t* rows;
-    bool too_wide = false;
+    std::uint8_t widest = 0;
 
     void repeat(std::size_t r, std::size_t count) const {
         const std::uint64_t above = r > 0 ? rows[r - 1] : 0; // at row 0, blank
         std::fill_n(rows + r, count, above);
     }
     void earlier(std::size_t r, std::uint8_t i) const { rows[r] = i < r ? rows[i] : 0; }
-    void one_byte(std::size_t r, std::uint8_t b) const { rows[r] = b; }
+    void one_byte(std::size_t r, std::uint8_t b) {
+        widest = std::max(widest, CODE_ONE_BYTE);
+        rows[r] = b;
+    }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
-        too_wide = too_wide || n > WORD_ROW_BYTES;
-        const std::uint64_t in_row =
-            n >= WORD_ROW_BYTES ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        widest = std::max(widest, n);
+        const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * std::min<unsigned>(n, 8));
         // Most rows are plain bytes, no escape among them: then they are the row as they stand.
         if (n <= WORD_ROW_BYTES && in.pos <= in.bytes.size() && in.bytes.size() - in.pos >= 8) {
             const std::uint64_t items = load_word(in.bytes.data() + in.pos);
@@ -473,8 +475,7 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
 write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std::uint8_t* dst) {
     const std::uint64_t next = word >> 8;
     const std::uint64_t after = word >> 16;
-    const std::uint64_t in_row =
-        length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * length); // length 1 to 8
     // Flags at an escape byte or at the first of three equal bytes. The bytes after the row
     // are zero and its last byte is not, so no three equal bytes begin in its last two places.
     const std::uint64_t starts = (every_zero_byte(word ^ (EVERY_BYTE * ROW_ESCAPE)) |
@@ -725,7 +726,8 @@ std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
 }
 
 std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
-                                               std::span<std::uint64_t> rows) {
+                                               std::span<std::uint64_t> rows,
+                                               std::uint8_t* widest) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = std::min(in.next(), h);
@@ -735,7 +737,9 @@ std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> rec
     std::fill_n(rows.begin(), blank, std::uint64_t{0});
     const std::size_t stop = row_codes::walk_rows<false>(in, blank, h, decode);
     std::fill(rows.begin() + static_cast<std::ptrdiff_t>(stop), rows.begin() + h, std::uint64_t{0});
-    if (decode.too_wide)
+    if (widest)
+        *widest = std::max(*widest, decode.widest);
+    if (decode.widest > WORD_ROW_BYTES)
         return std::nullopt;
     return h;
 }

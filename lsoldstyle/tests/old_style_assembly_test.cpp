@@ -102,6 +102,17 @@ TEST(PackGlyph, EveryDotAsTheReferencePlacesIt) {
                       reference_pack(rows, c.row_length, c.bands, expected))
                 << c.row_length << " x " << c.rows;
             EXPECT_EQ(cell, expected) << c.row_length << " x " << c.rows;
+            if (c.row_length > 8)
+                continue;
+            // The same rows as words, byte i of a row in bits 8i to 8i + 7.
+            std::vector<std::uint64_t> words(c.rows, 0);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                words[i / c.row_length] |= std::uint64_t{rows[i]} << (8 * (i % c.row_length));
+            Bytes from_words(c.cell_bytes, 0xAA);
+            EXPECT_EQ(lsoldstyle::pack_glyph_words(words, c.row_length, c.bands, from_words),
+                      reference_pack(rows, c.row_length, c.bands, expected))
+                << c.row_length << " x " << c.rows;
+            EXPECT_EQ(from_words, expected) << c.row_length << " x " << c.rows;
         }
     }
 }

@@ -286,38 +286,43 @@ struct CodeSink {
     // The longest code of one row ("KWV": code, spare byte, 2 * length items), and the 16
     // bytes that write_items may store past its end.
     static constexpr std::size_t ROW_ROOM = 2 * MAX_ROW_BYTES + 3 + 16;
+    static constexpr std::size_t SIZE = 2048;
 
     explicit CodeSink(std::vector<std::uint8_t>& record) : out(record) {}
 
     // Where the next row's codes go; row_end() tells where they end.
     [[nodiscard]] std::uint8_t* row_start() {
-        if (buffer.size() - used < ROW_ROOM)
+        if (at > last_start)
             flush();
-        return buffer.data() + used;
+        return at;
     }
-    void row_end(const std::uint8_t* end) { used = static_cast<std::size_t>(end - buffer.data()); }
+    void row_end(std::uint8_t* end) { at = end; }
     void put(std::uint8_t code, std::uint8_t value) {
         std::uint8_t* dst = row_start();
         dst[0] = code;
         dst[1] = value;
-        row_end(dst + 2);
+        at = dst + 2;
     }
     // Puts the last `length` bytes put again: the codes of the row above, which end where
     // these begin or, when the buffer has just been emptied, at the end of the record.
     void put_again(std::size_t length) {
         std::uint8_t* dst = row_start();
-        const std::uint8_t* from = used >= length ? dst - length : out.data() + out.size() - length;
+        const std::uint8_t* from = dst - buffer.data() >= static_cast<std::ptrdiff_t>(length)
+                                       ? dst - length
+                                       : out.data() + out.size() - length;
         std::memcpy(dst, from, length);
-        row_end(dst + length);
+        at = dst + length;
     }
     void flush() {
-        out.insert(out.end(), buffer.data(), buffer.data() + used);
-        used = 0;
+        out.insert(out.end(), buffer.data(), at);
+        at = buffer.data();
     }
 
     std::vector<std::uint8_t>& out;
-    std::array<std::uint8_t, 2048> buffer; // only the bytes before used are ever read
-    std::size_t used = 0;
+    std::array<std::uint8_t, SIZE> buffer; // only the bytes before `at` are ever read
+    std::uint8_t* at = buffer.data();
+    // A row may start up to here: it has ROW_ROOM bytes.
+    const std::uint8_t* last_start = buffer.data() + SIZE - ROW_ROOM;
 };
 
 // The item of a run of count bytes of v (count < 128) at dst; returns its end. A run of 0xFF

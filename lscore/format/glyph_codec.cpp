@@ -486,6 +486,10 @@ write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std
     const std::uint64_t starts = (every_zero_byte(word ^ (EVERY_BYTE * ROW_ESCAPE)) |
                                   every_zero_byte((word ^ next) | (next ^ after))) &
                                  in_row;
+    if (starts == 0) { // most rows: plain bytes only
+        store_word(dst, word);
+        return dst + length;
+    }
     for (std::size_t p = 0; p < length;) {
         const unsigned shift = 8 * static_cast<unsigned>(p);
         const std::uint64_t ahead = starts >> shift;

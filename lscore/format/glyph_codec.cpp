@@ -794,8 +794,7 @@ template <bool sse2> struct StridedRows {
     }
 };
 
-// Rows of 1 to 7 bytes in such a buffer, each read once as a word, which also serves as the
-// row above for the next.
+// Rows of 1 to 7 bytes in such a buffer, each compared and measured as one word.
 struct ShortRows {
     StridedRows<false> bytes;
     std::uint64_t word = 0;

@@ -992,14 +992,19 @@ std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uin
     out.push_back(h);
     out.push_back(0);
     CodeSink sink(out);
+    // The codes of the row above, and more bytes after them: a row of a word takes at most 26
+    // (2, and 3 for each byte), and a row's codes have the room of the longest row.
+    std::array<std::uint8_t, 32> above{};
+    static_assert(CodeSink::ROW_ROOM >= sizeof above);
     std::size_t previous = 0; // bytes of the codes of the row above
     for (std::size_t r = 0; r < h; ++r) {
+        std::uint8_t* const row_codes = sink.row_start();
         // A row equal to the one above, told by a word compare, takes its codes again.
         if (r > 0 && rows[r] == rows[r - 1]) {
-            sink.put_again(previous);
+            std::memcpy(row_codes, above.data(), above.size());
+            sink.row_end(row_codes + previous);
             continue;
         }
-        std::uint8_t* const row_codes = sink.row_start();
         std::uint8_t* dst = row_codes;
         // Every row keeps at least its first byte: a blank row is 1, 0, 0.
         const std::size_t length = std::max<std::size_t>(short_row_facts(rows[r], 8).length, 1);
@@ -1011,6 +1016,7 @@ std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uin
             dst = write_word_items(rows[r], length, false, dst);
         sink.row_end(dst);
         previous = static_cast<std::size_t>(dst - row_codes);
+        std::memcpy(above.data(), row_codes, above.size());
     }
     sink.flush();
     return out.size() - start;

@@ -65,19 +65,24 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
 
 namespace {
 
-// Glyph records 1 to N - 1 decoded as words and measured in the same walk; false, with
-// `widest` of no use, when a glyph has a row longer than a word.
-bool decode_in_words(const lscore::LettersetImage& image, WordGlyphs& glyphs,
+// Glyph records 1 to N - 1 decoded as words and measured in the same walk, `widest` raised
+// as the measuring of convert_letterset raises it: by each glyph while the old style can
+// hold what was measured before it. False, with `widest` of no use, when a glyph has a row
+// longer than a word.
+bool decode_in_words(const lscore::LettersetImage& image, std::uint8_t bands, WordGlyphs& glyphs,
                      std::uint8_t& widest) {
-    const std::size_t n = lscore::record_count(image);
-    glyphs.rows.reserve(n * 64);
+    const std::uint8_t n = lscore::record_count(image);
+    glyphs.rows.reserve(std::size_t{n} * 64);
     glyphs.starts.reserve(n);
     std::array<std::uint64_t, 255> rows;
     for (std::size_t k = 1; k < n; ++k) {
+        std::uint8_t own = 0;
         const std::optional<std::uint8_t> h =
-            lscore::decode_glyph_words(lscore::record_bytes(image, k), rows, &widest);
+            lscore::decode_glyph_words(lscore::record_bytes(image, k), rows, &own);
         if (!h)
             return false;
+        if (fits_old_style(widest, bands, n))
+            widest = std::max(widest, own);
         glyphs.starts.push_back(glyphs.rows.size());
         glyphs.rows.insert(glyphs.rows.end(), rows.begin(), rows.begin() + *h);
     }
@@ -99,7 +104,7 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
     // Glyphs whose rows all fit a word are measured as they are decoded, once; the others
     // are measured first and decoded as the cells are made.
     WordGlyphs words;
-    const bool in_words = decode_in_words(image, words, widest);
+    const bool in_words = decode_in_words(image, bands, words, widest);
     if (!in_words) {
         widest = 0;
         for (std::size_t k = 1; k < n && fits_old_style(widest, bands, n); ++k)

@@ -226,6 +226,8 @@ HostError last_host_error() {
 std::string describe_host_error(HostError error) {
     if (error.code == 0)
         return "unknown error";
+    if (static_cast<DWORD>(error.code) == ERROR_BAD_DEVICE) // recorded where a file was wanted
+        return "a device, not a file";
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -536,6 +538,11 @@ bool is_existing_directory(const std::string& path) {
 
 bool path_exists(const std::string& path) {
     return attributes_of(path) != NO_ATTRIBUTES;
+}
+
+bool is_device(const std::string& path) {
+    // The system's own resolution turns a device name in any folder into "\\.\NAME".
+    return !path.empty() && is_device_path(absolute_path(widen(path)));
 }
 
 bool is_same_file(const std::string& a, const std::string& b) {

@@ -383,12 +383,16 @@ TEST(EverydayMistakes, ADeviceIsRefusedAsADevice) {
     const std::string batch_output = "x.big"; // a link to it, followed as every link is
     fs::create_symlink(device, dir.file(batch_output));
 #endif
-    const std::vector<std::vector<std::string>> runs = {
+    std::vector<std::vector<std::string>> runs = {
         {"lssample", device, "--force"},
         {"lsview", "a.kv", "--png", device, "--force"},
         {"lsfont", "export", "a.kv", device, "--force"},
         {"lsresize", "a.kv", batch_output},
     };
+#ifdef _WIN32
+    runs.push_back({"lssample", "con.kv", "--force"});
+    runs.push_back({"lsresize", "a.kv", "CON"});
+#endif
     const auto before = snapshot(dir.path);
     for (const std::vector<std::string>& run : runs) {
         const std::vector<std::string> args(run.begin() + 1, run.end());

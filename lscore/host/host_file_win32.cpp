@@ -1,6 +1,7 @@
 // The Windows implementation of the host file layer. Paths arrive as UTF-8 and go to the
 // system's wide calls; every file is opened in binary, since no C runtime stream is used
 // here.
+#include "lscore/host/dos_text.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/host/read_guard.hpp"
 
@@ -8,6 +9,7 @@
 #include "lscore/host/worker_thread.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -541,8 +543,21 @@ bool path_exists(const std::string& path) {
 }
 
 bool is_device(const std::string& path) {
-    // The system's own resolution turns a device name in any folder into "\\.\NAME".
-    return !path.empty() && is_device_path(absolute_path(widen(path)));
+    // The names kept for devices in every folder, with any extension ("NUL.kv"); the
+    // system's own resolution turns them into "\\.\NAME" where it knows them.
+    static constexpr std::string_view devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    std::string name = path.substr(path.find_last_of("/\\:") + 1);
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    const bool numbered = name.size() == 4 && name[3] >= '1' && name[3] <= '9' &&
+                          (equal_ignoring_case(name.substr(0, 3), "COM") ||
+                           equal_ignoring_case(name.substr(0, 3), "LPT"));
+    return numbered ||
+           std::any_of(
+               std::begin(devices), std::end(devices),
+               [&name](std::string_view device) { return equal_ignoring_case(name, device); }) ||
+           (!path.empty() && is_device_path(absolute_path(widen(path))));
 }
 
 bool is_same_file(const std::string& a, const std::string& b) {

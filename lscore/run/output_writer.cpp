@@ -94,8 +94,6 @@ constexpr std::string_view DEVICE_REFUSAL = "is a device, not a file: give a fil
 // The successor is made in the target's folder: when the target itself may be written, or
 // is not there, the folder is what refused, and the user should hear so.
 Failure creation_failure(const std::string& path, HostError reason) {
-    if (is_device(path))
-        return {Problem::cannot_open_output, path, {}, std::string(DEVICE_REFUSAL)};
     if (!names_dos_drive(path) && !is_existing_directory(path) &&
         (!path_exists(path) || may_write_file(path))) {
         const std::string folder = directory_of(path);
@@ -153,6 +151,12 @@ bool ask_try_again() {
 
 bool write_letterset_file(const std::string& path, const ContentWriter& writer,
                           const std::optional<FileStamp>& read) {
+    // A replacement would be made beside it and then fail to take its place, or take the
+    // place of a name no file has.
+    if (is_device(path)) {
+        report({Problem::cannot_open_output, path, {}, std::string(DEVICE_REFUSAL)});
+        return false;
+    }
     for (int retries = 0;; ++retries) {
         std::optional<ReplacementFile> file = create_replacement_file(path);
         if (!file) {

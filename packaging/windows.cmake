@@ -1,4 +1,4 @@
-# The Windows zip (cpack in build-windows/): the six programs, their manual pages as plain
+# The Windows zip (cpack in build-windows/): the seven programs, their manual pages as plain
 # text with CR LF line ends, a read-me for Windows users and the studio page, all in one
 # folder.
 install(TARGETS ${LS_PROGRAMS} RUNTIME DESTINATION .)

@@ -1,66 +1,18 @@
 #include "bdf_export.hpp"
 
 #include "code_page.hpp"
+#include "letterset_glyphs.hpp"
 #include "letterset_properties.hpp"
-#include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/spacing_record.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <map>
 #include <vector>
 
 namespace lsfont {
 
 namespace {
 
-// Wide enough for any row a record can code (codes up to 254 bytes).
-constexpr std::size_t DECODE_STRIDE = 255;
 constexpr int RESOLUTION = 72; // dots per inch, so that a point is a dot
-
-// Hex bytes in a row of `width` dots, which is never negative.
-std::size_t row_bytes(int width) {
-    return static_cast<std::size_t>(width + 7) / 8;
-}
-
-struct Glyph {
-    int code = 0;
-    int rows = 0;
-    int width = 0;                    // dots, up to the rightmost one
-    int lowest_dot = -1;              // the row of its lowest dot; -1 when it has none
-    std::vector<std::uint8_t> bitmap; // rows of (width + 7) / 8 bytes
-};
-
-// The dots of record k, trimmed to the rightmost dot of any row.
-Glyph decode(const lscore::LettersetImage& image, std::size_t k, std::vector<std::uint8_t>& rows) {
-    Glyph glyph;
-    glyph.code = static_cast<int>(k) + lscore::FIRST_CHAR_CODE;
-    std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-    const std::uint8_t row_count =
-        image.form == lscore::LettersetForm::kwv
-            ? lscore::decode_glyph_kwv_record(record, rows, DECODE_STRIDE)
-            : lscore::decode_glyph(image, k, rows, DECODE_STRIDE);
-    glyph.rows = row_count;
-    for (std::size_t r = 0; r < row_count; ++r) {
-        const std::uint8_t* row = rows.data() + r * DECODE_STRIDE;
-        for (int b = DECODE_STRIDE - 1; b >= 0; --b) {
-            if (row[b] != 0) {
-                glyph.width = std::max(glyph.width, 8 * b + 8 - std::countr_zero(row[b]));
-                glyph.lowest_dot = static_cast<int>(r); // below 255
-                break;
-            }
-        }
-    }
-    // A row needs at least one hex byte, and a glyph with rows keeps them all.
-    const std::size_t bytes = row_count == 0 ? 0 : std::max<std::size_t>(row_bytes(glyph.width), 1);
-    for (std::size_t r = 0; r < row_count; ++r) {
-        const auto* row = rows.data() + r * DECODE_STRIDE;
-        glyph.bitmap.insert(glyph.bitmap.end(), row, row + bytes);
-    }
-    if (glyph.rows != 0)
-        glyph.width = std::max(glyph.width, 1);
-    return glyph;
-}
 
 void add_hex(std::string& out, std::uint8_t byte) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -92,26 +44,6 @@ unusual_spacing_record(const lscore::LettersetImage& image, lscore::SpacingValue
     return stored;
 }
 
-// The rows above the baseline: under the lowest dot of "H", else the most common such row
-// of the capitals there are, else the bottom of the cell.
-int baseline_of(const std::vector<Glyph>& glyphs, int dot_height) {
-    std::map<int, int> capitals; // rows above the baseline, how many capitals sit there
-    for (const Glyph& glyph : glyphs) {
-        if (glyph.lowest_dot < 0 || glyph.code < 'A' || glyph.code > 'Z')
-            continue;
-        if (glyph.code == 'H')
-            return glyph.lowest_dot + 1;
-        ++capitals[glyph.lowest_dot + 1];
-    }
-    if (capitals.empty())
-        return dot_height;
-    auto most = capitals.begin();
-    for (auto it = capitals.begin(); it != capitals.end(); ++it)
-        if (it->second > most->second)
-            most = it;
-    return most->first;
-}
-
 } // namespace
 
 std::string family_from_path(std::string_view path) {
@@ -135,30 +67,24 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
     const int advance = std::max(values.spacing + 1, 0);
     const int size = std::max(dot_height, 1); // XLFD reads a pixel size of 0 as "scalable"
 
-    std::vector<std::uint8_t> rows((MAX_GLYPH_ROWS + 2) * DECODE_STRIDE, 0);
-    std::vector<Glyph> glyphs;
-    int tallest = 0, widest = 0;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        Glyph glyph = decode(image, k, rows);
-        tallest = std::max(tallest, glyph.rows);
+    int tallest = 0;
+    const std::vector<LettersetGlyph> glyphs = letterset_glyphs(image, tallest);
+    int widest = 0;
+    for (const LettersetGlyph& glyph : glyphs)
         widest = std::max(widest, glyph.width);
-        // A record without rows is a character the letterset lacks.
-        if (glyph.rows != 0)
-            glyphs.push_back(std::move(glyph));
-    }
     // A glyph wider than the advance gets one of its own that holds it and a blank column.
-    auto advance_of = [advance](const Glyph& glyph) {
-        return glyph.width <= advance ? advance : glyph.width + 1;
+    auto advance_of = [advance](const LettersetGlyph& glyph) {
+        return bdf_advance(glyph.width, advance);
     };
     int widest_advance = advance;
-    for (const Glyph& glyph : glyphs)
+    for (const LettersetGlyph& glyph : glyphs)
         widest_advance = std::max(widest_advance, advance_of(glyph));
     // A character cell when every glyph fits the one advance, else proportional; console
     // font tools take AVERAGE_WIDTH as their cell, so a proportional font gives its widest
     // advance there, which holds every glyph.
     const bool cell = widest_advance == advance;
     const std::string spacing_name = cell ? "C" : "P";
-    const int baseline = baseline_of(glyphs, dot_height);
+    const int baseline = letterset_baseline(glyphs, dot_height);
     const int descent = std::max(std::max(tallest, dot_height) - baseline, 0);
 
     std::string out;
@@ -209,7 +135,7 @@ std::string export_bdf(const lscore::LettersetImage& image, std::string_view fam
     };
     start_glyph(lscore::FIRST_CHAR_CODE, advance);
     out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
-    for (const Glyph& glyph : glyphs) {
+    for (const LettersetGlyph& glyph : glyphs) {
         start_glyph(glyph.code, advance_of(glyph));
         add_line(out, "BBX", {glyph.width, glyph.rows, 0, baseline - glyph.rows});
         out += "BITMAP\n";

@@ -5,6 +5,7 @@
 #include "font_import.hpp"
 #include "letterset_properties.hpp"
 #include "lscore/format/letterset.hpp"
+#include "truetype_export.hpp"
 #include "lscore/format/new_style_from_old.hpp"
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
@@ -26,9 +27,12 @@ constexpr std::string_view USAGE[] = {
     "Usage: lsfont import FONTFILE OUT [--size N | --dot-height N] [--codepage 437|850|latin1]",
     "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV] [--clip] [--force]",
     "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1] [--force]",
+    "       lsfont export LETTERSET OUT.ttf [--smooth] [--gap N | --advance bdf]",
+    "                     [--family NAME] [--codepage 437|850|latin1] [--force]",
     "import makes a letterset of any font FreeType reads: outlines at N pixels per em (or the",
     "largest size whose cell fits N rows), bitmap fonts at their strike of that size. export",
-    "writes a BDF font for today's font editors and console font tools. An OUT that holds",
+    "writes a BDF font for today's font editors and console font tools, or a TrueType font",
+    "(OUT.ttf) that renders dot for dot at the dot height in pixels per em. An OUT that holds",
     "something else (a font, a picture) is refused unless --force is given.",
 };
 
@@ -52,7 +56,15 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--clip", {}},
     {"--form", "KWS, KWs or KWV"},
     {"--force", {}},
+    {"--smooth", {}},
+    {"--gap", "a number of dots"},
+    {"--advance", "gap or bdf"},
+    {"--family", "a font family name"},
 };
+
+// The widest gap between letters a TrueType export takes: wider than any letterset's row.
+constexpr int MAX_LETTER_GAP = 320;
+constexpr std::size_t MAX_FAMILY_BYTES = 63;
 
 int usage_error(std::string_view text) {
     lscore::note(text);
@@ -110,9 +122,38 @@ bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
     return false;
 }
 
+// An option of the TrueType export; a line on standard error and false when it is wrong.
+bool parse_truetype_option(const lscore::GivenOption& option, TrueTypeOptions& options) {
+    const std::string_view arg = option.name;
+    const std::string_view value = option.value;
+    auto wrong = [&](std::string_view why) {
+        lscore::note(std::string(arg) + " " + std::string(value) + ": " + std::string(why));
+        return false;
+    };
+    if (arg == "--smooth") {
+        options.smooth = true;
+    } else if (arg == "--gap") {
+        options.gap = lscore::parse_whole_number(value, 0, MAX_LETTER_GAP);
+        if (!options.gap)
+            return wrong("the gap is a number of dots from 0 to " + std::to_string(MAX_LETTER_GAP));
+    } else if (arg == "--advance") {
+        if (value != "gap" && value != "bdf")
+            return wrong("the advances are gap (the letter-step rule) or bdf (as the BDF export)");
+        options.advance = value == "bdf" ? AdvanceRule::bdf : AdvanceRule::letter_step;
+    } else {
+        if (value.empty() || value.size() > MAX_FAMILY_BYTES)
+            return wrong("the family is a name of 1 to " + std::to_string(MAX_FAMILY_BYTES) +
+                         " bytes");
+        options.family = std::string(value);
+    }
+    return true;
+}
+
 struct Arguments {
     std::vector<std::string_view> names;
     FontImportOptions import;
+    TrueTypeOptions truetype;
+    bool truetype_option_given = false;
     bool code_page_given = false;
     bool force = false; // an existing output of another kind may be replaced
 };
@@ -126,6 +167,13 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
         const std::string_view arg = option.name;
         if (arg == "--force") {
             parsed.force = true;
+            continue;
+        }
+        if (!importing && (arg == "--smooth" || arg == "--gap" || arg == "--advance" ||
+                           arg == "--family")) {
+            if (!parse_truetype_option(option, parsed.truetype))
+                return std::nullopt;
+            parsed.truetype_option_given = true;
             continue;
         }
         if (!importing && arg != "--codepage") {
@@ -257,9 +305,44 @@ int run_import(const Arguments& args) {
     return 0;
 }
 
+// The extension picks the kind, as a font installer would: .ttf a TrueType font, anything
+// else BDF, as before TrueType was known.
+bool names_truetype(std::string_view out) {
+    if (out.size() < 4)
+        return false;
+    std::string extension(out.substr(out.size() - 4));
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".ttf";
+}
+
+int write_truetype(const Arguments& args, const lscore::LettersetImage& image,
+                   const std::string& source, const std::string& out) {
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+            out, {&source, 1}, lscore::OutputKind::outline_font, args.force))
+        return fail(out, *refusal);
+    TrueTypeOptions options = args.truetype;
+    options.page = args.import.code_page;
+    if (options.family.empty())
+        options.family = family_from_path(source);
+    const TrueTypeExport font = export_truetype(image, options);
+    if (!write_file(out, font.font))
+        return 1;
+    say(out, "written: " + counted(font.glyphs, "glyph") + ", " +
+                 (options.smooth ? "smooth" : "exact") + ", code page " +
+                 std::string(code_page_name(options.page)) + "; " + font.rule);
+    return 0;
+}
+
 int run_export(const Arguments& args) {
     const std::string source = lscore::resolve_letterset_name(args.names[0]);
     const std::string out = lscore::host_path(args.names[1]);
+    const bool truetype = names_truetype(out);
+    if (!truetype && args.truetype_option_given)
+        return usage_error("--smooth, --gap, --advance and --family are options of the "
+                           "TrueType export (OUT.ttf)");
+    if (args.truetype.gap && args.truetype.advance == AdvanceRule::bdf)
+        return usage_error("give --gap or --advance bdf, not both");
     std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;
@@ -274,6 +357,8 @@ int run_export(const Arguments& args) {
         return fail(source, "out of memory");
     if (!image)
         return fail(source, "is not a letterset");
+    if (truetype)
+        return write_truetype(args, *image, source, out);
     if (std::optional<std::string> refusal =
             lscore::refusal_to_replace(out, {&source, 1}, lscore::OutputKind::bdf_font, args.force))
         return fail(out, *refusal);

@@ -8,4 +8,10 @@ int default_letter_gap(int dot_height) {
     return dot_height < 24 ? 1 : (dot_height + 8) / 16;
 }
 
+std::string letter_step_rule(int gap, int spacing) {
+    return "each letter steps by its used width and a gap of " + std::to_string(gap) +
+           (gap == 1 ? " dot" : " dots") + ", the space by the character spacing + 1 (" +
+           std::to_string(space_advance(spacing)) + " dots)";
+}
+
 } // namespace lscore

@@ -81,6 +81,8 @@ std::string_view kind_name(OutputKind kind) {
         return "a BDF font";
     case OutputKind::png_picture:
         return "a PNG picture";
+    case OutputKind::outline_font:
+        return "a font";
     }
     return "a file";
 }

@@ -22,7 +22,7 @@ inline constexpr std::size_t WRITE_PIECE_SIZE = 32000;
 using ContentWriter = std::function<bool(ReplacementFile&)>;
 
 // What a program writes that may replace an existing file of the same kind.
-enum class OutputKind : std::uint8_t { letterset, bdf_font, png_picture };
+enum class OutputKind : std::uint8_t { letterset, bdf_font, png_picture, outline_font };
 
 // Why an output name given on the command line names no file to write: empty, or a folder.
 // nullopt when it may name one.

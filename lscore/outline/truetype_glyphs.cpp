@@ -60,20 +60,34 @@ void add_quadratics(std::vector<Place>& controls, std::vector<Place>& ends, Plac
     }
 }
 
+// Rounding can bring the points of a small curve together, which validators read as a
+// contour crossing itself: a point on its neighbour goes, a control point on one of its
+// ends too, and the contour's closing point, which TrueType adds by itself.
+FontContour without_repeats(const FontContour& points) {
+    const auto same = [](const FontPoint& a, const FontPoint& b) {
+        return a.x == b.x && a.y == b.y;
+    };
+    FontContour kept;
+    for (const FontPoint& p : points) {
+        if (!kept.empty() && same(kept.back(), p)) {
+            kept.back().on_curve = kept.back().on_curve || p.on_curve;
+            continue;
+        }
+        kept.push_back(p);
+    }
+    while (kept.size() > 1 && same(kept.back(), kept.front())) {
+        kept.pop_back();
+    }
+    return kept;
+}
+
 FontContour contour_points(const Contour& contour, int top) {
     const auto unit = [top](Place p) {
         return FontPoint{static_cast<std::int32_t>(std::lround(p.x * UNITS_PER_DOT)),
                          static_cast<std::int32_t>(std::lround((top - p.y) * UNITS_PER_DOT)), true};
     };
     FontContour points;
-    const auto add = [&points](FontPoint p) {
-        // Rounding can bring two points of a small curve together: one is enough.
-        if (!points.empty() && points.back().x == p.x && points.back().y == p.y &&
-            points.back().on_curve == p.on_curve) {
-            return;
-        }
-        points.push_back(p);
-    };
+    const auto add = [&points](FontPoint p) { points.push_back(p); };
     Place from{contour.start.x, contour.start.y};
     add(unit(from));
     for (const OutlineSegment& s : contour.segments) {
@@ -92,12 +106,7 @@ FontContour contour_points(const Contour& contour, int top) {
         }
         from = to;
     }
-    // The last segment comes back to the start, which TrueType closes by itself.
-    if (points.size() > 1 && points.back().on_curve && points.back().x == points.front().x &&
-        points.back().y == points.front().y) {
-        points.pop_back();
-    }
-    return points;
+    return without_repeats(points);
 }
 
 void add_coordinates(TableBytes& out, const std::vector<int>& deltas,

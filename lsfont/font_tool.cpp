@@ -326,6 +326,9 @@ int write_truetype(const Arguments& args, const lscore::LettersetImage& image,
     if (options.family.empty())
         options.family = family_from_path(source);
     const TrueTypeExport font = export_truetype(image, options);
+    if (!font.too_complex.empty())
+        return fail(source, "glyph " + font.too_complex +
+                                " has more points than a TrueType glyph holds: nothing written");
     if (!write_file(out, font.font))
         return 1;
     say(out, "written: " + counted(font.glyphs, "glyph") + ", " +

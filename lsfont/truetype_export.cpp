@@ -48,7 +48,9 @@ TrueTypeExport export_truetype(const lscore::LettersetImage& image,
                              std::max<std::size_t>(row_bytes(glyph.width), 1), glyph.bitmap},
              advance});
     }
-    result.font = lscore::truetype_font(design);
+    lscore::TrueTypeFont font = lscore::truetype_font(design);
+    result.font = std::move(font.bytes);
+    result.too_complex = std::move(font.too_complex);
     result.glyphs = glyphs.size();
     return result;
 }

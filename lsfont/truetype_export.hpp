@@ -26,8 +26,9 @@ struct TrueTypeOptions {
 };
 
 struct TrueTypeExport {
-    std::vector<std::uint8_t> font;
-    std::string rule; // how the letters step, in words
+    std::vector<std::uint8_t> font; // empty when a glyph is too complex for TrueType
+    std::string too_complex;        // that glyph's name
+    std::string rule;               // how the letters step, in words
     std::size_t glyphs = 0;
 };
 

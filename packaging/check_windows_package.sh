@@ -14,6 +14,8 @@ expect() {
   grep -qx "[^/]*/$1" <<<"$listing" || { echo "$zip lacks $1"; status=1; }
 }
 expect README.txt
+expect COPYING.txt
+expect NOTICES.txt
 for program in "$@"; do
   expect "$program.exe"
   expect "manual/$program.txt"

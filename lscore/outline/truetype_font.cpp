@@ -428,8 +428,13 @@ std::vector<std::uint8_t> assemble(std::vector<Table>& tables) {
 
 } // namespace
 
-std::vector<std::uint8_t> truetype_font(const FontDesign& design) {
+TrueTypeFont truetype_font(const FontDesign& design) {
     const Metrics m = measure(design);
+    for (std::size_t i = 1; i < m.entries.size(); ++i) {
+        if (m.entries[i].points > MAX_GLYPH_POINTS || m.entries[i].contours > MAX_GLYPH_CONTOURS) {
+            return {{}, design.glyphs[i - 1].name};
+        }
+    }
     std::array<Table, 2> glyphs = glyf_and_loca(m);
     std::vector<Table> tables;
     tables.push_back(head(design, m));
@@ -444,7 +449,7 @@ std::vector<std::uint8_t> truetype_font(const FontDesign& design) {
     tables.push_back(post(design, m));
     tables.push_back(
         {"prep", std::vector<std::uint8_t>(std::begin(PREP_PROGRAM), std::end(PREP_PROGRAM))});
-    return assemble(tables);
+    return {assemble(tables), {}};
 }
 
 } // namespace lscore

@@ -32,9 +32,19 @@ struct FontDesign {
     std::vector<FontGlyph> glyphs; // the space included; .notdef comes first by itself
 };
 
+// A TrueType glyph holds at most this many points and contours; a glyph of scattered dots
+// (a checkerboard of 320 by 255) can have more.
+inline constexpr int MAX_GLYPH_POINTS = 0xFFFF;
+inline constexpr int MAX_GLYPH_CONTOURS = 0x7FFF;
+
+struct TrueTypeFont {
+    std::vector<std::uint8_t> bytes; // empty when a glyph is past the limits above
+    std::string too_complex;         // the name of the first such glyph
+};
+
 // The font file. Every table carries fixed values where a time would go, so that the same
 // design always gives the same bytes.
-[[nodiscard]] std::vector<std::uint8_t> truetype_font(const FontDesign& design);
+[[nodiscard]] TrueTypeFont truetype_font(const FontDesign& design);
 
 // A glyph's outline in font units, y up, as TrueType points: for the writer and for tests.
 struct FontPoint {

@@ -18,7 +18,7 @@ import tempfile
 import unittest
 
 SKIP = 77
-BIN = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
+BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 TERMINUS = "/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz"
 
@@ -234,6 +234,44 @@ class TrueTypeExport(unittest.TestCase):
                 self.assertIn("gap" if option[0] == "--gap" else "BDF",
                               tt["name"].getDebugName(10))
 
+
+class TrueTypeRefusals(unittest.TestCase):
+    def test_wrong_options_and_a_glyph_past_truetypes_limits_write_nothing(self):
+        folder = tempfile.mkdtemp()
+        try:
+            sample = os.path.join(folder, "s.kv")
+            run(os.path.join(BIN, "lssample"), sample)
+            checker = os.path.join(folder, "checker.bdf")
+            with open(checker, "w", encoding="ascii") as f:
+                f.write(CHECKERBOARD_BDF)
+            lsfont("import", checker, os.path.join(folder, "checker.kv"))
+            cases = [
+                (["s.kv", "s.bdf", "--gap", "2"], "options of the TrueType export"),
+                (["s.kv", "s.ttf", "--gap", "2", "--advance", "bdf"], "not both"),
+                (["s.kv", "s.ttf", "--advance", "wide"], "the advances are gap"),
+                (["s.kv", "s.ttf", "--gap", "321"], "the gap is a number of dots from 0"),
+                (["checker.kv", "s.ttf"], "glyph A has more points than a TrueType glyph holds"),
+            ]
+            for args, said in cases:
+                with self.subTest(args=args):
+                    done = subprocess.run([os.path.join(BIN, "lsfont"), "export", *args],
+                                          cwd=folder, capture_output=True, text=True,
+                                          stdin=subprocess.DEVNULL)
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(said, done.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(folder, args[1])))
+        finally:
+            shutil.rmtree(folder)
+
+
+# A glyph of 320 by 255 dots that touch only at corners: more points than TrueType holds.
+CHECKERBOARD_BDF = (
+    "STARTFONT 2.1\nFONT -test-checker-medium-r-normal--255-2550-72-72-p-80-iso10646-1\n"
+    "SIZE 255 72 72\nFONTBOUNDINGBOX 320 255 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 255\n"
+    "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 1000 0\n"
+    "DWIDTH 320 0\nBBX 320 255 0 0\nBITMAP\n"
+    + "".join(("AA" if r % 2 == 0 else "55") * 40 + "\n" for r in range(255))
+    + "ENDCHAR\nENDFONT\n")
 
 # A letterset drawn for the export's pitfalls: dots that touch only at a corner (A), a hole
 # with a dot inside it (B), a hole that opens at a corner (C), and a glyph of 255 rows (D).

@@ -1,9 +1,9 @@
 // Enlarging (with smoothing) and reducing glyphs drawn like letters, at the size limits of the
 // resize tool and at a typical size, and the word-wide smoothing against the dot-by-dot one.
-#include "lsresize/glyph_scaling.hpp"
 #include "lsresize/tests/glyph_drawing.hpp"
 #include "lsresize/tests/smoothing_reference.hpp"
 #include "lsresize/tests/word_smoothing.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/run/letterset_name.hpp"
-#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/number_parsing.hpp"
 
 #include <algorithm>
 #include <array>
@@ -128,7 +128,7 @@ int run_lssample(const lscore::CommandLine& line) {
 
 } // namespace
 
-const lscore::Program PROGRAM = {"lssample", {}, USAGE, {}, OPTIONS, run_lssample};
+const lscore::Program PROGRAM = {"lssample", {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lssample};
 
 int main(int argc, char** argv) {
     return lscore::program_main(PROGRAM, argc, argv);

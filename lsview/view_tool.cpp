@@ -2,16 +2,15 @@
 
 #include "compare_sheet.hpp"
 
-#include "lscore/format/old_style.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_loading.hpp"
 #include "lscore/run/letterset_name.hpp"
-#include "lscore/run/messages.hpp"
-#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/messages.hpp"
+#include "lscore/work/number_parsing.hpp"
 
 #include <algorithm>
 
@@ -46,20 +45,20 @@ int usage(int status) {
 // Says what became of a sheet of the size given; false when it was not written.
 bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t width,
                    std::uint64_t height) {
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    const std::string sheet = sheet_size_text(width, height);
     switch (status) {
     case SheetStatus::written:
-        lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + size + " pixels)");
+        lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + std::to_string(width) +
+                           " x " + std::to_string(height) + " pixels)");
         return true;
     case SheetStatus::too_big:
-        lscore::note_file(path, "a sheet of " + size + " pixels is too big: try a smaller --scale");
+        lscore::note_file(path, sheet + " is too big: try a smaller --scale");
         return false;
     case SheetStatus::cannot_create:
         lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
         return false;
     case SheetStatus::out_of_memory:
-        lscore::note_file(path, "a sheet of " + size +
-                                    " pixels finds not enough memory: try a smaller --scale");
+        lscore::note_file(path, sheet + " finds not enough memory: try a smaller --scale");
         return false;
     case SheetStatus::write_failed:
         break;
@@ -77,7 +76,8 @@ void say_scaled(const std::string& path, int scale) {
 
 // The scale asked for; without one, a sheet too big at the default is drawn at the largest
 // scale below it at which it fits.
-bool write_sheet(const std::string& path, const LettersetView& view, std::optional<int> asked) {
+bool write_sheet(const std::string& path, const lscore::LettersetView& view,
+                 std::optional<int> asked) {
     int scale = asked.value_or(DEFAULT_SCALE);
     while (!asked && scale > MIN_SCALE && !sheet_fits(layout_sheet(view, scale)))
         --scale;
@@ -88,7 +88,7 @@ bool write_sheet(const std::string& path, const LettersetView& view, std::option
 }
 
 // The letterset named, or nullopt after the lines that tell why not.
-std::optional<LettersetView> load_view(const std::string& name, std::string& path) {
+std::optional<lscore::LettersetView> load_view(const std::string& name, std::string& path) {
     path = lscore::resolve_letterset_name(name);
     lscore::LettersetFile loaded =
         lscore::load_letterset(path, lscore::AcceptedForms::every_form_and_style);
@@ -97,27 +97,19 @@ std::optional<LettersetView> load_view(const std::string& name, std::string& pat
         lscore::report(lscore::load_failure(loaded, path));
         return std::nullopt;
     }
-    const bool old_header = loaded.parsed.status == lscore::LoadStatus::not_new_style &&
-                            lscore::has_old_style_header(loaded.parsed.other_style_bytes);
-    std::optional<LettersetView> view = view_letterset(std::move(loaded.parsed));
-    if (!view)
-        lscore::report({lscore::Problem::incorrect_format,
-                        path,
-                        {},
-                        old_header
-                            ? "an old-style letterset that cannot be read: cut short, too long or "
-                              "damaged"
-                            : "neither a new-style nor an old-style letterset"});
-    return view;
+    ViewRead read = read_view(std::move(loaded.parsed));
+    if (read.failure)
+        lscore::report(lscore::file_failure(*read.failure, path));
+    return std::move(read.view);
 }
 
 int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     const std::string& other = *parsed.compare;
     std::string left_path, right_path;
-    std::optional<LettersetView> left = load_view(parsed.file, left_path);
+    std::optional<lscore::LettersetView> left = load_view(parsed.file, left_path);
     if (!left)
         return 1;
-    std::optional<LettersetView> right = load_view(other, right_path);
+    std::optional<lscore::LettersetView> right = load_view(other, right_path);
     if (!right)
         return 1;
     std::vector<int> codes;
@@ -130,7 +122,7 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
         codes.push_back(*code);
     }
     for (const auto& [name, view] : {std::pair{parsed.file, &*left}, std::pair{other, &*right}}) {
-        lscore::print_line(name + ":");
+        lscore::print_line(lscore::shown_path(name) + ":");
         for (const std::string& line : summary_lines(*view))
             lscore::print_line("  " + line);
     }
@@ -158,7 +150,7 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     if (codes.empty())
         codes = compared_codes(*left, *right);
     for (int code : codes) {
-        if (!find_glyph(*left, code) && !find_glyph(*right, code)) {
+        if (!lscore::find_glyph(*left, code) && !lscore::find_glyph(*right, code)) {
             lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
                          ") is in neither letterset");
             return 1;
@@ -169,6 +161,39 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
             lscore::print_line(line);
     }
     return 0;
+}
+
+// The scale given with --scale; nullopt after the line that tells why it is none.
+std::optional<int> given_scale(std::string_view text) {
+    std::optional<int> given = lscore::parse_whole_number(text, MIN_SCALE, MAX_SCALE);
+    if (!given)
+        lscore::note("--scale " + std::string(text) + ": give a number from " +
+                     std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE));
+    return given;
+}
+
+// The glyphs of the characters named; false after the line that tells which is not there.
+bool choose_glyphs(const lscore::LettersetView& view, std::span<const std::string_view> characters,
+                   const std::string& path, std::vector<const lscore::GlyphBitmap*>& chosen) {
+    for (std::string_view argument : characters) {
+        std::optional<int> code = parse_character(argument);
+        if (!code) {
+            lscore::note("not a character or a code: " + std::string(argument));
+            return false;
+        }
+        const lscore::GlyphBitmap* glyph = lscore::find_glyph(view, *code);
+        if (!glyph) {
+            std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
+                               ") is not in this letterset";
+            if (!view.glyphs.empty())
+                line += ", which has codes " + std::to_string(view.glyphs.front().code) + " to " +
+                        std::to_string(view.glyphs.back().code);
+            lscore::note_file(path, line);
+            return false;
+        }
+        chosen.push_back(glyph);
+    }
+    return true;
 }
 
 } // namespace
@@ -200,15 +225,8 @@ int run_lsview(const lscore::CommandLine& command_line) {
         return lscore::refuse_command_line("--scale " + std::string(*parsed.scale) +
                                            ": the scale is that of a sheet: give --png SHEET.png");
     std::optional<int> scale;
-    if (parsed.scale) {
-        std::optional<int> given = lscore::parse_whole_number(*parsed.scale, MIN_SCALE, MAX_SCALE);
-        if (!given) {
-            lscore::note("--scale " + std::string(*parsed.scale) + ": give a number from " +
-                         std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE));
-            return 1;
-        }
-        scale = *given;
-    }
+    if (parsed.scale && !(scale = given_scale(*parsed.scale)))
+        return 1;
     // An empty name, as from an unset shell variable, names no file to read or write.
     if (parsed.compare && parsed.compare->empty())
         return usage(1);
@@ -222,29 +240,13 @@ int run_lsview(const lscore::CommandLine& command_line) {
         return run_compare(parsed, scale);
 
     std::string path;
-    std::optional<LettersetView> view = load_view(parsed.file, path);
+    std::optional<lscore::LettersetView> view = load_view(parsed.file, path);
     if (!view)
         return 1;
 
-    std::vector<const GlyphBitmap*> chosen;
-    for (std::string_view argument : parsed.characters) {
-        std::optional<int> code = parse_character(argument);
-        if (!code) {
-            lscore::note("not a character or a code: " + std::string(argument));
-            return 1;
-        }
-        const GlyphBitmap* glyph = find_glyph(*view, *code);
-        if (!glyph) {
-            std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
-                               ") is not in this letterset";
-            if (!view->glyphs.empty())
-                line += ", which has codes " + std::to_string(view->glyphs.front().code) + " to " +
-                        std::to_string(view->glyphs.back().code);
-            lscore::note_file(path, line);
-            return 1;
-        }
-        chosen.push_back(glyph);
-    }
+    std::vector<const lscore::GlyphBitmap*> chosen;
+    if (!choose_glyphs(*view, parsed.characters, path, chosen))
+        return 1;
 
     if (parsed.png) {
         if (std::optional<std::string> refusal = lscore::refusal_to_replace(
@@ -259,9 +261,9 @@ int run_lsview(const lscore::CommandLine& command_line) {
         return 1;
     // A sheet shows every glyph; the terminal then draws only those asked for.
     if (chosen.empty() && !parsed.png)
-        for (const GlyphBitmap& glyph : view->glyphs)
+        for (const lscore::GlyphBitmap& glyph : view->glyphs)
             chosen.push_back(&glyph);
-    for (const GlyphBitmap* glyph : chosen) {
+    for (const lscore::GlyphBitmap* glyph : chosen) {
         lscore::print_line("");
         lscore::print_line(glyph_title(*glyph));
         for (const std::string& line : draw_glyph(*view, *glyph, parsed.mode))
@@ -270,6 +272,6 @@ int run_lsview(const lscore::CommandLine& command_line) {
     return 0;
 }
 
-const lscore::Program PROGRAM = {"lsview", {}, USAGE, {}, OPTIONS, run_lsview};
+const lscore::Program PROGRAM = {NAME, {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};
 
 } // namespace lsview

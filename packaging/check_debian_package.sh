@@ -8,12 +8,23 @@
 set -euo pipefail
 deb=$(realpath "$1")
 with_studio=${2:-}
-programs=(lsresize lsoldstyle lsspacing lsview lsfont lssample)
+programs=(lsresize lsoldstyle lsspacing lsview lsfont lssample lssign)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "$*"; status=1; }
 
+# Debian's own checker, where it is installed: no error and no warning.
+if command -v lintian >/dev/null; then
+  findings=$(lintian --fail-on none "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
+  [ -z "$findings" ] || fail "lintian: $findings"
+fi
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *bash-completion* ]] || fail "Recommends does not name bash-completion: $recommends"
+if [ "$with_studio" = --with-studio ]; then
+  dpkg-deb -c "$deb" | grep -q 'usr/share/applications/lettersets-studio.desktop' ||
+    fail "no desktop entry for the studio page"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libfreetype6* ]] || fail "Depends does not name libfreetype6: $depends"
 # Every file of the package, without the folders.
@@ -40,7 +51,7 @@ run_checks() {
       fail "$program is not found on PATH in $bin"
     version=$(PATH=$bin:$PATH "$program" --version) || fail "$program --version failed"
     [[ $version == "$program "[0-9]* ]] || fail "$program --version: $version"
-    page=$root/usr/share/man/man1/$program.1
+    page=$root/usr/share/man/man1/$program.1.gz
     [ -f "$page" ] || fail "no manual page $page"
     [ -f "$root/usr/share/bash-completion/completions/$program" ] ||
       fail "no bash completion for $program"
@@ -48,9 +59,10 @@ run_checks() {
   # The main job: a sample letterset enlarged, then converted to the old style.
   mkdir "$work/job"
   (cd "$work/job" && PATH=$bin:$PATH && lssample A.kv >/dev/null &&
-    lsresize A.kv '*.big' >/dev/null 2>&1 && lsoldstyle A.big '*.v2' >/dev/null 2>&1) ||
+    lsresize A.kv '*.big' >/dev/null 2>&1 && lsoldstyle A.big '*.v2' >/dev/null 2>&1 &&
+    lssign A.kv A.plt OPEN 2>/dev/null) ||
     fail "the main job failed with the packaged programs"
-  [ -s "$work/job/A.big" ] && [ -s "$work/job/A.v2" ] || fail "the main job wrote no files"
+  [ -s "$work/job/A.big" ] && [ -s "$work/job/A.v2" ] && [ -s "$work/job/A.plt" ] || fail "the main job wrote no files"
   if [ "$with_studio" = --with-studio ]; then
     page=$root/usr/share/lettersets-tools/lettersets-studio.html
     grep -q '<title>' "$page" 2>/dev/null || fail "no studio page at $page"

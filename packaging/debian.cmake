@@ -2,14 +2,18 @@
 # /usr, stripped, with the shared libraries it needs declared.
 set(CPACK_PACKAGE_NAME lettersets-tools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "lettersets tools maintainers")
+set(CPACK_PACKAGE_CONTACT "lettersets tools maintainers <maintainers@lettersets-tools.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "tools for the lettersets of the KARVELO sign-making application")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Resize, convert to the old style, set the spacing of, view, import from today's fonts\n\
-and export to BDF the bitmap font files (lettersets) of the KARVELO sign-making\n\
-application for DOS, byte for byte as the application expects them.")
+    "Resize, convert to the old style, set the spacing of, view, import from\n\
+today's fonts and export to BDF the bitmap font files (lettersets) of the\n\
+KARVELO sign-making application for DOS, byte for byte as the application\n\
+expects them, and set text in them as SVG, DXF and HPGL files for today's\n\
+cutters, plotters and design programs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The completion needs bash-completion; the desktop entry opens the page with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion, xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

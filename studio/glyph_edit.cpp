@@ -4,7 +4,7 @@
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/new_style_from_old.hpp"
 #include "lscore/format/old_style.hpp"
-#include "old_style_conversion.hpp"
+#include "lsoldstyle/work/old_style_conversion.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -16,10 +16,12 @@ for program in "$@"; do
   if [ ! -f "$prefix/share/bash-completion/completions/$program" ]; then
     echo "missing bash completion: $program"; status=1
   fi
-  page="$prefix/share/man/man1/$program.1"
-  if [ ! -f "$page" ]; then
-    echo "missing manual page: $program.1"; status=1; continue
+  packed="$prefix/share/man/man1/$program.1.gz"
+  if [ ! -f "$packed" ]; then
+    echo "missing manual page: $program.1.gz"; status=1; continue
   fi
+  page="$prefix/$program.1"
+  gzip -dc "$packed" >"$page"
   if ! grep -q "lettersets tools [0-9]" "$page"; then
     echo "$program.1: no version on its title line"; status=1
   fi
@@ -45,9 +47,16 @@ for program in "$@"; do
       [ $w = 1 ] || { echo "$program.1 does not name its bash completion"; status=1; }
     fi
   done
-  if ! MANWIDTH=80 man -l "$page" 2>&1 >/dev/null | (! grep .); then
+  if ! MANWIDTH=80 man -l "$packed" 2>&1 >/dev/null | (! grep .); then
     status=1
   fi
 done
+# The page of the file format, which the programs' pages name.
+format_page="$prefix/share/man/man5/lettersets.5.gz"
+if [ ! -f "$format_page" ]; then
+  echo "missing manual page: lettersets.5.gz"; status=1
+elif ! MANWIDTH=80 man -l "$format_page" 2>&1 >/dev/null | (! grep .); then
+  status=1
+fi
 [ "$status" -eq 0 ] && echo "installed and rendered: $*"
 exit "$status"

@@ -75,18 +75,25 @@ session() {
     step '' lsfont import dv.ttf dv.kv --size 24
     step '' lsfont import dv.ttf dvh.kv --dot-height 30 --no-hinting --codepage latin1
   fi
-  for program in lsresize lsoldstyle lsspacing lsview lsfont lssample; do
+  printf 'Caf\xc3\xa9 12\r\nOPEN\n' >menu.txt
+  step '' lssign A.kv A.svg OPEN 24h
+  step '' lssign A.kv A.dxf OPEN --smooth --height 40.5
+  step '' lssign A.kv A.plt --text-file menu.txt --align center --mirror
+  step '' lssign A.kv A.png OPEN --scale 3
+  step '' lssign A.kv lacks.svg 'Grüße €'
+  for program in lsresize lsoldstyle lsspacing lsview lsfont lssample lssign; do
     step '' "$program"
     step '' "$program" --help
-    # The one line that differs by design: where the manual is, a manual page on Linux and a
-    # text file of the zip on Windows. Each side's own line, and only the last line of the
-    # help, is taken for the same words; any other difference still shows.
+    # What differs by design: the help after the DOS text and the usage is written for each
+    # system's shell (its quotes, its paths) and ends with where that system has the manual.
+    # Each side's own last line is checked, and only the part before the options (or after
+    # the DOS text's blank line) is taken for the same words.
     if [ "$side" = linux ]; then
-      manual="More in the manual page: man $program"
+      manual="Manual page: man $program, or man ./man/$program.1 in the source tree"
     else
       manual="More in the manual: manual\\$program.txt in the folder of $program.exe"
     fi
-    MANUAL=$manual perl -0pi -e 's/\n\Q$ENV{MANUAL}\E\nexit 0\n\z/\n(where the manual is)\nexit 0\n/ or exit 1' \
+    MANUAL=$manual perl -0pi -e 's/\n(?:\n|Options:\n).*\n\Q$ENV{MANUAL}\E\nexit 0\n\z/\n(for this system)\nexit 0\n/s or exit 1' \
       "out.$n" || { echo "$side: $program --help does not end with: $manual"; exit 1; }
     step '' "$program" --version
   done

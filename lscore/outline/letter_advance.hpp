@@ -19,6 +19,6 @@ namespace lscore {
 }
 
 // The rule in words, for what the programs say and the font's description.
-[[nodiscard]] std::string letter_step_rule(int gap, int spacing);
+[[nodiscard]] std::string letter_step_rule(int gap, bool default_gap, int dot_height, int spacing);
 
 } // namespace lscore

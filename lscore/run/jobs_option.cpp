@@ -1,7 +1,7 @@
 #include "lscore/run/jobs_option.hpp"
 
-#include "lscore/run/number_parsing.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/number_parsing.hpp"
 
 #include <climits>
 #include <thread>

@@ -1,5 +1,5 @@
 #include "conversion_tool.hpp"
-#include "old_style_assembly.hpp"
+#include "lsoldstyle/work/old_style_assembly.hpp"
 
 #include "letterset_builder.hpp"
 

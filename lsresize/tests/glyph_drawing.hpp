@@ -2,7 +2,7 @@
 // filled parts) or scattered at random, and shown as '#' / '.' text.
 #pragma once
 
-#include "lsresize/glyph_scaling.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
 #include <algorithm>
 #include <cmath>

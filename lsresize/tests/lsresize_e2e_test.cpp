@@ -74,6 +74,9 @@ TEST(Lsresize, NoArgumentShowsUsage) {
         EXPECT_EQ(r.out, banner + "Enter names of input and output files on command line\n"
                                   "Follow names by E to enlarge (default)\n"
                                   "Follow names by R to reduce\n");
+        EXPECT_EQ(r.err, std::string("lsresize: ") +
+                             (args.empty() ? "no INPUT given" : "an empty INPUT names nothing") +
+                             "; lsresize --help shows the usage\n");
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")),
@@ -266,6 +269,26 @@ TEST(Lsresize, DiskFullDeclinedStopsTheBatch) {
     lstest::write_file(dir.file("B.kv"), lstest::make_letterset(LettersetForm::kws, small));
     lstest::RunResult r = lstest::run_program("lsresize", {"*", "*.NEW"}, {"n\n", dir.path, 100});
     EXPECT_EQ(r.out, banner + "A.kv\n!\" \nDisk Full!\nTry again (Y/N) ?\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"A.kv", "B.kv"}));
+}
+
+TEST(Lsresize, DiskFullAnsweredForEverEndsAfterTenRetries) {
+    LS_POSIX_ONLY("a file-size limit");
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("A.kv"), lstest::make_letterset(LettersetForm::kws, small));
+    lstest::write_file(dir.file("B.kv"), lstest::make_letterset(LettersetForm::kws, small));
+    std::string yes; // what `yes` answers, more than any run may take
+    for (int i = 0; i < 1000; ++i)
+        yes += "y\n";
+    lstest::RunResult r = lstest::run_program("lsresize", {"*", "*.NEW"}, {yes, dir.path, 100});
+    std::string expected = banner + "A.kv\n!\" \n";
+    for (int i = 0; i < 10; ++i)
+        expected += "Disk Full!\nTry again (Y/N) ?\n";
+    EXPECT_EQ(r.out, expected + "Disk Full!\n");
+    EXPECT_NE(r.err.find("lsresize: A.NEW: still full after 10 tries again in a row"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lstest::list_names(dir.path), (std::vector<std::string>{"A.kv", "B.kv"}));
 }

@@ -5,8 +5,8 @@
 #include "letterset_builder.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
-#include "lsresize/glyph_scaling.hpp"
 #include "lsresize/resize_tool.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 #include "smoothing_reference.hpp"
 
 #include <gtest/gtest.h>

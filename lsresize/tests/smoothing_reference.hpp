@@ -2,7 +2,7 @@
 // word-wide smoothing of the library against. Header-only so that the benchmarks can time it.
 #pragma once
 
-#include "lsresize/glyph_scaling.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 #include "smoothing_work.hpp"
 
 #include <array>

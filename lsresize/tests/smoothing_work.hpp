@@ -2,7 +2,7 @@
 // a time and dot by dot): enlarging itself reads the source rows in place and needs none.
 #pragma once
 
-#include "lsresize/glyph_scaling.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 
 #include <cstddef>
 

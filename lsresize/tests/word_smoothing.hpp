@@ -4,8 +4,8 @@
 // and benchmarks can check and time the two apart. Header-only for the benchmarks.
 #pragma once
 
-#include "lsresize/dot_strips.hpp"
-#include "lsresize/glyph_scaling.hpp"
+#include "lsresize/work/dot_strips.hpp"
+#include "lsresize/work/glyph_scaling.hpp"
 #include "smoothing_work.hpp"
 
 #include <algorithm>

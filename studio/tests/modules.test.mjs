@@ -8,6 +8,12 @@ import {
   canRedo, canUndo, closeStep, createDocument, editGlyph, glyphOf, isDirty, markSaved, redo,
   replaceLetterset, settle, undo,
 } from '../page/js/document.js';
+import { loadCore as loadPageCore } from '../page/js/core.js';
+import { loadCore } from './fixtures.mjs';
+
+// The glyph's limits come from the compiled core, as on the page.
+globalThis.createStudioCore = loadCore;
+await loadPageCore();
 
 // A glyph drawn as text: '#' a dot, '.' none.
 function drawn(code, ...lines) {
@@ -52,6 +58,13 @@ describe('glyph changes', () => {
       assert.equal(glyph.width, rightmost);
       assert.equal(glyph.bits.length, glyph.rows * ((glyph.width + 7) >> 3));
     }
+  });
+
+  test('no dot past the largest glyph the programs make: 320 dots, 255 rows', () => {
+    assert.equal(withDot(L, 320, 0, true), L);
+    assert.equal(withDot(L, 0, 255, true), L);
+    const largest = withDot(L, 319, 254, true);
+    assert.deepEqual([largest.width, largest.rows], [320, 255]);
   });
 
   test('a glyph is never changed in place', () => {

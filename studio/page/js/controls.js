@@ -11,8 +11,7 @@ import {
   canWriteFiles, download, droppedFiles, pickWithHandles, readFile, save, saveAs,
 } from './files.js';
 import {
-  cleared, flippedAcross, flippedDown, hasDot, inverted, MAX_DOTS, MAX_ROWS, recoded, shifted,
-  withDot,
+  cleared, flippedAcross, flippedDown, glyphLimits, hasDot, inverted, recoded, shifted, withDot,
 } from './glyph.js';
 
 const $ = (id) => document.getElementById(id);
@@ -189,8 +188,8 @@ function renderEditor() {
   $('editor-title').textContent = glyph ? `Glyph ${codeLabel(t.selected)}` : 'No glyph';
   const size = editorSize(letterset, glyph);
   // Room for one more row and column, so a dot can be added past the glyph.
-  const columns = Math.min(size.columns + 1, MAX_DOTS);
-  const rows = Math.min(size.rows + 1, MAX_ROWS);
+  const columns = Math.min(size.columns + 1, glyphLimits().dots);
+  const rows = Math.min(size.rows + 1, glyphLimits().rows);
   $('editor-values').textContent = `dot height ${letterset.dotHeight} (red), character spacing ` +
     `${letterset.spacing} (a space is ${letterset.spacing + 1} dots wide, blue)` + (glyph ? `; this glyph ${glyph.rows} rows, ${glyph.width} dots wide` : '');
   const scale = editorScale(letterset, glyph);
@@ -471,8 +470,8 @@ function startEditor() {
     if (moves[event.key]) {
       const [dx, dy] = moves[event.key];
       cursor = cursor ?? { x: 0, y: 0 };
-      cursor = { x: Math.max(0, Math.min(MAX_DOTS - 1, cursor.x + dx)),
-        y: Math.max(0, Math.min(MAX_ROWS - 1, cursor.y + dy)) };
+      cursor = { x: Math.max(0, Math.min(glyphLimits().dots - 1, cursor.x + dx)),
+        y: Math.max(0, Math.min(glyphLimits().rows - 1, cursor.y + dy)) };
       renderEditor();
       event.preventDefault();
     } else if (event.key === ' ' || event.key === 'Enter') {

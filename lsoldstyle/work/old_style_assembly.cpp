@@ -1,0 +1,142 @@
+#include "lsoldstyle/work/old_style_assembly.hpp"
+
+#include "lscore/format/byte_words.hpp"
+#include "lscore/format/glyph_codec.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace lsoldstyle {
+
+namespace {
+
+// Transposes the 8 x 8 dots of a word whose byte i (counted from the top) is row i, leftmost
+// dot in its top bit: byte j of the result is column j, the top row in its top bit.
+constexpr std::uint64_t transpose_dots(std::uint64_t x) {
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AA;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCC;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+} // namespace
+
+int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::size_t bands,
+               std::span<std::uint8_t> cell) {
+    // Eight columns at a time: byte x of the band's eight rows turned into their column bytes.
+    const std::size_t columns = 8 * row_length;
+    int used = 0;
+    for (std::size_t b = 0; b < bands; ++b) {
+        const std::size_t top = 8 * b * row_length;
+        const bool band_inside = rows.size() >= top && (rows.size() - top) / 8 >= row_length;
+        for (std::size_t x = 0; x < row_length; ++x) {
+            std::uint64_t dots = 0;
+            if (band_inside) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    dots |= std::uint64_t{rows[top + k * row_length + x]} << (56 - 8 * k);
+            } else {
+                for (std::size_t k = 0; k < 8; ++k) {
+                    const std::size_t pos = top + k * row_length + x;
+                    const std::uint8_t byte = pos < rows.size() ? rows[pos] : 0;
+                    dots |= std::uint64_t{byte} << (56 - 8 * k);
+                }
+            }
+            // Most blocks of a cell are blank: no dots to turn.
+            if (dots != 0)
+                dots = transpose_dots(dots);
+            const std::size_t out = b * columns + 8 * x;
+            if (cell.size() >= 8 && out <= cell.size() - 8) {
+                lscore::byte_words::store_word_be(cell.data() + out, dots);
+            } else {
+                for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
+                    cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));
+            }
+            if (dots != 0) // the lowest non-zero byte is the rightmost column with a dot
+                used = std::max(used, static_cast<int>(8 * x + 8) - std::countr_zero(dots) / 8);
+        }
+    }
+    return used;
+}
+
+namespace {
+
+// Decodes record k into the buffer for `rows` rows of `stride` bytes. The decoder clears the
+// record's own rows and the two below them; the rows below those, up to rows + 2, are cleared
+// here, as packing reads whole bands.
+std::uint8_t decode_into(const lscore::LettersetImage& image, std::size_t k,
+                         std::vector<std::uint8_t>& buffer, std::size_t rows, std::size_t stride) {
+    const std::size_t needed = (rows + 2) * stride;
+    if (buffer.size() < needed)
+        buffer.resize(needed);
+    const std::size_t cleared = std::min((lscore::record_rows(image, k) + 2u) * stride, needed);
+    std::fill(buffer.begin() + static_cast<long>(cleared),
+              buffer.begin() + static_cast<long>(needed), 0);
+    return lscore::decode_glyph(image, k, buffer, stride);
+}
+
+} // namespace
+
+void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t tallest,
+                        std::uint8_t widest, std::vector<std::uint8_t>& rows,
+                        OldStyleLetterset& out) {
+    const std::size_t n = lscore::record_count(image);
+    const std::size_t chars = n - 1;
+    // Without a row at all the cell would have no band, and a file without a cell byte is
+    // one the reader refuses; one blank band keeps it readable.
+    const std::size_t bands = std::max<std::size_t>(band_count_for(tallest), 1);
+    const std::size_t row_length = std::max<std::size_t>(widest, 1);
+    const std::size_t columns = 8 * row_length;
+
+    // The spacing record is measured with a row length that also holds its own widest row,
+    // so that a spacing beyond the glyphs' width survives.
+    std::uint8_t spacing_rows = 0, spacing_widest = 0;
+    lscore::measure_glyph_record(lscore::record_bytes(image, 0), spacing_rows, spacing_widest);
+    const std::size_t spacing_stride = std::max<std::size_t>(row_length, spacing_widest);
+    const std::uint8_t dot_height = lscore::record_rows(image, 0);
+    const std::size_t spacing_bands = band_count_for(dot_height);
+    (void)decode_into(image, 0, rows, std::max<std::size_t>(8 * spacing_bands, dot_height),
+                      spacing_stride);
+    std::vector<std::uint8_t> scratch(spacing_bands * 8 * spacing_stride);
+    const int spacing_width = pack_glyph(rows, spacing_stride, spacing_bands, scratch);
+
+    lscore::OldStyleInfo& info = out.info;
+    info.band_count = static_cast<std::uint8_t>(bands);
+    out.spacing = spacing_width - 1;
+    info.char_spacing = static_cast<std::uint8_t>(out.spacing);
+    int rest = lscore::old_style_dot_height_rest(dot_height, static_cast<std::uint8_t>(bands));
+    info.dot_height_rest = static_cast<std::uint8_t>(std::min(rest, 128));
+    info.char_count = static_cast<std::uint8_t>(chars);
+
+    const std::size_t cell = columns * bands;
+    out.bitmap.assign(cell * chars, 0);
+    out.width_table.assign(chars, 0);
+    int widest_used = 0;
+    for (std::size_t i = 0; i < chars; ++i) {
+        (void)decode_into(image, i + 1, rows, std::max<std::size_t>(8 * bands, tallest),
+                          row_length);
+        int used = pack_glyph(rows, row_length, bands,
+                              std::span<std::uint8_t>(out.bitmap).subspan(i * cell, cell));
+        out.width_table[i] = static_cast<std::uint8_t>(used);
+        widest_used = std::max(widest_used, used);
+    }
+
+    // Cells as wide as the widest character; at least one column, so that a letterset
+    // without a dot still makes a readable file.
+    const auto width = static_cast<std::size_t>(std::max(widest_used, 1));
+    if (width < columns) {
+        // Each band after the first moves down to its place, which begins before the band
+        // does: std::copy forwards. The first is in place.
+        std::uint8_t* const bitmap = out.bitmap.data();
+        for (std::size_t band = 1; band < chars * bands; ++band)
+            std::copy(bitmap + band * columns, bitmap + band * columns + width,
+                      bitmap + band * width);
+        out.bitmap.resize(chars * bands * width);
+    }
+    info.cell_width = static_cast<std::uint8_t>(std::min(width, columns));
+}
+
+} // namespace lsoldstyle

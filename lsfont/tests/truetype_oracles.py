@@ -204,6 +204,10 @@ class TrueTypeExport(unittest.TestCase):
                        str(props["LETTERSET_DOT_HEIGHT"]), "--force")
                 back, back_props = bdf_glyphs(self.export(self.path("back.kv"), "back.bdf"))
                 self.assertEqual(back_props["LETTERSET_SPACING"], props["LETTERSET_SPACING"])
+                highest = max(y for dots, _ in glyphs.values() for _, y in dots) + 1
+                blank_top = props["FONT_ASCENT"] - highest
+                self.assertEqual(back_props["LETTERSET_DOT_HEIGHT"],
+                                 props["LETTERSET_DOT_HEIGHT"] - blank_top)
                 for code, (dots, _) in glyphs.items():
                     self.assertEqual(back.get(code, (set(), 0))[0], dots, f"U+{code:04X}")
 

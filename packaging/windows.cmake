@@ -27,12 +27,16 @@ install(FILES ${LS_STUDIO_PAGE} DESTINATION . OPTIONAL)
 
 find_program(LS_GROFF groff REQUIRED)
 set(manual_texts)
-foreach(program IN LISTS LS_PROGRAMS)
-  set(text ${CMAKE_BINARY_DIR}/manual/${program}.txt)
+foreach(page IN LISTS LS_PROGRAMS ITEMS lettersets)
+  set(text ${CMAKE_BINARY_DIR}/manual/${page}.txt)
+  set(source ${CMAKE_BINARY_DIR}/man/${page}.1)
+  if(page STREQUAL lettersets) # the file format's page
+    set(source ${CMAKE_BINARY_DIR}/man/lettersets.5)
+  endif()
   add_custom_command(
     OUTPUT ${text}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh ${CMAKE_BINARY_DIR}/man/${program}.1 ${text}
-    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1 ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh ${source} ${text}
+    DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh
     VERBATIM)
   list(APPEND manual_texts ${text})
 endforeach()

@@ -192,6 +192,8 @@ struct FileOutcome {
     LettersetFile loaded; // its image handed to the work when it loaded
     FileResult result;
     std::exception_ptr thrown; // rethrown where one thread would have met it
+    // What the existing output holds when it is no letterset, which writing would destroy.
+    std::optional<std::string> output_holds;
 };
 
 // A letterset taken in the batch's order, its output written ahead to its temporary file
@@ -235,7 +237,7 @@ bool BatchWriter::take(std::size_t k, FileOutcome& outcome) {
     pending->outcome = std::move(outcome);
     FileResult& result = pending->outcome.result;
     if (!pending->outcome.thrown && pending->outcome.loaded.parsed.status == LoadStatus::loaded &&
-        !result.failure) {
+        !result.failure && !pending->outcome.output_holds) {
         pending->blocks.assign(result.blocks.begin(), result.blocks.end());
         pending->writer = result.writer ? result.writer : blocks_writer(pending->blocks);
         pending->prepared = prepare_letterset_file(names.places[k], pending->writer);
@@ -272,6 +274,15 @@ bool BatchWriter::report_result(PendingFile& pending) {
     print_text(result.printed);
     if (!result.remark.empty())
         note_file(input, result.remark);
+    if (const std::optional<std::string>& holds = pending.outcome.output_holds) {
+        report({Problem::cannot_open_output,
+                names.outputs[pending.k],
+                {},
+                "is " + *holds +
+                    ", not a letterset, and would be lost: give another name, or --force to "
+                    "replace it (nothing written)"});
+        return false;
+    }
     return true;
 }
 
@@ -329,7 +340,7 @@ bool BatchWriter::flush() {
 } // namespace
 
 int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
-              std::size_t workers) {
+              const BatchOptions& options) {
     if (std::optional<int> status = refused_arguments(args))
         return *status;
     FileBatch batch;
@@ -344,17 +355,21 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
     }
     // Loading and the program's work run on the workers; the names, the reports, the
     // writing with its question and the renaming stay here, in the batch's order.
-    workers = std::max<std::size_t>(1, std::min(workers, names.inputs.size()));
+    const std::size_t workers =
+        std::max<std::size_t>(1, std::min(options.workers, names.inputs.size()));
     std::vector<FileWork> works;
     for (std::size_t w = 0; w < workers; ++w)
         works.push_back(make_work());
     OrderedWork<FileOutcome> work;
-    work.make = [&works, &names](std::size_t worker, std::size_t k) {
+    work.make = [&works, &names, force = options.force](std::size_t worker, std::size_t k) {
         FileOutcome outcome;
         try {
             outcome.loaded = load_letterset(names.inputs[k], AcceptedForms::kws_and_kws_short);
             if (outcome.loaded.parsed.status == LoadStatus::loaded)
                 outcome.result = works[worker](std::move(outcome.loaded.parsed.image));
+            // An input rewritten in place is a letterset, or it did not load.
+            if (!force && plain_spelling(names.outputs[k]) != plain_spelling(names.inputs[k]))
+                outcome.output_holds = other_content(names.outputs[k], OutputKind::letterset);
         } catch (...) {
             outcome.thrown = std::current_exception();
         }

@@ -163,6 +163,15 @@ std::optional<std::string> refusal_to_replace(const std::string& output,
            ", and would be lost: give another name, or --force to replace it (nothing written)";
 }
 
+std::optional<std::string> other_content(const std::string& output, OutputKind kind) {
+    if (!path_exists(output) || !open_input_file(output))
+        return std::nullopt;
+    std::optional<std::string> holds = kind_of_file(output);
+    if (holds && *holds == kind_name(kind))
+        return std::nullopt;
+    return holds;
+}
+
 bool ask_try_again() {
     print_line(msg::try_again);
     std::optional<char> answer = read_char();

@@ -39,6 +39,12 @@ enum class OutputKind : std::uint8_t {
 // nullopt when it may name one.
 [[nodiscard]] std::optional<std::string> output_name_problem(std::string_view name);
 
+// What an existing file at `output` holds when that is something else than a file of `kind`
+// ("a PNG picture", "a file of another kind"), which writing would destroy; nullopt when
+// there is none, it is empty, it is of that kind (a damaged letterset counts as one), or it
+// cannot be read, where writing it says why.
+[[nodiscard]] std::optional<std::string> other_content(const std::string& output, OutputKind kind);
+
 // Why a program must not write to output: it is one of the inputs, or an existing file that
 // holds something else than a file of `kind` (a font, a picture, a letterset, any other
 // file), which it would destroy; `force` lets the second go. A damaged letterset counts as

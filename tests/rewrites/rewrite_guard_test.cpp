@@ -346,10 +346,10 @@ TEST_P(ChangedAtTheLastMoment, NothingIsReplaced) {
 // The batch programs with two workers, so that the file is read on one while this thread
 // writes, as in any run on a machine of several cores.
 int resize_run(std::span<const std::string_view> args) {
-    return lsresize::run_lsresize(args, 2);
+    return lsresize::run_lsresize(args, {2, false});
 }
 int oldstyle_run(std::span<const std::string_view> args) {
-    return lsoldstyle::run_lsoldstyle(args, 2);
+    return lsoldstyle::run_lsoldstyle(args, {2, false});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,7 @@ _lettersets_complete() {
         lsresize | lsoldstyle) options+=" --jobs --force" ;;
         lsview) options+=" --ascii --png --scale --compare --force" ;;
         lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records --force" ;;
-        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip --force" ;;
+        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip --smooth --gap --advance --family --force" ;;
         lssign) options+=" --text-file --codepage --dot-size --height --smooth --gap --line-gap --align --mirror --scale --force" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -32,6 +32,8 @@ _lettersets_complete() {
     --png) _lettersets_files "$cur"; return ;;
     --compare | --text-file) _lettersets_files "$cur"; return ;;
     --align) COMPREPLY=($(compgen -W "left center right" -- "$cur")); return ;;
+    --advance) COMPREPLY=($(compgen -W "gap bdf" -- "$cur")); return ;;
+    --family) return ;;
     --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records | --jobs | --dot-size | --gap | --line-gap)
         return ;;
     esac

@@ -105,6 +105,21 @@ DxfRead dxf_contours(const std::string& path, double dot_mm, int bottom) {
     return read;
 }
 
+// The package of the first reader that is not installed; empty when all are.
+std::string missing_reader() {
+    if (shell("command -v rsvg-convert >/dev/null") != 0)
+        return "rsvg-convert (package librsvg2-bin)";
+    if (shell("command -v hp2xx >/dev/null") != 0)
+        return "hp2xx (package hp2xx)";
+    if (shell("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0)
+        return "ezdxf (package python3-ezdxf)";
+    return {};
+}
+
+#define NEEDS_THE_READERS()                                                                        \
+    if (const std::string missing = missing_reader(); !missing.empty())                            \
+    GTEST_SKIP() << "needs " << missing
+
 class LssignFiles : public testing::Test {
   protected:
     lstest::TempDir dir;
@@ -152,12 +167,13 @@ struct SignCase {
 };
 
 TEST_F(LssignFiles, EveryKindGivesExactlyTheDotsOfTheSign) {
+    NEEDS_THE_READERS();
     lstest::write_file(dir.file("menu.txt"), {'C', 'a', 'f', 0xC3, 0xA9, '\r', '\n', '\n', 'O', 'P',
                                               'E', 'N', ' ', '2', '4', 'h', '\n'});
-    ASSERT_EQ(run("lsfont", {"import", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "D.kv",
-                             "--dot-height", "40"})
-                  .status,
-              0);
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!lstest::file_exists(dejavu))
+        GTEST_SKIP() << "needs " << dejavu << " (package fonts-dejavu-core)";
+    ASSERT_EQ(run("lsfont", {"import", dejavu, "D.kv", "--dot-height", "40"}).status, 0);
     const std::vector<SignCase> cases = {
         {"a font of today imported", {"D.kv", "Hamburgefonts, Ça & 42%"}, 39, 39},
         {"a sample letterset", {"A.kv", "OPEN 24h,", "Hello", "(world)!"}, 16, 16},
@@ -210,6 +226,7 @@ TEST_F(LssignFiles, EveryKindGivesExactlyTheDotsOfTheSign) {
 }
 
 TEST_F(LssignFiles, SmoothCurvesAreClosedAndFollowTheDots) {
+    NEEDS_THE_READERS();
     const Picture dots = sign("sign.png", {"S.kv", "Sabo 9"});
     ASSERT_FALSE(dots.empty());
     const int width = static_cast<int>(dots[0].size());
@@ -308,8 +325,7 @@ TEST_F(LssignFiles, CommandLinesThatDoNotFit) {
         {{"A.kv", "a.svg", "A", "--height", "3", "--dot-size", "1"},
          "give --dot-size or --height, not both"},
         {{"A.kv", "a.svg", "A", "--dot-size", "0"}, "--dot-size 0: give a size in mm above 0"},
-        {{"A.kv", "a.svg", "A", "--align", "middle"},
-         "--align middle: give left, center or right"},
+        {{"A.kv", "a.svg", "A", "--align", "middle"}, "--align middle: give left, center or right"},
         {{"A.kv", "a.svg", "A", "--gap", "-1"}, "--gap -1: give a number from 0 to 1000"},
         {{"A.kv", "a.svg", "--text-file", "bad.txt"},
          "lssign: bad.txt: is not UTF-8: nothing written\n"},

@@ -264,6 +264,10 @@ int not_made(const Arguments& args, const SignResult& result) {
     }
     case SignStatus::no_text:
         return fail(args.out, "the text has no letter to set: nothing written");
+    case SignStatus::too_long:
+        return fail(args.text_file ? *args.text_file : std::string("the text"),
+                    "has more than " + std::to_string(MAX_SIGN_CHARACTERS) +
+                        " characters, too many for one sign: nothing written");
     case SignStatus::too_big:
         return fail(args.out, "a picture of " + std::to_string(result.width) + " x " +
                                   std::to_string(result.height) +

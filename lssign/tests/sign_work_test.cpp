@@ -252,6 +252,14 @@ TEST(MakeSign, ReportsTheRuleAndRefusesBeforeMaking) {
     EXPECT_EQ(lacking.status, lssign::SignStatus::lacking);
     EXPECT_TRUE(lacking.bytes.empty());
     EXPECT_EQ(lssign::make_sign({" ", ""}, LETTERS, options).status, lssign::SignStatus::no_text);
+    EXPECT_EQ(
+        lssign::make_sign({std::string(lssign::MAX_SIGN_CHARACTERS, '!')}, LETTERS, options).status,
+        lssign::SignStatus::made);
+    EXPECT_EQ(lssign::make_sign({std::string(lssign::MAX_SIGN_CHARACTERS / 2, '!'),
+                                 std::string(lssign::MAX_SIGN_CHARACTERS / 2 + 1, '!')},
+                                LETTERS, options)
+                  .status,
+              lssign::SignStatus::too_long);
     options.kind = lssign::SignKind::png;
     options.scale = 64;
     EXPECT_EQ(lssign::make_sign({std::string(3000, '!')}, LETTERS, options).status,

@@ -68,6 +68,13 @@ SignResult make_sign(const std::vector<std::string>& lines, const lscore::Letter
         result.lacking = std::move(text.lacking);
         return result;
     }
+    std::size_t characters = 0;
+    for (const std::vector<int>& line : text.lines)
+        characters += line.size();
+    if (characters > MAX_SIGN_CHARACTERS) {
+        result.status = SignStatus::too_long;
+        return result;
+    }
     if (is_blank_text(text.lines)) {
         result.status = SignStatus::no_text;
         return result;

@@ -38,7 +38,19 @@ struct SignOptions {
     int scale = 1;                   // pixels a dot in a PNG
 };
 
-enum class SignStatus : std::uint8_t { made, bad_utf8, lacking, no_text, too_big, out_of_memory };
+// The characters of one sign at most: far more than any sign holds, and few enough that the
+// contours of a whole text file of the largest letters fit in memory.
+inline constexpr std::size_t MAX_SIGN_CHARACTERS = 10000;
+
+enum class SignStatus : std::uint8_t {
+    made,
+    bad_utf8,
+    lacking,
+    no_text,
+    too_long, // more than MAX_SIGN_CHARACTERS
+    too_big,  // a picture larger than a PNG viewer opens
+    out_of_memory,
+};
 
 struct SignResult {
     SignStatus status = SignStatus::made;

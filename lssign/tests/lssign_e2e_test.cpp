@@ -79,6 +79,7 @@ Polygons hpgl_contours(const std::string& plot, double units_per_dot, int bottom
 
 struct DxfRead {
     std::string version;
+    std::string audit; // what ezdxf's audit found
     Polygons polygons;
     int open = 0;
     int others = 0; // entities that are no POLYLINE
@@ -89,6 +90,7 @@ DxfRead dxf_contours(const std::string& path, double dot_mm, int bottom) {
         shell_output("/usr/bin/python3 " LSSIGN_TEST_DIR "/dxf_contours.py '" + path + "'"));
     DxfRead read;
     std::getline(lines, read.version);
+    std::getline(lines, read.audit);
     for (std::string line; std::getline(lines, line);) {
         if (line == "closed" || line == "open") {
             read.polygons.emplace_back();
@@ -219,6 +221,7 @@ TEST_F(LssignFiles, EveryKindGivesExactlyTheDotsOfTheSign) {
         sign("sign.dxf", args);
         const DxfRead dxf = dxf_contours(dir.file("sign.dxf"), dot_mm, c.bottom);
         EXPECT_EQ(dxf.version, "AC1009");
+        EXPECT_EQ(dxf.audit, "0 found by the audit");
         EXPECT_EQ(dxf.open, 0);
         EXPECT_EQ(dxf.others, 0);
         EXPECT_EQ(lssign_test::dots_inside(dxf.polygons, width, height), dots);

@@ -213,9 +213,11 @@ TEST_F(LssignFiles, EveryKindGivesExactlyTheDotsOfTheSign) {
         const Polygons pen = hpgl_contours(plot, dot_mm * 40, c.bottom, open);
         EXPECT_EQ(open, 0);
         EXPECT_EQ(lssign_test::dots_inside(pen, width, height), dots);
-        EXPECT_EQ(shell("hp2xx -q -m pbm -f '" + dir.file("sign.pbm") + "' '" +
-                        dir.file("sign.plt") + "' 2>/dev/null"),
-                  0);
+        // hp2xx draws it, every command known to it.
+        const std::string drawn = shell_output("hp2xx -m pbm -f '" + dir.file("sign.pbm") + "' '" +
+                                               dir.file("sign.plt") + "' 2>&1");
+        EXPECT_NE(drawn.find("HPGL command(s) ignored: 0\n"), std::string::npos) << drawn;
+        EXPECT_NE(drawn.find("Unexpected event(s):  0\n"), std::string::npos) << drawn;
         EXPECT_FALSE(lstest::read_file(dir.file("sign.pbm")).empty());
 
         sign("sign.dxf", args);

@@ -58,6 +58,9 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--force", {}},
 };
 
+// What a failure of the text of the command line concerns.
+const std::string THE_TEXT = "the text";
+
 // Sizes no cutter's table reaches; they keep the numbers of the files in range.
 constexpr double MAX_DOT_MM = 1000;
 constexpr double MAX_HEIGHT_MM = 100000;
@@ -250,33 +253,14 @@ lscore::OutputKind output_kind(SignKind kind) {
     return lscore::OutputKind::png_picture;
 }
 
-// What became of the sign, when nothing was made.
+// Why the sign was not made, after the name of what it concerns.
 int not_made(const Arguments& args, const SignResult& result) {
-    switch (result.status) {
-    case SignStatus::bad_utf8:
-        return fail(args.text_file ? *args.text_file : std::string("the text"),
-                    "is not UTF-8: nothing written");
-    case SignStatus::lacking: {
-        std::string names;
-        for (const std::string& shown : result.lacking)
-            names += (names.empty() ? "" : ", ") + shown;
-        return fail(args.letterset, "lacks " + names + ": nothing written");
-    }
-    case SignStatus::no_text:
-        return fail(args.out, "the text has no letter to set: nothing written");
-    case SignStatus::too_long:
-        return fail(args.text_file ? *args.text_file : std::string("the text"),
-                    "has more than " + std::to_string(MAX_SIGN_CHARACTERS) +
-                        " characters, too many for one sign: nothing written");
-    case SignStatus::too_big:
-        return fail(args.out, "a picture of " + std::to_string(result.width) + " x " +
-                                  std::to_string(result.height) +
-                                  " dots is too big at this --scale: nothing written");
-    case SignStatus::out_of_memory:
-    case SignStatus::made:
-        break;
-    }
-    return fail(args.out, "out of memory: nothing written");
+    const std::string& subject =
+        result.status == SignStatus::lacking ? args.letterset
+        : result.status == SignStatus::bad_utf8 || result.status == SignStatus::too_long
+            ? (args.text_file ? *args.text_file : THE_TEXT)
+            : args.out;
+    return fail(subject, sign_failure(result).detail);
 }
 
 std::string size_text(const Arguments& args, const SignResult& result) {

@@ -4,6 +4,7 @@
 // the dots themselves and not from their outlines.
 #include "sign_fixture.hpp"
 
+#include "lssign/work/sign_making.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -269,6 +270,40 @@ TEST_F(LssignFiles, TwoRunsGiveTheSameBytes) {
         ASSERT_EQ(run("lssign", args).status, 0);
         EXPECT_EQ(lstest::read_file(dir.file(name)), first) << name;
     }
+}
+
+TEST_F(LssignFiles, ThePagesEntryMakesTheProgramsBytes) {
+    const std::vector<std::uint8_t> letterset = lstest::read_file(dir.file("S.kv"));
+    lssign::SignOptions options;
+    options.dot_mm = 0.8;
+    options.style = lssign::OutlineStyle::smooth;
+    options.mirror = true;
+    for (lssign::SignKind kind : {lssign::SignKind::svg, lssign::SignKind::dxf,
+                                  lssign::SignKind::hpgl, lssign::SignKind::png}) {
+        const char* name = kind == lssign::SignKind::svg    ? "p.svg"
+                           : kind == lssign::SignKind::dxf  ? "p.dxf"
+                           : kind == lssign::SignKind::hpgl ? "p.plt"
+                                                            : "p.png";
+        options.kind = kind;
+        if (kind == lssign::SignKind::png)
+            options.style = lssign::OutlineStyle::exact;
+        std::vector<std::string> args = {"S.kv",    name,         "Page", "&",
+                                         "program", "--dot-size", "0.8",  "--mirror"};
+        if (kind != lssign::SignKind::png)
+            args.push_back("--smooth");
+        const lstest::RunResult r = run("lssign", args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const lscore::WorkResult page = lssign::sign_file(letterset, {"Page & program"}, options);
+        ASSERT_FALSE(page.failure);
+        EXPECT_EQ(page.joined(), lstest::read_file(dir.file(name))) << name;
+        EXPECT_EQ("lssign: " + page.remark + "\n", r.err.substr(0, r.err.find('\n') + 1));
+    }
+    const lscore::WorkResult none = lssign::sign_file({'K', 'W', 'S'}, {"A"}, options);
+    ASSERT_TRUE(none.failure);
+    EXPECT_EQ(none.failure->problem, lscore::Problem::incorrect_format);
+    const lscore::WorkResult lacking = lssign::sign_file(letterset, {"€"}, options);
+    ASSERT_TRUE(lacking.failure);
+    EXPECT_EQ(lacking.failure->detail, "lacks \"€\": nothing written");
 }
 
 TEST_F(LssignFiles, ALackingCharacterIsRefusedBeforeAnythingIsWritten) {

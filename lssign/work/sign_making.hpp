@@ -1,4 +1,4 @@
-// A sign from a letterset and lines of text, as the bytes of its file: the one entry of
+// A sign from a letterset and lines of text, as the bytes of its file: the entry of
 // lssign's work, which the program and the studio page share.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include "sign_layout.hpp"
 
 #include "lscore/format/letterset_view.hpp"
+#include "lscore/work/work_result.hpp"
 #include "lsfont/work/code_page.hpp"
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace lssign {
+
+inline constexpr std::string_view NAME = "lssign";
 
 enum class SignKind : std::uint8_t { svg, dxf, hpgl, png };
 
@@ -65,6 +68,16 @@ struct SignResult {
 
 [[nodiscard]] SignResult make_sign(const std::vector<std::string>& lines,
                                    const lscore::LettersetView& view, const SignOptions& options);
+
+// Why nothing was made, as the user reads it after the name of what it concerns: the
+// letterset for a lacking character, the text for one that is no UTF-8, else the output.
+[[nodiscard]] lscore::WorkFailure sign_failure(const SignResult& result);
+
+// The sign of the letterset in `bytes` (any form or style) as the file's one block, with
+// the rule the letters stepped by as the remark: the page's way to the same bytes.
+[[nodiscard]] lscore::WorkResult sign_file(std::vector<std::uint8_t> bytes,
+                                           const std::vector<std::string>& lines,
+                                           const SignOptions& options);
 
 // How the letters stepped, for the user: "letters step by their used width and a gap of 2
 // dots (the default for a dot height of 40), the space by the character spacing + 1: 9 dots".

@@ -301,7 +301,7 @@ int run_lssign(const lscore::CommandLine& line) {
     if (std::optional<std::string> refusal = lscore::refusal_to_replace(
             args->out, inputs, output_kind(args->sign.kind), args->force))
         return fail(args->out, *refusal);
-    lscore::note(spacing_rule_text(result, view->dot_height));
+    lscore::note(spacing_rule_text(result, *view));
     lscore::HostError reason;
     switch (lscore::write_whole_file(args->out, result.bytes, reason)) {
     case lscore::WholeFileStatus::done:

@@ -149,19 +149,13 @@ lscore::WorkResult sign_file(std::vector<std::uint8_t> bytes, const std::vector<
     lscore::WorkResult result;
     result.blocks.push_back(std::move(made.bytes));
     result.one_write = true;
-    result.remark = spacing_rule_text(made, view->dot_height);
+    result.remark = spacing_rule_text(made, *view);
     return result;
 }
 
-std::string spacing_rule_text(const SignResult& result, int dot_height) {
-    const int gap = result.rule.gap;
-    std::string text = "letters step by their used width and a gap of " + std::to_string(gap) +
-                       (gap == 1 ? " dot" : " dots");
-    if (result.default_gap)
-        text += " (the default for a dot height of " + std::to_string(dot_height) + ")";
-    const int space = result.rule.space_advance;
-    return text + ", the space by the character spacing + 1: " + std::to_string(space) +
-           (space == 1 ? " dot" : " dots");
+std::string spacing_rule_text(const SignResult& result, const lscore::LettersetView& view) {
+    return lscore::letter_step_rule(result.rule.gap, result.default_gap, view.dot_height,
+                                    view.spacing);
 }
 
 } // namespace lssign

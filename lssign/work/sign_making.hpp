@@ -81,6 +81,7 @@ struct SignResult {
 
 // How the letters stepped, for the user: "letters step by their used width and a gap of 2
 // dots (the default for a dot height of 40), the space by the character spacing + 1: 9 dots".
-[[nodiscard]] std::string spacing_rule_text(const SignResult& result, int dot_height);
+[[nodiscard]] std::string spacing_rule_text(const SignResult& result,
+                                            const lscore::LettersetView& view);
 
 } // namespace lssign

@@ -200,8 +200,11 @@ std::optional<Arguments> parse(const lscore::CommandLine& line) {
     if (!args.text_file && line.names.size() == 2)
         return refuse("no text: give it after OUT, or --text-file FILE");
     std::string text;
-    for (std::size_t i = 2; i < line.names.size(); ++i)
-        text += (i > 2 ? " " : "") + std::string(line.names[i]);
+    for (std::size_t i = 2; i < line.names.size(); ++i) {
+        if (i > 2)
+            text += ' ';
+        text += line.names[i];
+    }
     if (!args.text_file)
         args.lines = {text};
     return args;

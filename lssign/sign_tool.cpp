@@ -28,21 +28,21 @@ constexpr std::string_view USAGE[] = {
     "An OUT that holds something else is refused unless --force is given.",
 };
 
-constexpr std::string_view HELP[] = {
-    "  --text-file FILE   the lines of FILE (UTF-8), one under the other",
-    "  --codepage PAGE    437 (the default), 850 or latin1: the letterset's characters",
-    "  --dot-size MM      the size of a dot (default 1); --height MM: of the dot height",
-    "  --smooth           curves through the dots instead of their exact edges",
-    "  --gap N            dots between letters; the default grows with the dot height",
-    "  --line-gap N       dots between lines (default a quarter of the dot height)",
-    "  --align WHERE      left (the default), center or right",
-    "  --mirror           mirrored, for cutting on the back of glass or film",
-    "  --scale N          pixels a dot in a PNG, 1 to 64 (default 1)",
-    "  --force            replace an OUT that holds a file of another kind",
-    "  -h, --help         this help",
-    "  --version          the program's version",
-    "  --                 the arguments after it are text, also those that start with -",
+constexpr std::string_view OWN_OPTIONS[] = {
+    "  --text-file FILE  the lines of FILE (UTF-8), one under the other",
+    "  --codepage PAGE   437 (the default), 850 or latin1: the letterset's characters",
+    "  --dot-size MM     the size of a dot (default 1); --height MM: of the dot height",
+    "  --smooth          curves through the dots instead of their exact edges",
+    "  --gap N           dots between letters; the default grows with the dot height",
+    "  --line-gap N      dots between lines (default a quarter of the dot height)",
+    "  --align WHERE     left (the default), center or right",
+    "  --mirror          mirrored, for cutting on the back of glass or film",
+    "  --scale N         pixels a dot in a PNG, 1 to 64 (default 1)",
+    "  --force           replace an OUT that holds a file of another kind",
 };
+
+constexpr auto HELP =
+    lscore::joined_lines(lscore::OPTIONS_TITLE, OWN_OPTIONS, lscore::FRAME_OPTIONS_HELP);
 
 constexpr lscore::OptionSpec OPTIONS[] = {
     {"--text-file", "the file of the text"},

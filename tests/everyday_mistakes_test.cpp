@@ -237,7 +237,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         std::vector<std::string> run;
         const char* refusal; // nullptr: written without --force
     } cases[] = {
-        {{"lsfont", "export", "a.kv", "my.ttf"}, "my.ttf: is a font, not a BDF font"},
+        {{"lsfont", "export", "a.kv", "my.bdf"}, "my.bdf: is a font, not a BDF font"},
         {{"lsview", "a.kv", "--png", "my.ttf"}, "my.ttf: is a font, not a PNG picture"},
         {{"lsfont", "import", "a.bdf", "my.ttf"}, "my.ttf: is a font, not a letterset"},
         {{"lsview", "a.kv", "--png", "a.bdf"}, "a.bdf: is a BDF font, not a PNG picture"},
@@ -250,6 +250,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         {{"lsview", "a.kv", "--png", "key"}, "key: is a file of another kind, not a PNG picture"},
         {{"lssample", "empty"}, nullptr},
         {{"lsfont", "export", "b.kv", "a.bdf"}, nullptr},
+        {{"lsfont", "export", "b.kv", "my.ttf"}, nullptr}, // a TrueType font over a font
         {{"lssample", "b.kv"}, nullptr},
         {{"lsfont", "import", "a.bdf", "b.kv"}, nullptr},
         {{"lsview", "a.kv", "--png", "sheet.png"}, nullptr},
@@ -261,6 +262,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         lstest::TempDir dir;
         make_folder(dir);
         lstest::write_file(dir.file("my.ttf"), font);
+        lstest::write_file(dir.file("my.bdf"), font);
         lstest::write_file(dir.file("notes.txt"), Bytes(notes.begin(), notes.end()));
         lstest::write_file(dir.file("key"), {'1', '2', '3', '4', '\n'});
         lstest::write_file(dir.file("empty"), {});
@@ -398,6 +400,41 @@ TEST(EverydayNames, NamesFoundOnDiskAreShownAsTheyAre) {
                      "lsresize: '\\xFF.kv' -> '\\xFF.big'\n");
     EXPECT_TRUE(lstest::file_exists(dir.file("back\\slash.big")));
     EXPECT_TRUE(lstest::file_exists(dir.file("\xff.big")));
+}
+
+// A device is no file, not even with --force: every writer says so of the device, never of
+// its folder, and writes nothing.
+TEST(EverydayMistakes, ADeviceIsRefusedAsADevice) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("a.kv"), sample(8));
+#ifdef _WIN32
+    const std::string device = "NUL";
+    const std::string batch_output = "NUL"; // NUL.kv is the device too
+#else
+    const std::string device = "/dev/null";
+    const std::string batch_output = "x.big"; // a link to it, followed as every link is
+    fs::create_symlink(device, dir.file(batch_output));
+#endif
+    std::vector<std::vector<std::string>> runs = {
+        {"lssample", device, "--force"},
+        {"lsview", "a.kv", "--png", device, "--force"},
+        {"lsfont", "export", "a.kv", device, "--force"},
+        {"lsresize", "a.kv", batch_output},
+    };
+#ifdef _WIN32
+    runs.push_back({"lssample", "con.kv", "--force"});
+    runs.push_back({"lsresize", "a.kv", "CON"});
+#endif
+    const auto before = snapshot(dir.path);
+    for (const std::vector<std::string>& run : runs) {
+        const std::vector<std::string> args(run.begin() + 1, run.end());
+        lstest::RunResult r = lstest::run_program(run[0], args, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << run[0];
+        EXPECT_NE(r.err.find(": is a device, not a file: give a file's name"), std::string::npos)
+            << run[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find("folder"), std::string::npos) << run[0] << ": " << r.err;
+    }
+    EXPECT_EQ(snapshot(dir.path), before);
 }
 
 // A read that fails is no end of file: what came before it is not the letterset, and a

@@ -260,6 +260,10 @@ write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, H
 [[nodiscard]] bool is_existing_directory(const std::string& path);
 // Whether anything (a file, a folder, a link) has this name.
 [[nodiscard]] bool path_exists(const std::string& path);
+// Whether the path names a device rather than a file: /dev/null and the like on POSIX (a
+// link to one too), NUL, CON and the other names the system keeps for devices on Windows,
+// with any extension, whether or not a file of that name is on the disk.
+[[nodiscard]] bool is_device(const std::string& path);
 // Whether the two paths name one file or folder: the same name spelt in other letter case
 // on a file system that ignores case, or a link and what it names.
 [[nodiscard]] bool is_same_file(const std::string& a, const std::string& b);

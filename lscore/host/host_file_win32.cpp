@@ -2,12 +2,15 @@
 // the lookup of a file's own name. Paths arrive as UTF-8 and go to the system's wide calls;
 // every file is opened in binary, since no C runtime stream is used here. The replacement
 // and the clean-up have files of their own.
+#include "lscore/host/dos_text.hpp"
+#include "lscore/host/host_file.hpp"
 #include "lscore/host/read_guard.hpp"
 #include "lscore/host/win32_file_calls.hpp"
 
 #include "lscore/host/host_text_win32.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace lscore {
@@ -93,6 +96,8 @@ using win32::stamp_from;
 std::string describe_host_error(HostError error) {
     if (error.code == 0)
         return "unknown error";
+    if (static_cast<DWORD>(error.code) == ERROR_BAD_DEVICE) // recorded where a file was wanted
+        return "a device, not a file";
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -223,6 +228,24 @@ bool is_existing_directory(const std::string& path) {
 
 bool path_exists(const std::string& path) {
     return attributes_of(path) != NO_ATTRIBUTES;
+}
+
+bool is_device(const std::string& path) {
+    // The names kept for devices in every folder, with any extension ("NUL.kv"); the
+    // system's own resolution turns them into "\\.\NAME" where it knows them.
+    static constexpr std::string_view devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    std::string name = path.substr(path.find_last_of("/\\:") + 1);
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    const bool numbered = name.size() == 4 && name[3] >= '1' && name[3] <= '9' &&
+                          (equal_ignoring_case(name.substr(0, 3), "COM") ||
+                           equal_ignoring_case(name.substr(0, 3), "LPT"));
+    return numbered ||
+           std::any_of(
+               std::begin(devices), std::end(devices),
+               [&name](std::string_view device) { return equal_ignoring_case(name, device); }) ||
+           (!path.empty() && is_device_path(absolute_path(widen(path))));
 }
 
 bool is_same_file(const std::string& a, const std::string& b) {

@@ -108,6 +108,8 @@ std::string_view kind_name(OutputKind kind) {
         return "a DXF drawing";
     case OutputKind::hpgl_plot:
         return "an HPGL plot";
+    case OutputKind::outline_font:
+        return "a font";
     }
     return "a file";
 }
@@ -116,9 +118,13 @@ std::string_view kind_name(OutputKind kind) {
 
 namespace {
 
+constexpr std::string_view DEVICE_REFUSAL = "is a device, not a file: give a file's name";
+
 // The successor is made in the target's folder: when the target itself may be written, or
 // is not there, the folder is what refused, and the user should hear so.
 Failure creation_failure(const std::string& path, HostError reason) {
+    if (is_device(path))
+        return {Problem::cannot_open_output, path, {}, std::string(DEVICE_REFUSAL)};
     if (!names_dos_drive(path) && !is_existing_directory(path) &&
         (!path_exists(path) || may_write_file(path))) {
         const std::string folder = directory_of(path);
@@ -147,6 +153,9 @@ std::optional<std::string> output_name_problem(std::string_view name) {
 std::optional<std::string> refusal_to_replace(const std::string& output,
                                               std::span<const std::string> inputs, OutputKind kind,
                                               bool force) {
+    // Not even --force makes a device a file.
+    if (is_device(output))
+        return std::string(DEVICE_REFUSAL) + " (nothing written)";
     if (!path_exists(output))
         return std::nullopt;
     for (const std::string& input : inputs)
@@ -182,6 +191,10 @@ bool ask_try_again() {
 
 PreparedOutput prepare_letterset_file(const OutputPlace& place, const ContentWriter& writer) {
     PreparedOutput prepared;
+    // A replacement would be made beside it and then fail to take its place, or take the
+    // place of a name no file has.
+    if (is_device(place.path))
+        return prepared;
     HostResult<ReplacementFile> file = create_replacement_file(place);
     if (!file) {
         prepared.reason = file.error;

@@ -14,15 +14,17 @@ status=0
 expect() {
   grep -qx "[^/]*/$1" <<<"$listing" || { echo "$zip lacks $1"; status=1; }
 }
-expect README.txt
 if [ -f "$studio" ]; then
   expect "$(basename "$studio")"
 else
   echo "no studio page at $studio (made by cmake --preset web): the zip is made without it"
 fi
 # "type" in cmd shows any code page right only when the text is ASCII, each line with CR LF.
-for page in "$@" lettersets; do
-  text=manual/$page.txt
+texts=(README.txt manual/lettersets.txt)
+for program in "$@"; do
+  texts+=("manual/$program.txt")
+done
+for text in "${texts[@]}"; do
   expect "$text"
   if [ -f "$text" ] && { LC_ALL=C grep -q '[^ -~'$'\t\r'']' "$text" || grep -qv $'\r$' "$text"; }; then
     echo "$text is not plain ASCII with CR LF line ends"

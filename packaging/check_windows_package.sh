@@ -14,6 +14,8 @@ status=0
 expect() {
   grep -qx "[^/]*/$1" <<<"$listing" || { echo "$zip lacks $1"; status=1; }
 }
+expect COPYING.txt
+expect NOTICES.txt
 if [ -f "$studio" ]; then
   expect "$(basename "$studio")"
 else

@@ -41,6 +41,14 @@ std::string shown(std::string path) {
     return path;
 }
 
+// What made a third name of a pattern, in the terms of the user's shell.
+#ifdef _WIN32
+const std::string expanded_how =
+    ": cmd splits a name with blanks into several unless it is in double quotes, as in ";
+#else
+const std::string expanded_how = ", as a pattern the shell expanded would: quote patterns, as in ";
+#endif
+
 struct Mistake {
     const char* what;
     std::vector<std::string> programs;
@@ -107,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 batch,
                 {"a.kv", "b.kv", "*.big"},
                 "",
-                "*.big after the two patterns holds a wildcard"},
+                std::string("*.big after the two patterns holds a wildcard") + expanded_how},
         Mistake{"an expanded name after the patterns",
                 batch,
                 {"a.kv", "b.big", "twice.kv"},

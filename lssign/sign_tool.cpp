@@ -317,6 +317,6 @@ int run_lssign(const lscore::CommandLine& line) {
     }
 }
 
-const lscore::Program PROGRAM = {"lssign", {}, USAGE, HELP, OPTIONS, run_lssign};
+const lscore::Program PROGRAM = {NAME, {}, USAGE, HELP, OPTIONS, run_lssign};
 
 } // namespace lssign

@@ -554,8 +554,8 @@ TEST_P(EveryProgramFrame, HelpVersionUnknownOptionsAndNamesAfterTheDashes) {
     const std::string manual = "\nMore in the manual: manual\\" + f.program +
                                ".txt in the folder of " + f.program + ".exe\n";
 #else
-    const std::string manual = "\nManual page: man " + f.program + ", or man ./man/" + f.program +
-                               ".1 in the source tree\n";
+    const std::string manual = "\nManual page: man " + f.program + ", or man -l build/man/" +
+                               f.program + ".1 after a build\n";
 #endif
     EXPECT_TRUE(help.out.ends_with(manual)) << help.out;
     // Help wins wherever it stands, over an unknown option too.

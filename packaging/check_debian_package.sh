@@ -22,7 +22,8 @@ fi
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $recommends == *bash-completion* ]] || fail "Recommends does not name bash-completion: $recommends"
 if [ "$with_studio" = --with-studio ]; then
-  dpkg-deb -c "$deb" | grep -q 'usr/share/applications/lettersets-studio.desktop' ||
+  # Read whole: grep -q would stop dpkg-deb halfway, and pipefail take that for a failure.
+  [[ $(dpkg-deb -c "$deb") == *usr/share/applications/lettersets-studio.desktop* ]] ||
     fail "no desktop entry for the studio page"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)

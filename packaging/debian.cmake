@@ -7,13 +7,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "tools for the lettersets of the KARVELO sign-making application")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Resize, convert to the old style, set the spacing of, view, import from\n\
-today's fonts and export to BDF the bitmap font files (lettersets) of the\n\
-KARVELO sign-making application for DOS, byte for byte as the application\n\
-expects them, and set text in them as SVG, DXF and HPGL files for today's\n\
-cutters, plotters and design programs.")
+today's fonts and export as BDF and TrueType fonts the bitmap font files\n\
+(lettersets) of the KARVELO sign-making application for DOS, byte for byte\n\
+as the application expects them, and set text in them as SVG, DXF, HPGL and\n\
+PNG files for today's cutters, plotters and design programs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# The completion needs bash-completion; the desktop entry opens the page with xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion, xdg-utils")
+# The completion needs bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -91,7 +91,7 @@ session() {
     # Each side's own last line is checked, and only the part before the options (or before
     # the DOS text's blank line) is taken for the same words, where the help has them.
     if [ "$side" = linux ]; then
-      manual="Manual page: man $program, or man ./man/$program.1 in the source tree"
+      manual="Manual page: man $program, or man -l build/man/$program.1 after a build"
     else
       manual="More in the manual: manual\\$program.txt in the folder of $program.exe"
     fi

@@ -25,7 +25,7 @@ std::string manual_line(std::string_view program) {
 #ifdef _WIN32
     return "More in the manual: manual\\" + name + ".txt in the folder of " + name + ".exe";
 #else
-    return "Manual page: man " + name + ", or man ./man/" + name + ".1 in the source tree";
+    return "Manual page: man " + name + ", or man -l build/man/" + name + ".1 after a build";
 #endif
 }
 

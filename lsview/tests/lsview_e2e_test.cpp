@@ -171,7 +171,7 @@ const std::string manual_line =
     "  -h, --help   this help (on Windows also /?)\n"
     "  --version    the version\n"
     "  --           ends the options: the arguments after it are names\n"
-    "Manual page: man lsview, or man ./man/lsview.1 in the source tree\n";
+    "Manual page: man lsview, or man -l build/man/lsview.1 after a build\n";
 #endif
 
 INSTANTIATE_TEST_SUITE_P(

@@ -205,10 +205,10 @@ describe('editing', () => {
     const page = await openStudio();
     await open(page, 'sample.kv', 'long.kv');
     await page.getByRole('tab', { name: 'sample.kv' }).click();
-    await page.getByRole('button', { name: 'Glyph 65 A' }).click();
+    await page.getByRole('option', { name: 'Glyph 65 A' }).click();
     await button(page, 'Copy').click();
     await page.getByRole('tab', { name: 'long.kv' }).click();
-    await page.getByRole('button', { name: 'Glyph 66 B' }).click();
+    await page.getByRole('option', { name: 'Glyph 66 B' }).click();
     await action(page, () => button(page, 'Paste').click());
     await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
     const pasted = core.openLetterset((await saved(page)).bytes).glyphs.find((g) => g.code === 66);
@@ -311,7 +311,7 @@ describe('leaving the page', () => {
       const page = await openStudio();
       await open(page, 'sample.kv');
       // A click first: Chromium asks only on a page that the user has touched.
-      await page.getByRole('button', { name: 'Glyph 66 B' }).click();
+      await page.getByRole('option', { name: 'Glyph 66 B' }).click();
       await work(page);
       const left = page.waitForEvent('close').then(() => null);
       const asked = page.waitForEvent('dialog');
@@ -381,7 +381,7 @@ describe('by keyboard', () => {
   test('the grid is one stop, its glyphs chosen by the arrow keys', async () => {
     const page = await openStudio();
     await open(page, 'sample.kv');
-    await page.getByRole('button', { name: 'Glyph 66 B' }).click();
+    await page.getByRole('option', { name: 'Glyph 66 B' }).click();
     await page.keyboard.press('ArrowRight');
     assert.equal(await page.locator('#editor-title').textContent(), 'Glyph 67 C');
     await page.keyboard.press('ArrowLeft');

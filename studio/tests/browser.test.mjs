@@ -461,6 +461,301 @@ describe('on the largest letterset', () => {
   });
 });
 
+// -- the editor's tools -------------------------------------------------------------------
+
+// The dots of one glyph as lsview draws them with --ascii, read back from saved bytes.
+function asciiGlyph(bytes, code) {
+  folder.write('drawn.kv', bytes);
+  const text = folder.output('lsview', 'drawn.kv', String(code), '--ascii');
+  const lines = text.split('\n');
+  const from = lines.findIndex((line) => /^Character .* rows$/.test(line)) + 1;
+  const rows = [];
+  for (let i = from; i < lines.length && /^[#.]+$/.test(lines[i]); ++i) rows.push(lines[i]);
+  return rows;
+}
+
+// The set dots of a picture, as "x,y" strings: pictures of other widths compare alike.
+function dotsOf(rows) {
+  const dots = [];
+  rows.forEach((row, y) => [...row].forEach((c, x) => c === '#' && dots.push(`${x},${y}`)));
+  return dots.sort();
+}
+
+// The page's point of the middle of dot (x, y) of the editor.
+async function dotPoint(page, x, y) {
+  const editor = page.getByLabel('Glyph editor');
+  const box = await editor.boundingBox();
+  const px = Number(await editor.getAttribute('data-dot-px'));
+  return { x: box.x + (x + 0.5) * px, y: box.y + (y + 0.5) * px };
+}
+
+const painted = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+
+// A stroke through the dots given, one pointer sample each; Shift held when asked.
+async function stroke(page, dots, shift = false) {
+  const points = [];
+  for (const [x, y] of dots) points.push(await dotPoint(page, x, y));
+  if (shift) await page.keyboard.down('Shift');
+  await page.mouse.move(points[0].x, points[0].y);
+  await page.mouse.down();
+  for (const p of points.slice(1)) await page.mouse.move(p.x, p.y, { steps: 1 });
+  await page.mouse.up();
+  if (shift) await page.keyboard.up('Shift');
+  await painted(page);
+}
+
+const tool = (page, name) => button(page, name).click();
+
+describe('drawing tools, read back with lsview', () => {
+  // Each on glyph 103 g of the sample, cleared first: the tools pressed and strokes made,
+  // and the dots lsview finds in what is saved.
+  const cases = [
+    ['a line', async (p) => {
+      await tool(p, 'Line');
+      await stroke(p, [[0, 0], [2, 3], [4, 2]]);
+    }, ['#....', '.##..', '...##']],
+    ['a rectangle', async (p) => {
+      await tool(p, 'Rectangle');
+      await stroke(p, [[0, 1], [4, 3]]);
+    }, ['.....', '#####', '#...#', '#####']],
+    ['a filled rectangle (Shift)', async (p) => {
+      await tool(p, 'Rectangle');
+      await stroke(p, [[1, 0], [3, 2]], true);
+    }, ['.###', '.###', '.###']],
+    ['a fill of the inside of a rectangle', async (p) => {
+      await tool(p, 'Rectangle');
+      await stroke(p, [[0, 0], [4, 4]]);
+      await tool(p, 'Fill');
+      await stroke(p, [[2, 2]]);
+    }, ['#####', '#####', '#####', '#####', '#####']],
+    ['a selection moved with the mouse', async (p) => {
+      await tool(p, 'Rectangle');
+      await stroke(p, [[0, 0], [1, 1]], true);
+      await tool(p, 'Select');
+      await stroke(p, [[0, 0], [1, 1]]);
+      await stroke(p, [[0, 0], [2, 1], [3, 2]]);
+    }, ['.....', '.....', '...##', '...##']],
+    ['a selection moved with the arrow keys', async (p) => {
+      await tool(p, 'Rectangle');
+      await stroke(p, [[0, 0], [1, 0]], true);
+      await tool(p, 'Select');
+      await stroke(p, [[0, 0], [1, 0]]);
+      await p.keyboard.press('ArrowDown');
+      await p.keyboard.press('ArrowRight');
+    }, ['...', '.##']],
+    ['a selection cut and pasted', async (p) => {
+      await tool(p, 'Line');
+      await stroke(p, [[0, 0], [0, 2]]);
+      await tool(p, 'Select');
+      await stroke(p, [[0, 0], [0, 2]]);
+      await action(p, () => button(p, 'Cut').click());
+      await stroke(p, [[3, 1], [3, 1]]);
+      await action(p, () => button(p, 'Paste').click());
+    }, ['....', '...#', '...#', '...#']],
+  ];
+  for (const [name, draw, expected] of cases) {
+    test(name, async () => {
+      const page = await openStudio();
+      await open(page, 'sample.kv');
+      await page.getByLabel('Go to').fill('g');
+      await page.getByLabel('Go to').press('Enter');
+      await action(page, () => button(page, 'Clear').click());
+      await draw(page);
+      const rows = asciiGlyph((await saved(page)).bytes, 103);
+      assert.deepEqual(dotsOf(rows), dotsOf(expected), `${name}:\n${rows.join('\n')}`);
+      assert.equal(await button(page, 'Line').getAttribute('aria-pressed'),
+        String(name === 'a line'));
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+
+  test('a fast stroke of two samples sets every dot between them', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    await page.getByRole('option', { name: 'Glyph 77 M' }).click();
+    const before = asciiGlyph(folder.read('sample.kv'), 77);
+    await stroke(page, [[0, 0], [15, 0]]);
+    const after = asciiGlyph((await saved(page)).bytes, 77);
+    assert.deepEqual(after, ['#'.repeat(16), ...before.slice(1).map((r) => r.padEnd(16, '.'))]);
+    await page.context().close();
+  });
+
+  test('the editor keeps its dot size through a stroke that widens the glyph', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    await page.getByRole('option', { name: 'Glyph 33 !' }).click();
+    const px = await page.getByLabel('Glyph editor').getAttribute('data-dot-px');
+    const start = await dotPoint(page, 0, 0);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    for (let x = 1; x <= 12; ++x) {
+      const p = await dotPoint(page, x, 0);
+      await page.mouse.move(p.x, p.y);
+      assert.equal(await page.getByLabel('Glyph editor').getAttribute('data-dot-px'), px);
+    }
+    await page.mouse.up();
+    const rows = asciiGlyph((await saved(page)).bytes, 33);
+    assert.equal(rows[0], '#'.repeat(13));
+    await page.context().close();
+  });
+});
+
+describe('the rules the programs keep', () => {
+  test('a taller glyph pasted raises the dot height, and undo takes both back', async () => {
+    const page = await openStudio();
+    await open(page, 'rows30.kv', 'rows20.kv');
+    await page.getByRole('tab', { name: 'rows30.kv' }).click();
+    await page.getByRole('option', { name: 'Glyph 65 A' }).click();
+    await action(page, () => button(page, 'Copy').click());
+    await page.getByRole('tab', { name: 'rows20.kv' }).click();
+    await page.getByRole('option', { name: 'Glyph 66 B' }).click();
+    const { status } = await action(page, () => button(page, 'Paste').click());
+    assert.match(status, /glyph 66 B is 30 rows tall: dot height 20 became 30/);
+    const raised = (await saved(page)).bytes;
+    assert.match(folder.output('lsview', (folder.write('raised.kv', raised), 'raised.kv')),
+      /Dot height: 30\n/);
+    assert.equal(await page.locator('#values').getByText('30', { exact: true }).count() > 0, true);
+
+    await page.getByRole('option', { name: 'Glyph 70 F' }).click();
+    const undone = await action(page, () => button(page, 'Undo').click());
+    assert.match(undone.status, /undid paste; dot height 20 became 30 on glyph 66 B/);
+    assert.equal(await page.getByRole('option', { name: 'Glyph 66 B' })
+      .getAttribute('aria-selected'), 'true');
+    assert.ok(sameBytes((await saved(page)).bytes, folder.read('rows20.kv')));
+    await page.context().close();
+  });
+
+  test('undo by key selects the glyph it changes and says so', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    await page.getByRole('option', { name: 'Glyph 65 A' }).click();
+    await clickDot(page, 0, 0);
+    await page.getByRole('option', { name: 'Glyph 66 B' }).click();
+    await action(page, () => page.keyboard.press('Control+z'));
+    assert.equal(await page.getByRole('option', { name: 'Glyph 65 A' })
+      .getAttribute('aria-selected'), 'true');
+    assert.equal(await page.locator('#editor-title').textContent(), 'Glyph 65 A');
+    assert.match(await page.locator('#status').textContent(), /undid pencil on glyph 65 A/);
+    await page.context().close();
+  });
+
+  test('Old style says what changed, and Save as offers the .v2 name', async () => {
+    const page = await openStudio(standInPickers, { name: 'x', bytes: [] });
+    await open(page, 'sample.kv');
+    const { status } = await action(page, () => button(page, 'Old style').click());
+    assert.match(status, /the form KWs became old style/);
+    assert.match(status, /Save as offers sample\.v2/);
+    await action(page, () => button(page, 'Save as').click());
+    assert.equal(await page.evaluate(() => window.studioSuggested), 'sample.v2');
+    await page.context().close();
+  });
+});
+
+describe('finding one\'s way', () => {
+  test('Go to takes a character, a code or a 0x code; the grid takes a typed character', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    const selected = () => page.locator('#grid [aria-selected=true]').getAttribute('aria-label');
+    for (const [typed, glyph] of [['g', 'Glyph 103 g'], ['0x41', 'Glyph 65 A'],
+      ['66', 'Glyph 66 B'], ['7', 'Glyph 55 7']]) {
+      await page.getByLabel('Go to').fill(typed);
+      await page.getByLabel('Go to').press('Enter');
+      assert.equal(await selected(), glyph, typed);
+    }
+    await page.getByLabel('Go to').fill('300');
+    await page.getByLabel('Go to').press('Enter');
+    assert.match(await page.locator('#status').textContent(), /Go to: '300' is no character/);
+    await page.getByRole('option', { name: 'Glyph 55 7' }).focus();
+    await page.keyboard.press('z');
+    assert.equal(await selected(), 'Glyph 122 z');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+      'Glyph 122 z');
+    await page.context().close();
+  });
+
+  test('a tab closes, asking first when it holds a change', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv', 'long.kv');
+    await clickDot(page, 0, 0);
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.message());
+      return asked.length === 1 ? dialog.dismiss() : dialog.accept();
+    });
+    await action(page, () => button(page, 'Close long.kv').click());
+    assert.equal(await page.getByRole('tab').count(), 2);
+    await action(page, () => button(page, 'Close long.kv').click());
+    assert.deepEqual(asked, Array(2).fill('long.kv has changes that are not saved. Close it?'));
+    await action(page, () => button(page, 'Close sample.kv').click());
+    assert.equal(await page.getByRole('tab').count(), 0);
+    assert.equal(await button(page, 'Save').isDisabled(), true);
+    await page.context().close();
+  });
+
+  test('New makes a blank letterset that saves and reads back', async () => {
+    const page = await openStudio();
+    await action(page, () => button(page, 'New').click());
+    const { name, bytes } = await saved(page);
+    assert.equal(name, 'new1.kv');
+    folder.write('new1.kv', bytes);
+    assert.match(folder.output('lsview', 'new1.kv'), /Records: 100 \(99 glyphs\)\nDot height: 20\n/);
+    await page.context().close();
+  });
+});
+
+describe('one screen', () => {
+  const named = ['New', 'Save', 'Save as', 'Undo', 'Redo', 'Pencil', 'Line', 'Rectangle', 'Fill',
+    'Select', 'Zoom in', 'Zoom out', 'Clear', 'Copy', 'Paste', 'Enlarge', 'Set'];
+  for (const [width, height] of [[1280, 720], [1024, 768]]) {
+    test(`at ${width}x${height} every tool is in view and the page does not scroll`, async () => {
+      const page = await openStudio();
+      await page.setViewportSize({ width, height });
+      // Before a letterset: nothing to edit shows, and what cannot act says why.
+      assert.equal(await button(page, 'Pencil').count(), 0);
+      assert.equal(await button(page, 'Save').isDisabled(), true);
+      assert.equal(await page.getByText('saving and editing need one').isVisible(), true);
+      await open(page, 'rows200.kv', 'sample.kv', 'long.kv');
+      const outside = [];
+      const boxes = [...named.map((n) => [n, button(page, n)]),
+        ['Open letterset', page.getByLabel('Open letterset')],
+        ['Glyph editor', page.locator('.editor-pane')]];
+      for (const [name, control] of boxes) {
+        const b = await control.boundingBox();
+        if (!b || b.x < 0 || b.y < 0 || b.x + b.width > width || b.y + b.height > height)
+          outside.push(name);
+      }
+      assert.deepEqual(outside, []);
+      const scrolls = await page.evaluate(() => [document.documentElement.scrollHeight,
+        document.documentElement.scrollWidth]);
+      assert.deepEqual(scrolls, [height, width]);
+      await page.context().close();
+    });
+  }
+});
+
+describe('on a glyph of 200 rows', () => {
+  test('a dot, a line, a fill and a move, timed in the page', async () => {
+    const page = await openStudio();
+    await open(page, 'rows200.kv');
+    const ms = async (work) => {
+      await work();
+      return Number(await page.evaluate(() => document.body.dataset.strokeMs));
+    };
+    figures.rows200DotMs = await ms(() => stroke(page, [[5, 5]]));
+    await tool(page, 'Line');
+    figures.rows200LineMs = await ms(() => stroke(page, [[0, 0], [30, 40]]));
+    await tool(page, 'Fill');
+    figures.rows200FillMs = await ms(() => stroke(page, [[60, 100]]));
+    await tool(page, 'Select');
+    await stroke(page, [[0, 0], [40, 40]]);
+    figures.rows200MoveMs = await ms(() => stroke(page, [[10, 10], [12, 14]]));
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
 describe('nothing leaves the computer', () => {
   test('the page asked for nothing but itself and what it made', () => {
     const page = pathToFileURL(pagePath).href;

@@ -129,7 +129,9 @@ function beginStroke(event) {
   const t = tab();
   const glyph = t && glyphOf(t.doc, t.selected);
   if (!glyph) return;
+  // No text selection or page scroll from the drag; the keys still come to the editor.
   event.preventDefault();
+  $('editor').focus({ preventScroll: true });
   const started = performance.now();
   const at = dotUnder(event);
   const clears = event.button === 2 || event.shiftKey;

@@ -627,6 +627,18 @@ describe('the rules the programs keep', () => {
     await page.context().close();
   });
 
+  test('a dot drawn below an old-style cell adds a band of 8 rows and raises the dot height', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.v2');
+    await page.getByRole('option', { name: 'Glyph 66 B' }).click();
+    await stroke(page, [[2, 16]]);
+    assert.match(await page.locator('#status').textContent(),
+      /glyph 66 B is 17 rows tall: dot height 16 became 17, the cells 2 bands of 8 rows became 3/);
+    folder.write('grown.v2', (await saved(page)).bytes);
+    assert.match(folder.output('lsview', 'grown.v2'), /Cell: 16 dots x 3 bands\nDot height: 17\n/);
+    await page.context().close();
+  });
+
   test('undo by key selects the glyph it changes and says so', async () => {
     const page = await openStudio();
     await open(page, 'sample.kv');

@@ -12,6 +12,7 @@ import {
   canWriteFiles, download, droppedFiles, pickWithHandles, readFile, save, saveAs,
 } from './files.js';
 import { cellOf, drawGridCell, markSelected, renderGrid, startGrid } from './grid.js';
+import { inkRows } from './shapes.js';
 
 // -- what is shown ---------------------------------------------------------------------
 
@@ -259,28 +260,37 @@ function setValues() {
 }
 
 // A glyph taller than the dot height raises it, in the same step as the edit, so that no
-// file is saved with its dot height below its tallest glyph.
+// file is saved with its dot height below its tallest glyph. The old style's cells grow by
+// bands of 8 rows as the edit goes in, and its dot height with them.
 function keepDotHeight(what) {
   const t = tab();
   const glyph = glyphOf(t.doc, t.selected);
-  const { letterset } = current(t.doc);
-  if (!glyph || glyph.rows <= letterset.dotHeight) return;
-  const bytes = settledBytes(t.doc);
+  const before = current(t.doc).letterset;
+  if (!glyph) return;
+  const rows = before.form === 'old style' ? inkRows(glyph) : glyph.rows;
+  if (rows <= before.dotHeight) return;
+  let bytes = settledBytes(t.doc);
   if (!bytes) return;
-  const result = studioCore().changeSpacing(bytes, String(letterset.spacing), String(glyph.rows));
-  if (!result.ok || !result.changed) {
-    say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${glyph.rows} rows tall, ` +
-      `above the dot height ${letterset.dotHeight}: ${result.notes.join('; ')}`, true);
-    return;
+  let after = current(t.doc).letterset;
+  if (after.dotHeight < rows) {
+    const result = studioCore().changeSpacing(bytes, String(after.spacing), String(rows));
+    if (!result.ok || !result.changed) {
+      say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${rows} rows tall, ` +
+        `above the dot height ${after.dotHeight}: ${result.notes.join('; ')}`, true);
+      return;
+    }
+    bytes = result.bytes;
+    after = studioCore().openLetterset(bytes);
   }
-  const after = studioCore().openLetterset(result.bytes);
-  const raised = `dot height ${letterset.dotHeight} became ${after.dotHeight}`;
-  amendStep(t.doc, result.bytes, after, `${what}; ${raised}`);
+  let raised = `dot height ${before.dotHeight} became ${after.dotHeight}`;
+  if (after.bandCount !== before.bandCount)
+    raised += `, the cells ${before.bandCount} bands of 8 rows became ${after.bandCount}`;
+  amendStep(t.doc, bytes, after, `${what}; ${raised}`);
   renderValues();
   renderEditor();
   renderButtons();
   renderTabs();
-  say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${glyph.rows} rows tall: ${raised}`);
+  say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${rows} rows tall: ${raised}`);
 }
 
 // A font is read as soon as it is chosen, and rendered once at a small size while the page

@@ -126,3 +126,11 @@ export function movedPiece(glyph, box, sel, dx, dy) {
   const piece = pieceOf(glyph, sel);
   return withPiece(withoutPiece(glyph, box, sel), box, piece, sel.left + dx, sel.top + dy);
 }
+
+// The rows down to the lowest dot: how tall a glyph is where its rows are its cell's, as in
+// the old style.
+export function inkRows(glyph) {
+  for (let y = glyph.rows - 1; y >= 0; --y)
+    for (let x = 0; x < glyph.width; ++x) if (hasDot(glyph, x, y)) return y + 1;
+  return 0;
+}

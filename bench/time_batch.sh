@@ -2,52 +2,29 @@
 # Times whole batch runs side by side: cp of the files, the I/O floor (bench/io_floor.cpp:
 # read each file, write twice its bytes through a temporary file and a rename), lsresize
 # (enlarge) and lsoldstyle, on one thread and on several (--jobs), each into a new, empty
-# folder, on two batches:
-#   typical  lettersets imported from the system's PCF fonts at their own sizes
-#            (pcf2bdf, then lsfont import; Debian: xfonts-base, pcf2bdf, and optionally
-#            xfonts-75dpi and xfonts-100dpi for more sizes)
-#   limits   sample lettersets at the enlarge limits (320-dot rows, 64 rows, 99 glyphs)
+# folder, on batches of lettersets as users hold them: `lsfont import` of Debian's DejaVu,
+# Unifont and Terminus fonts at 16, 32 and 64 rows (bench/make_font_batch.sh).
+# With LIMITS=1 also the batch of scaled samples at the enlarge limits (320-dot rows, 64 rows,
+# 99 glyphs), which shows the work at its worst but is not what the targets are judged on.
 # The tools run in turn within every round, so that a busy machine slows them alike; each
 # figure is the best and the median of the rounds, each ratio is against the floor.
 # Usage: bench/time_batch.sh [BIN_DIR] [ROUNDS]   (BIN_DIR defaults to build/bin)
-# Environment: TYPICAL_COUNT (400), LIMIT_COUNT (200), FONT_DIRS (the X11 font folders),
-# BATCH_WORK (a folder for the files; default a new one in /tmp), JOBS (the worker counts
-# to time beside one thread; default "4 $(nproc)").
+# Environment: COUNT (400 a batch), SIZES (the rows of the font batches, "16 32 64"),
+# LIMITS (1 for the limit batch too), LIMIT_COUNT (200), BATCH_WORK (a folder for the files;
+# default a new one in /tmp), JOBS (the worker counts to time beside one thread; default
+# "$(nproc)").
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 rounds=${2:-7}
-typical_count=${TYPICAL_COUNT:-400}
+count=${COUNT:-400}
+sizes=${SIZES:-16 32 64}
 limit_count=${LIMIT_COUNT:-200}
-font_dirs=${FONT_DIRS:-/usr/share/fonts/X11/misc /usr/share/fonts/X11/75dpi /usr/share/fonts/X11/100dpi}
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${BATCH_WORK:-/tmp}/lsbatchXXXXXX")
 trap 'rm -rf "$work"' EXIT
 for tool in lsresize lsoldstyle lsfont lssample ls_io_floor; do
   [ -x "$bin/$tool" ] || { echo "time_batch.sh: no $bin/$tool (build with -DLS_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
 done
-command -v pcf2bdf >/dev/null || { echo "time_batch.sh: pcf2bdf is missing" >&2; exit 1; }
-
-# The typical batch: fonts that lsresize can enlarge, taken in a fixed shuffled order so that
-# every folder and size has its share, until there are enough.
-make_typical() {
-  local dir=$work/typical n=0 f
-  mkdir -p "$dir" "$work/bdf"
-  for f in $(for d in $font_dirs; do [ -d "$d" ] && ls "$d"/*.pcf.gz; done |
-    shuf --random-source=<(yes)); do
-    [ "$n" -ge "$typical_count" ] && break
-    zcat "$f" >"$work/bdf/font.pcf" 2>/dev/null || continue
-    pcf2bdf -o "$work/bdf/font.bdf" "$work/bdf/font.pcf" >/dev/null 2>&1 || continue
-    "$bin/lsfont" import "$work/bdf/font.bdf" "$work/bdf/T.kv" --form KWS >/dev/null 2>&1 || continue
-    # Only fonts the resize limits take (rows of 320 dots or less, 64 rows or less).
-    mkdir -p "$work/bdf/check"
-    if "$bin/lsresize" "$work/bdf/T.kv" "$work/bdf/check/T.kv" 2>/dev/null | grep -q "Magnification too big"; then
-      continue
-    fi
-    n=$((n + 1))
-    mv "$work/bdf/T.kv" "$dir/T$(printf %04d "$n").kv"
-  done
-  rm -rf "$work/bdf"
-  [ "$n" -eq "$typical_count" ] || echo "time_batch.sh: only $n fonts found for the typical batch" >&2
-}
 
 make_limits() {
   local dir=$work/limits i slant
@@ -82,10 +59,10 @@ time_one() {
   echo $((t1 - t0))
 }
 
-# lsresize and lsoldstyle on one thread, then with JOBS workers each (default: 4 and the
-# cores there are).
+# lsresize and lsoldstyle on one thread, then with JOBS workers each (default: the cores
+# there are).
 tools=(cp floor lsresize lsoldstyle)
-for j in ${JOBS:-4 $(nproc)}; do
+for j in ${JOBS:-$(nproc)}; do
   tools+=("lsresize-j$j" "lsoldstyle-j$j")
 done
 report() {
@@ -113,9 +90,17 @@ stats() {
     printf "%d %d", v[1], NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-make_typical
-make_limits
+batches=()
+for rows in $sizes; do
+  "$here/make_font_batch.sh" "$bin" "$work/fonts$rows" "$rows" "$count"
+  batches+=("fonts$rows")
+done
+if [ "${LIMITS:-0}" = 1 ]; then
+  make_limits
+  batches+=(limits)
+fi
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-report typical
-report limits
+for batch in "${batches[@]}"; do
+  report "$batch"
+done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

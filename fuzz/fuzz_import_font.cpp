@@ -4,10 +4,10 @@
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
-#include "lsfont/bdf_export.hpp"
-#include "lsfont/bdf_import.hpp"
-#include "lsfont/font_import.hpp"
-#include "lsfont/letterset_properties.hpp"
+#include "lsfont/work/bdf_export.hpp"
+#include "lsfont/work/bdf_import.hpp"
+#include "lsfont/work/font_commands.hpp"
+#include "lsfont/work/letterset_properties.hpp"
 
 namespace {
 
@@ -28,6 +28,8 @@ void check_letterset(const std::vector<std::uint8_t>& file, bool own_bdf) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
+    lsfont::FontBytes font;
+    font.memory = bytes;
     lsfont::FontImportOptions sized;
     sized.size = 12;
     sized.hinting = size % 2 == 0;
@@ -40,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rows.dot_height = 24;
     for (const lsfont::FontImportOptions& options :
          {lsfont::FontImportOptions{}, sized, latin1, rows}) {
-        const lsfont::FontImportResult result = lsfont::import_font_file(bytes, options);
-        FUZZ_CHECK(result.font.has_value() == result.error.empty());
-        if (result.font)
-            check_letterset(result.font->letterset.file, result.font->own_bdf && !options.form);
+        const lsfont::FontWork result = lsfont::import_font(font, options);
+        FUZZ_CHECK(result.failure.has_value() == result.bytes.empty());
+        if (!result.failure)
+            check_letterset(result.bytes, result.own_bdf && !options.form);
     }
     const lsfont::ImportResult bdf = lsfont::import_bdf(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), {});

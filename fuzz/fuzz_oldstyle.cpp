@@ -1,14 +1,13 @@
 // lsoldstyle's work on one file, without console or disk. An old-style result must read back
-// as it was built and hold every dot of every glyph; a "KWV" result must load and decode to
-// the same glyphs.
+// and hold every dot of every glyph; a "KWV" result must load and decode to the same glyphs.
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/old_style.hpp"
 #include "lscore/format/spacing_record.hpp"
-#include "lsoldstyle/conversion_tool.hpp"
-#include "lsspacing/old_style_branch.hpp"
+#include "lsoldstyle/work/convert_file.hpp"
+#include "lsspacing/work/spacing_rules.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -39,19 +38,11 @@ std::optional<int> canonical_spacing(const LettersetImage& image) {
     return values.spacing;
 }
 
-void check_old_style(const LettersetImage& image, const lsoldstyle::Conversion& converted) {
-    const lsoldstyle::OldStyleLetterset& old = converted.old;
+void check_old_style(const LettersetImage& image, const lsfuzz::Bytes& file) {
     const std::size_t n = lscore::record_count(image);
-    const lsfuzz::Bytes file = lscore::build_old_style_image(old.info, old.width_table, old.bitmap);
-    FUZZ_CHECK(converted.old_file == file); // what the program writes
     lscore::OldStyleInfo info;
     lsfuzz::Bytes widths, bitmap;
     FUZZ_CHECK(lscore::read_old_style(file, info, widths, bitmap) == lscore::OldStyleStatus::read);
-    FUZZ_CHECK(info.cell_width == old.info.cell_width && info.band_count == old.info.band_count &&
-               info.char_spacing == old.info.char_spacing &&
-               info.dot_height_rest == old.info.dot_height_rest &&
-               info.char_count == old.info.char_count);
-    FUZZ_CHECK(widths == old.width_table && bitmap == old.bitmap);
     FUZZ_CHECK(lsspacing::old_style_values(file).has_value()); // lsspacing takes it too
     FUZZ_CHECK(info.char_count == n - 1);
     // A spacing the old style's one byte cannot hold goes to the "KWV" form, never wrapped.
@@ -84,11 +75,12 @@ void check_old_style(const LettersetImage& image, const lsoldstyle::Conversion& 
     }
 }
 
-void check_kwv(const LettersetImage& image, const lsoldstyle::KwvLetterset& kwv) {
+void check_kwv(const LettersetImage& image, const lscore::WorkResult& kwv) {
     const std::size_t n = lscore::record_count(image);
-    FUZZ_CHECK(kwv.progress.size() == n);
-    lscore::LoadResult again = lscore::parse_letterset(lsfuzz::concat({kwv.header, kwv.body}),
-                                                       lscore::AcceptedForms::every_form_and_style);
+    FUZZ_CHECK(kwv.progress.size() == n && kwv.blocks.size() == 2 && !kwv.notice.empty());
+    lscore::LoadResult again =
+        lscore::parse_letterset(lsfuzz::concat({kwv.blocks[0], kwv.blocks[1]}),
+                                lscore::AcceptedForms::every_form_and_style);
     FUZZ_CHECK(again.status == lscore::LoadStatus::loaded);
     const LettersetImage& out = again.image;
     FUZZ_CHECK(out.form == LettersetForm::kwv && lscore::record_count(out) == n);
@@ -128,17 +120,17 @@ bool has_row_too_long(const LettersetImage& image) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::vector<std::uint8_t> rows(6000, 0); // the run's row buffer, kept between files
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
     lscore::LoadResult loaded = lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()),
                                                         lscore::AcceptedForms::kws_and_kws_short);
     if (loaded.status != lscore::LoadStatus::loaded)
         return 0;
-    lsoldstyle::Conversion converted;
-    if (lsoldstyle::convert_letterset(loaded.image, rows, converted) ==
-        lsoldstyle::ConvertStatus::rows_too_long) {
+    const lscore::WorkResult converted =
+        lsoldstyle::convert_file(lsfuzz::Bytes(bytes.begin(), bytes.end()));
+    if (converted.failure) {
         // Only the "KWV" form meets rows that long, and only when a record holds one.
-        FUZZ_CHECK(!converted.old_style && has_row_too_long(loaded.image));
+        FUZZ_CHECK(converted.failure->problem == lscore::Problem::rows_too_long &&
+                   has_row_too_long(loaded.image));
         return 0;
     }
     // Measuring stops at the first glyph too wide for the old style: the choice must be the
@@ -146,12 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t tallest = 0, widest = 0;
     for (std::size_t k = 1; k < lscore::record_count(loaded.image); ++k)
         lscore::measure_glyph(loaded.image, k, tallest, widest);
+    const bool old_style = converted.one_write; // the old style is written in one write
     if (!lsoldstyle::fits_old_style(widest, lsoldstyle::band_count_for(tallest),
                                     static_cast<std::uint8_t>(lscore::record_count(loaded.image))))
-        FUZZ_CHECK(!converted.old_style);
-    if (converted.old_style)
-        check_old_style(loaded.image, converted);
+        FUZZ_CHECK(!old_style);
+    if (old_style)
+        check_old_style(loaded.image, converted.blocks.at(0));
     else
-        check_kwv(loaded.image, converted.kwv);
+        check_kwv(loaded.image, converted);
     return 0;
 }

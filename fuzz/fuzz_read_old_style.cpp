@@ -4,7 +4,7 @@
 #include "fuzz_support.hpp"
 
 #include "lscore/format/old_style.hpp"
-#include "lsspacing/old_style_branch.hpp"
+#include "lsspacing/work/spacing_rules.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -6,8 +6,8 @@
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/letterset.hpp"
-#include "lsresize/resize_tool.hpp"
 #include "lsresize/work/glyph_scaling.hpp"
+#include "lsresize/work/resize_file.hpp"
 
 #include <algorithm>
 
@@ -61,12 +61,12 @@ lsfuzz::Bytes resized_with_one_stride(const LettersetImage& image, std::size_t k
     return record;
 }
 
-void check_resized(const LettersetImage& image, Mode mode, const lsresize::ResizedLetterset& out,
+void check_resized(const LettersetImage& image, Mode mode, const lscore::WorkResult& out,
                    std::size_t stride) {
     const std::size_t n = lscore::record_count(image);
-    FUZZ_CHECK(out.progress.size() == n - 1);
-    lscore::LoadResult again = lscore::parse_letterset(lsfuzz::concat({out.header, out.body}),
-                                                       lscore::AcceptedForms::kws_and_kws_short);
+    FUZZ_CHECK(out.progress.size() == n - 1 && out.blocks.size() == 2);
+    lscore::LoadResult again = lscore::parse_letterset(
+        lsfuzz::concat({out.blocks[0], out.blocks[1]}), lscore::AcceptedForms::kws_and_kws_short);
     FUZZ_CHECK(again.status == lscore::LoadStatus::loaded);
     const LettersetImage& resized = again.image;
     FUZZ_CHECK(lscore::record_count(resized) == n);
@@ -92,7 +92,6 @@ void check_resized(const LettersetImage& image, Mode mode, const lsresize::Resiz
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static lsresize::RunBuffers buffers = lsresize::make_run_buffers(); // one run, many files
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
     lscore::LoadResult loaded = lscore::parse_letterset(lsfuzz::Bytes(bytes.begin(), bytes.end()),
                                                         lscore::AcceptedForms::kws_and_kws_short);
@@ -103,11 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 1; k < lscore::record_count(image); ++k)
         lscore::measure_glyph(image, k, tallest, widest);
     for (Mode mode : {Mode::enlarge, Mode::reduce}) {
-        lsresize::ResizedLetterset out;
         const bool too_big = widest * 8u > lsresize::MAX_ROW_DOTS ||
                              tallest * lsresize::vertical_factor(mode) > lscore::MAX_DOT_HEIGHT;
-        const lsresize::ResizeStatus status = lsresize::resize_letterset(image, mode, buffers, out);
-        FUZZ_CHECK((status == lsresize::ResizeStatus::too_big) == too_big);
+        const lscore::WorkResult out =
+            lsresize::resize_file(lsfuzz::Bytes(bytes.begin(), bytes.end()), mode);
+        FUZZ_CHECK(out.failure.has_value() == too_big);
+        FUZZ_CHECK(!too_big || out.failure->problem == lscore::Problem::too_big);
         if (!too_big)
             check_resized(image, mode, out, widest + 1u);
     }

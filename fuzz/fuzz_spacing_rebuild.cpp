@@ -1,14 +1,16 @@
 // lsspacing's rewrite of a new-style letterset around a new spacing record. The input is three
 // bytes of values (spacing, 16-bit little-endian, then dot height) and the letterset. The
-// rebuilt file must load, carry the values asked, and keep every other record byte for byte.
+// rebuilt file must load, carry the values asked, and keep every other record byte for byte;
+// the whole work on the file's bytes must write what it says.
 #include "fuzz_check.hpp"
 #include "fuzz_support.hpp"
 
 #include "lscore/format/byte_access.hpp"
 #include "lscore/format/spacing_record.hpp"
-#include "lsspacing/spacing_tool.hpp"
+#include "lsspacing/work/spacing_change.hpp"
 
 #include <algorithm>
+#include <string>
 
 using lscore::LettersetForm;
 using lscore::LettersetImage;
@@ -57,6 +59,23 @@ void check_rebuild(const LettersetImage& image, int spacing, std::uint8_t dot_he
     }
 }
 
+// The same through lsspacing's whole work on the file's bytes, as the page gives it values:
+// a change it reports is in the file it gives.
+void check_change(std::span<const std::uint8_t> file, std::uint8_t spacing,
+                  std::uint8_t dot_height) {
+    const lsspacing::SpacingChange change =
+        lsspacing::change_spacing(lsfuzz::Bytes(file.begin(), file.end()), std::to_string(spacing),
+                                  std::to_string(dot_height));
+    if (change.status != lsspacing::SpacingStatus::changed)
+        return;
+    FUZZ_CHECK(!change.notes.empty() && change.notes.back().ends_with(" written"));
+    const lscore::LoadResult again =
+        lscore::parse_letterset(change.file, lscore::AcceptedForms::every_form_and_style);
+    FUZZ_CHECK(again.status == lscore::LoadStatus::loaded);
+    const lscore::SpacingValues values = lscore::read_spacing_record(again.image);
+    FUZZ_CHECK(values.spacing == spacing && values.dot_height >= dot_height);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lscore::SpacingValues current = lscore::read_spacing_record(image);
     check_rebuild(image, current.spacing,
                   std::max(current.dot_height, lsspacing::tallest_glyph(image)));
+    check_change(file, bytes[0], dot_height);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Any bytes as lsview reads them: the view of a letterset of any form, its glyphs drawn as
-// text both ways, its summary, and the rows of the sheet it would write.
+// text both ways, its summary, the rows of the sheet it would write and the sheet's PNG.
 #include "fuzz_check.hpp"
 
-#include "letterset_view.hpp"
-#include "lsview/work/png_sheet.hpp"
+#include "lscore/format/letterset_view.hpp"
+#include "lsview/work/view_file.hpp"
 #include "text_drawing.hpp"
 
 #include <algorithm>
@@ -11,10 +11,10 @@
 
 namespace {
 
-using lsview::GlyphBitmap;
-using lsview::LettersetView;
+using lscore::GlyphBitmap;
+using lscore::LettersetView;
 
-void check_glyph(const LettersetView& view, const GlyphBitmap& glyph) {
+void check_glyph(const lscore::LettersetView& view, const lscore::GlyphBitmap& glyph) {
     FUZZ_CHECK(glyph.rows >= 0 && glyph.width >= 0);
     FUZZ_CHECK(glyph.stride == static_cast<std::size_t>(glyph.width + 7) / 8);
     FUZZ_CHECK(glyph.bits.size() == static_cast<std::size_t>(glyph.rows) * glyph.stride);
@@ -22,15 +22,15 @@ void check_glyph(const LettersetView& view, const GlyphBitmap& glyph) {
     // The width reaches the rightmost dot, and no dot lies past it.
     bool dot_in_last_column = glyph.width == 0;
     for (int y = 0; y < glyph.rows; ++y) {
-        dot_in_last_column = dot_in_last_column || lsview::has_dot(glyph, glyph.width - 1, y);
+        dot_in_last_column = dot_in_last_column || lscore::has_dot(glyph, glyph.width - 1, y);
         for (int x = glyph.width; x < static_cast<int>(glyph.stride * 8); ++x)
-            FUZZ_CHECK(!lsview::has_dot(glyph, x, y));
+            FUZZ_CHECK(!lscore::has_dot(glyph, x, y));
     }
     FUZZ_CHECK(dot_in_last_column);
-    FUZZ_CHECK(!lsview::has_dot(glyph, -1, 0) && !lsview::has_dot(glyph, 0, glyph.rows));
+    FUZZ_CHECK(!lscore::has_dot(glyph, -1, 0) && !lscore::has_dot(glyph, 0, glyph.rows));
 }
 
-void check_drawing(const LettersetView& view, const GlyphBitmap& glyph) {
+void check_drawing(const lscore::LettersetView& view, const lscore::GlyphBitmap& glyph) {
     const lsview::DrawArea area = lsview::draw_area(view, glyph);
     const std::vector<std::string> ascii = lsview::draw_glyph(view, glyph, lsview::DrawMode::ascii);
     FUZZ_CHECK(ascii.size() == static_cast<std::size_t>(std::max(area.rows, 0)));
@@ -50,7 +50,7 @@ bool is_shade(std::uint8_t pixel) {
 
 // Every row of a small sheet at the smallest scale; otherwise a few rows, through the first
 // cells and the middle, so that one input stays quick.
-void check_sheet(const LettersetView& view, int scale) {
+void check_sheet(const lscore::LettersetView& view, int scale) {
     const lsview::SheetLayout layout = lsview::layout_sheet(view, scale);
     FUZZ_CHECK(layout.width >= 1 && layout.height >= 1);
     if (!lsview::sheet_fits(layout))
@@ -77,18 +77,23 @@ void check_sheet(const LettersetView& view, int scale) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes = lsfuzz::input_bytes(data, size);
-    const std::optional<LettersetView> view =
-        lsview::view_letterset_bytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    if (!view)
+    const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+    lsview::ViewRead read = lsview::read_view(
+        lscore::parse_letterset(file, lscore::AcceptedForms::every_form_and_style));
+    FUZZ_CHECK(read.view.has_value() != read.failure.has_value());
+    if (!read.view) {
+        FUZZ_CHECK(!read.failure->detail.empty());
         return 0;
+    }
+    const std::optional<lscore::LettersetView>& view = read.view;
     const bool old_style = view->form == lscore::LettersetForm::old_style;
     FUZZ_CHECK(view->glyphs.size() ==
                static_cast<std::size_t>(view->record_count - (old_style ? 0 : 1)));
     (void)lsview::summary_lines(*view);
     std::size_t drawn_cells = 0;
-    for (const GlyphBitmap& glyph : view->glyphs) {
+    for (const lscore::GlyphBitmap& glyph : view->glyphs) {
         check_glyph(*view, glyph);
-        FUZZ_CHECK(lsview::find_glyph(*view, glyph.code) == &glyph);
+        FUZZ_CHECK(lscore::find_glyph(*view, glyph.code) == &glyph);
         // Drawing is linear in the dots: as many glyphs as a budget allows, for speed.
         const lsview::DrawArea area = lsview::draw_area(*view, glyph);
         const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 0)) *
@@ -98,9 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             drawn_cells += cells;
         }
     }
-    FUZZ_CHECK(lsview::find_glyph(*view, lsview::FIRST_GLYPH_CODE - 1) == nullptr);
-    FUZZ_CHECK(lsview::find_glyph(*view, lsview::last_record_code(*view) + 1) == nullptr);
+    FUZZ_CHECK(lscore::find_glyph(*view, lscore::FIRST_GLYPH_CODE - 1) == nullptr);
+    FUZZ_CHECK(lscore::find_glyph(*view, lscore::last_record_code(*view) + 1) == nullptr);
     for (int scale : {lsview::MIN_SCALE, lsview::DEFAULT_SCALE, lsview::MAX_SCALE})
         check_sheet(*view, scale);
+    // The whole sheet as the page takes it, where it is small enough to stay quick.
+    const lsview::SheetLayout small = lsview::layout_sheet(*view, lsview::MIN_SCALE);
+    if (small.width * small.height <= (1u << 15)) {
+        const lscore::WorkResult sheet = lsview::sheet_file(file, lsview::MIN_SCALE, "lsview");
+        FUZZ_CHECK(!sheet.failure && sheet.blocks.size() == 1 && sheet.blocks[0].size() > 8 &&
+                   sheet.blocks[0][1] == 'P' && sheet.blocks[0][2] == 'N' &&
+                   sheet.blocks[0][3] == 'G');
+    }
     return 0;
 }

@@ -7,7 +7,7 @@
 
 #include "lscore/format/byte_access.hpp"
 #include "lscore/format/old_style.hpp"
-#include "lsfont/bdf_export.hpp"
+#include "lsfont/work/bdf_export.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
 
 #include <algorithm>

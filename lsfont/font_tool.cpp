@@ -1,20 +1,17 @@
 #include "font_tool.hpp"
 
-#include "bdf_export.hpp"
-#include "bdf_import.hpp"
-#include "font_import.hpp"
-#include "letterset_properties.hpp"
 #include "lscore/format/letterset.hpp"
-#include "lscore/format/new_style_from_old.hpp"
 #include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/host/positioned_read.hpp"
 #include "lscore/run/letterset_name.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
-#include "lscore/work/number_parsing.hpp"
+#include "lsfont/work/font_commands.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,10 +57,6 @@ int usage_error(std::string_view text) {
     return 1;
 }
 
-std::string counted(std::size_t n, std::string_view thing) {
-    return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
-}
-
 std::string reason_text(lscore::HostError reason) {
     return lscore::describe_host_error(reason);
 }
@@ -85,13 +78,60 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
         say(path, "out of memory");
         break;
     case lscore::WholeFileStatus::too_large:
-        say(path, "is larger than 64 MiB, too large for a font of a letterset's characters");
+        say(path, "is " + std::string(TOO_LARGE_FONT));
         break;
     default:
         say(path, "cannot be read: " + reason_text(reason));
         break;
     }
     return std::nullopt;
+}
+
+// A font open for FreeType to read its parts where they lie, never copied whole: a read
+// that fails is kept, to be said in place of what FreeType made of the bytes missing.
+struct FontFile {
+    lscore::InputFile file;
+    std::uint64_t size = 0;
+    lscore::HostError failed_read;
+
+    [[nodiscard]] FontBytes bytes() {
+        FontBytes bytes;
+        bytes.size = size;
+        bytes.read_at = [this](std::uint64_t offset, std::span<std::uint8_t> buffer) {
+            lscore::HostError reason;
+            const std::size_t got = lscore::read_file_at(file, buffer, offset, reason);
+            if (reason.code != 0 && failed_read.code == 0)
+                failed_read = reason;
+            return got;
+        };
+        return bytes;
+    }
+};
+
+// The font open and measured, or a line on standard error and nullopt.
+std::unique_ptr<FontFile> open_font(const std::string& path) {
+    std::optional<lscore::InputFile> file = lscore::open_input_file(path);
+    if (!file) {
+        const lscore::HostError reason = lscore::last_host_error();
+        if (lscore::has_case_twins(path))
+            say(path, "two files have this name in different letter case: name one exactly");
+        else
+            say(path, "cannot be opened: " + reason_text(reason));
+        return nullptr;
+    }
+    const std::optional<lscore::FileStamp> stamp = file->opened ? file->opened : file->stamp();
+    if (!stamp) {
+        say(path, "cannot be read: " + reason_text(lscore::last_host_error()));
+        return nullptr;
+    }
+    if (stamp->size > MAX_FONT_FILE_BYTES) {
+        say(path, "is " + std::string(TOO_LARGE_FONT));
+        return nullptr;
+    }
+    auto font = std::make_unique<FontFile>();
+    font->file = std::move(*file);
+    font->size = stamp->size;
+    return font;
 }
 
 // Writes the file beside its target and puts it in place when complete.
@@ -113,7 +153,6 @@ bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
 struct Arguments {
     std::vector<std::string_view> names;
     FontImportOptions import;
-    bool code_page_given = false;
     bool force = false; // an existing output of another kind may be replaced
 };
 
@@ -132,44 +171,9 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
             lscore::refuse_command_line(std::string(arg) + ": an option of import only");
             return std::nullopt;
         }
-        if (arg == "--no-hinting") {
-            parsed.import.hinting = false;
-            continue;
-        }
-        if (arg == "--clip") {
-            parsed.import.clip = true;
-            continue;
-        }
-        const std::string_view value = option.value;
-        auto wrong = [&](std::string_view why) {
-            lscore::note(std::string(arg) + " " + std::string(value) + ": " + std::string(why));
+        if (std::optional<std::string> why = set_font_option(parsed.import, arg, option.value)) {
+            lscore::note(std::string(arg) + " " + std::string(option.value) + ": " + *why);
             return std::nullopt;
-        };
-        if (arg == "--codepage") {
-            std::optional<CodePage> page = code_page_from_name(value);
-            if (!page)
-                return wrong("the code pages are 437, 850 and latin1");
-            parsed.import.code_page = *page;
-            parsed.code_page_given = true;
-        } else if (arg == "--form") {
-            parsed.import.form = lscore::form_from_name(value);
-            if (!parsed.import.form)
-                return wrong("the forms are KWS, KWs and KWV");
-        } else if (arg == "--size") {
-            parsed.import.size = lscore::parse_whole_number(value, 1, MAX_PIXEL_SIZE);
-            if (!parsed.import.size)
-                return wrong("the size is a number of pixels per em from 1 to " +
-                             std::to_string(MAX_PIXEL_SIZE));
-        } else if (arg == "--dot-height") {
-            parsed.import.dot_height = lscore::parse_whole_number(value, 1, MAX_GLYPH_ROWS);
-            if (!parsed.import.dot_height)
-                return wrong("the dot height is a number of rows from 1 to " +
-                             std::to_string(MAX_GLYPH_ROWS));
-        } else {
-            parsed.import.spacing = lscore::parse_whole_number(value, 0, lscore::MAX_GIVEN_SPACING);
-            if (!parsed.import.spacing)
-                return wrong("the character spacing is a number from 0 to " +
-                             std::to_string(lscore::MAX_GIVEN_SPACING));
         }
     }
     if (parsed.names.size() != 2) {
@@ -185,75 +189,37 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
         usage_error(*problem);
         return std::nullopt;
     }
-    if (parsed.import.size && parsed.import.dot_height) {
-        usage_error("give --size or --dot-height, not both");
+    if (std::optional<std::string> conflict = options_conflict(parsed.import)) {
+        usage_error(*conflict);
         return std::nullopt;
     }
     return parsed;
 }
 
-std::string code_ranges(const std::vector<int>& codes, const FontImport& font, CodePage page) {
-    std::string text;
-    for (std::size_t i = 0; i < codes.size();) {
-        std::size_t j = i;
-        while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
-            ++j;
-        if (!text.empty())
-            text += ", ";
-        text += describe_code(codes[i], page, font.own_codes);
-        if (j > i)
-            text += " to " + describe_code(codes[j], page, font.own_codes);
-        i = j + 1;
-    }
-    return text;
+// What the work says before the file is written, each line of the file it is about.
+void say_notes(const FontWork& work, const std::string& source, const std::string& out) {
+    for (const FontNote& note : work.notes)
+        say(note.of_output ? out : source, note.text);
 }
 
 int run_import(const Arguments& args) {
     const std::string source = lscore::resolve_input_name(args.names[0]);
     const std::string out = lscore::with_letterset_extension(lscore::host_path(args.names[1]));
-    const std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
-    if (!bytes)
+    const std::unique_ptr<FontFile> font = open_font(source);
+    if (!font)
         return 1;
-    FontImportResult result = import_font_file(*bytes, args.import);
-    if (!result.font)
-        return fail(source, result.error);
-    const FontImport& font = *result.font;
-    const ImportedLetterset& letterset = font.letterset;
-    if (font.own_bdf) {
-        say(source, counted(static_cast<std::size_t>(font.glyph_count), "record") +
-                        " of a letterset, as lsfont wrote them");
-    } else {
-        std::string how = font.outline ? std::string(args.import.hinting ? "hinted" : "not hinted")
-                                       : "its bitmaps";
-        say(source, counted(static_cast<std::size_t>(font.glyph_count), "glyph") + " at " +
-                        std::to_string(font.size) + " pixels per em, " + how);
-        if (font.own_codes)
-            say(source, "has no Unicode character map: its own codes were taken");
-        if (!font.missing.empty())
-            say(source, "lacks " + code_ranges(font.missing, font, args.import.code_page));
-        for (const ShiftedGlyph& shift : font.shifted)
-            say(source,
-                "moved " + describe_code(shift.code, args.import.code_page, font.own_codes) +
-                    " right by " + counted(static_cast<std::size_t>(shift.columns), "column") +
-                    ": its dots reach left of its pen origin");
-        for (const ClippedGlyph& clip : font.clipped)
-            say(source, "clipped " +
-                            describe_code(clip.code, args.import.code_page, font.own_codes) + ": " +
-                            clip.why);
-    }
-    if (!font.spacing_from.empty())
-        say(source,
-            "character spacing " + std::to_string(letterset.spacing) + ": " + font.spacing_from);
-    if (!letterset.note.empty())
-        say(out, letterset.note);
+    const FontWork work = import_font(font->bytes(), args.import);
+    if (font->failed_read.code != 0)
+        return fail(source, "cannot be read: " + reason_text(font->failed_read));
+    if (work.failure)
+        return fail(source, *work.failure);
+    say_notes(work, source, out);
     if (std::optional<std::string> refusal = lscore::refusal_to_replace(
             out, {&source, 1}, lscore::OutputKind::letterset, args.force))
         return fail(out, *refusal);
-    if (!write_file(out, letterset.file))
+    if (!write_file(out, work.bytes))
         return 1;
-    say(out, "written: " + std::string(lscore::form_name(letterset.form)) + ", dot height " +
-                 std::to_string(letterset.dot_height) + ", character spacing " +
-                 std::to_string(letterset.spacing));
+    say(out, work.written);
     return 0;
 }
 
@@ -263,34 +229,15 @@ int run_export(const Arguments& args) {
     std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(std::move(*bytes), lscore::AcceptedForms::every_form_and_style);
-    std::optional<lscore::LettersetImage> image;
-    if (loaded.status == lscore::LoadStatus::loaded)
-        image = std::move(loaded.image);
-    else if (loaded.status == lscore::LoadStatus::not_new_style)
-        image = lscore::new_style_from_old(loaded.other_style_bytes);
-    else if (loaded.status == lscore::LoadStatus::out_of_memory)
-        return fail(source, "out of memory");
-    if (!image)
-        return fail(source, "is not a letterset");
+    const FontWork work = export_font(std::move(*bytes), source, args.import.code_page);
+    if (work.failure)
+        return fail(source, *work.failure);
     if (std::optional<std::string> refusal =
             lscore::refusal_to_replace(out, {&source, 1}, lscore::OutputKind::bdf_font, args.force))
         return fail(out, *refusal);
-    const std::string text = export_bdf(*image, family_from_path(source), args.import.code_page);
-    // A damaged letterset can hold what no letterset holds, such as a glyph wider than any
-    // letterset's: a font that import would then refuse is not written.
-    if (const ImportResult back = import_bdf(text, {}); !back.letterset)
-        return fail(source, "is damaged: its BDF font would not read back (" + back.error.text +
-                                "): nothing written");
-    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!write_file(out, std::span(data, text.size())))
+    if (!write_file(out, work.bytes))
         return 1;
-    std::size_t glyphs = 0;
-    for (std::size_t k = 1; k < lscore::record_count(*image); ++k)
-        glyphs += lscore::record_rows(*image, k) != 0; // a record of no rows is no glyph
-    say(out, "written: " + counted(glyphs, "glyph") + ", code page " +
-                 std::string(code_page_name(args.import.code_page)));
+    say(out, work.written);
     return 0;
 }
 
@@ -313,6 +260,6 @@ int run_lsfont(const lscore::CommandLine& line) {
     return importing ? run_import(*parsed) : run_export(*parsed);
 }
 
-const lscore::Program PROGRAM = {"lsfont", {}, USAGE, {}, OPTIONS, run_lsfont};
+const lscore::Program PROGRAM = {"lsfont", {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsfont};
 
 } // namespace lsfont

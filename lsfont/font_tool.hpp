@@ -3,12 +3,7 @@
 
 #include "lscore/run/program.hpp"
 
-#include <cstdint>
-
 namespace lsfont {
-
-// No font of a letterset's 99 characters comes near this; a larger file is refused unread.
-inline constexpr std::uint64_t MAX_FONT_FILE_BYTES = 64u << 20;
 
 // The whole run; returns the exit status: 0 done, 1 stopped early or refused.
 [[nodiscard]] int run_lsfont(const lscore::CommandLine& line);

@@ -1,9 +1,7 @@
-// The work of lsoldstyle: one new-style letterset converted to the old style, or to the
-// "KWV" form where the old style cannot hold it, and the run over a batch.
+// lsoldstyle: its work (lsoldstyle/work) run over a batch.
 #pragma once
 
-#include "lsoldstyle/work/old_style_assembly.hpp"
-#include "lsoldstyle/work/old_style_conversion.hpp"
+#include "lsoldstyle/work/convert_file.hpp"
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/run/program.hpp"

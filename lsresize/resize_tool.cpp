@@ -10,13 +10,6 @@ namespace lsresize {
 
 using lscore::LettersetImage;
 
-Mode mode_from_arguments(std::span<const std::string_view> args) {
-    for (std::size_t i = 2; i < args.size(); ++i)
-        if (!args[i].empty() && (args[i][0] == 'R' || args[i][0] == 'r'))
-            return Mode::reduce;
-    return Mode::enlarge;
-}
-
 namespace {
 
 constexpr std::string_view USAGE[] = {
@@ -33,10 +26,15 @@ constexpr std::string_view SYNOPSIS[] = {
     "makes of its name; with INPUT alone, in place.",
 };
 constexpr std::string_view EXAMPLE[] = {
+#ifdef _WIN32
+    "  lsresize \"*.kv\" \"BIG\\\"",
+#else
     "  lsresize '*.kv' 'BIG/'",
+#endif
+    "They go into the folder BIG, which must exist.",
 };
 constexpr auto HELP = lscore::joined_lines(SYNOPSIS, lscore::BATCH_PATTERNS_HELP, EXAMPLE,
-                                           lscore::BATCH_OPTIONS_HELP);
+                                           lscore::BATCH_OPTIONS_HELP, lscore::FRAME_OPTIONS_HELP);
 
 int run(const lscore::CommandLine& line) {
     return lscore::run_with_workers(line, run_lsresize);
@@ -46,8 +44,7 @@ constexpr lscore::OptionSpec OPTIONS[] = {lscore::JOBS_OPTION};
 
 } // namespace
 
-const lscore::Program PROGRAM = {"lsresize", "Resize new style KARVELO fonts", USAGE, HELP, OPTIONS,
-                                 run};
+const lscore::Program PROGRAM = {NAME, "Resize new style KARVELO fonts", USAGE, HELP, OPTIONS, run};
 
 int run_lsresize(std::span<const std::string_view> args, std::size_t workers) {
     const Mode mode = mode_from_arguments(args);
@@ -55,18 +52,9 @@ int run_lsresize(std::span<const std::string_view> args, std::size_t workers) {
         return [mode, buffers = RunBuffers{}](LettersetImage image) mutable {
             if (buffers.decode.empty())
                 buffers = make_run_buffers();
-            lscore::FileResult result;
-            ResizedLetterset resized;
-            if (resize_letterset(image, mode, buffers, resized) == ResizeStatus::too_big) {
-                result.failure =
-                    lscore::Failure{lscore::Problem::too_big, {}, {}, too_big_reason(image, mode)};
-                return result;
-            }
+            lscore::WorkResult resized = resize_image(image, mode, buffers);
             image = {}; // the input's memory goes before the output is written
-            result.printed = std::move(resized.progress) + " \n";
-            result.blocks.push_back(std::move(resized.header));
-            result.blocks.push_back(std::move(resized.body));
-            return result;
+            return lscore::file_result(std::move(resized));
         };
     };
     return lscore::run_batch(make_work, args, workers);

@@ -1,9 +1,9 @@
-// The work of lsresize: one letterset doubled or halved in height, and the run over a batch.
+// lsresize: its work (lsresize/work) run over a batch.
 #pragma once
 
 #include "lscore/format/letterset.hpp"
 #include "lscore/run/program.hpp"
-#include "lsresize/work/resize_letterset.hpp"
+#include "lsresize/work/resize_file.hpp"
 
 #include <cstdint>
 #include <span>
@@ -12,9 +12,6 @@
 #include <vector>
 
 namespace lsresize {
-
-// Reduce when any argument from the third on starts with 'R' or 'r'.
-[[nodiscard]] Mode mode_from_arguments(std::span<const std::string_view> args);
 
 // The whole run after the banner, on the names of the command line, with up to `workers`
 // lettersets worked on at once; returns the exit status.

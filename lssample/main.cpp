@@ -128,7 +128,7 @@ int run_lssample(const lscore::CommandLine& line) {
 
 } // namespace
 
-const lscore::Program PROGRAM = {"lssample", {}, USAGE, {}, OPTIONS, run_lssample};
+const lscore::Program PROGRAM = {"lssample", {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lssample};
 
 int main(int argc, char** argv) {
     return lscore::program_main(PROGRAM, argc, argv);

@@ -1,7 +1,5 @@
 #include "spacing_tool.hpp"
 
-#include "lscore/format/byte_access.hpp"
-#include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_loading.hpp"
@@ -9,18 +7,16 @@
 #include "lscore/run/output_writer.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
-#include "lscore/work/messages.hpp"
 #include "lscore/work/number_parsing.hpp"
-#include "old_style_branch.hpp"
+#include "old_style_patch.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <new>
+#include <utility>
 
 namespace lsspacing {
-
-using lscore::LettersetForm;
-using lscore::LettersetImage;
 
 std::optional<SpacingArguments> parse_spacing_arguments(std::span<const std::string_view> args) {
     std::string problem;
@@ -79,7 +75,7 @@ Asked ask_value(const std::string& prompt, int low, int high) {
 } // namespace
 
 NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t minimum,
-                            const SpacingArguments& args, std::string_view name) {
+                            const SpacingArguments& args) {
     NewValues values{spacing, dot_height, false};
     if (args.spacing_given) {
         if (args.spacing) {
@@ -117,8 +113,6 @@ NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t m
             values.changed = true;
         }
     }
-    if (std::optional<std::string> raised = raise_to_tallest(values, minimum))
-        lscore::note_file(name, *raised);
     return values;
 }
 
@@ -135,13 +129,20 @@ constexpr std::string_view HELP[] = {
     "Shows the character spacing and the dot height of one letterset, of any form",
     "or style, and writes new ones into it. SPACING is 0 to 255, DOT-HEIGHT 0 to",
     "255 and raised to the height of the tallest glyph; what is not given is asked",
+#ifdef _WIN32
+    "for, and \"\" keeps a value without asking.",
+    "NAME is one letterset, not a pattern; it gets .kv when it has no \".\". A name",
+    "with blanks goes in double quotes, as in",
+    "  lsspacing \"MY FONT\" 20 \"\"",
+#else
     "for, and '' keeps a value without asking.",
     "NAME is one letterset, not a pattern; it gets .kv when it has no '.'. Quote a",
     "name with blanks, '*' or '?', so that the shell passes it on as it is, as in",
     "  lsspacing 'MY FONT' 20 ''",
+#endif
     "Options:",
-    "  -h, --help   this help (on Windows also /?)",
-    "  --version    the version",
+    lscore::FRAME_OPTIONS_HELP[0],
+    lscore::FRAME_OPTIONS_HELP[1],
     "  --           ends the options: the arguments after it are names and values",
 };
 
@@ -152,8 +153,46 @@ int run(const lscore::CommandLine& line) {
 } // namespace
 
 const lscore::Program PROGRAM = {
-    "lsspacing", "Change character spacing and dot height of KARVELO lettersets", USAGE, HELP, {},
-    run};
+    NAME, "Change character spacing and dot height of KARVELO lettersets", USAGE, HELP, {}, run};
+
+namespace {
+
+// The values read from the file at name; nullopt after the lines that tell why not.
+std::optional<SpacingSubject> read_subject(const std::string& name, lscore::LettersetFile& loaded) {
+    if (loaded.parsed.status != lscore::LoadStatus::loaded &&
+        loaded.parsed.status != lscore::LoadStatus::not_new_style) {
+        lscore::report(lscore::load_failure(loaded, name));
+        return std::nullopt;
+    }
+    SpacingRead read;
+    try {
+        read = read_spacing_subject(std::move(loaded.parsed));
+    } catch (const std::bad_alloc&) {
+        lscore::report({lscore::Problem::out_of_memory, name, {}, {}});
+        return std::nullopt;
+    }
+    if (read.failure)
+        lscore::report(lscore::file_failure(*read.failure, name));
+    return std::move(read.subject);
+}
+
+// Puts the new values into the file, only while it is still the one read; a file whose
+// state the host cannot tell is never changed.
+bool write_edit(const std::string& name, const SpacingSubject& subject, const SpacingEdit& edit,
+                const std::optional<lscore::FileStamp>& read) {
+    if (!read) {
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
+        return false;
+    }
+    if (subject.old_style)
+        return patch_old_style_header(name, *read, subject.old.raw_header, edit.patched_header);
+    const std::array<lscore::OutputBlock, 3> blocks = {
+        lscore::OutputBlock(edit.rebuilt.header), lscore::OutputBlock(edit.rebuilt.spacing_record),
+        edit.rebuilt.rest};
+    return lscore::write_letterset_file(name, blocks, read);
+}
+
+} // namespace
 
 int run_lsspacing(std::span<const std::string_view> args) {
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
@@ -165,42 +204,23 @@ int run_lsspacing(std::span<const std::string_view> args) {
     if (!given)
         return 1;
     const std::string name = lscore::resolve_letterset_name(args[0]);
-
     lscore::LettersetFile loaded =
         lscore::load_letterset(name, lscore::AcceptedForms::every_form_and_style);
-    if (loaded.parsed.status == lscore::LoadStatus::not_new_style)
-        return run_old_style_branch(name, loaded.parsed.other_style_bytes, loaded.stamp, *given);
-    if (loaded.parsed.status != lscore::LoadStatus::loaded) {
-        lscore::report(lscore::load_failure(loaded, name));
+    std::optional<SpacingSubject> subject = read_subject(name, loaded);
+    if (!subject)
         return 1;
-    }
-    LettersetImage& image = loaded.parsed.image;
-
-    lscore::SpacingValues current = lscore::read_spacing_record(image);
-    NewValues values =
-        decide_new_values(current.spacing, current.dot_height, tallest_glyph(image), *given, name);
+    const NewValues values = decide_new_values(subject->spacing, subject->dot_height,
+                                               subject->minimum_dot_height, *given);
     if (values.gave_up)
         return 1;
-    if (!values.changed)
-        return 0;
-    if (std::optional<std::string> reason = unwritable_values(values)) {
-        lscore::note_file(name, *reason);
+    const SpacingEdit edit = edit_spacing(*subject, values);
+    for (const std::string& note : edit.notes)
+        lscore::note_file(name, note);
+    if (edit.status != EditStatus::changed)
+        return edit.status == EditStatus::unchanged ? 0 : 1;
+    if (!write_edit(name, *subject, edit, loaded.stamp))
         return 1;
-    }
-    // Whether the file is still the one read is asked only at the last moment before it is
-    // replaced; a file whose state the host cannot tell is never replaced.
-    if (!loaded.stamp) {
-        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
-        return 1;
-    }
-    RebuiltLetterset rebuilt = rebuild_letterset(image, values.spacing, values.dot_height);
-    const std::array<lscore::OutputBlock, 3> blocks = {lscore::OutputBlock(rebuilt.header),
-                                                       lscore::OutputBlock(rebuilt.spacing_record),
-                                                       rebuilt.rest};
-    if (!lscore::write_letterset_file(name, blocks, loaded.stamp))
-        return 1;
-    lscore::note_file(name, "character spacing " + std::to_string(values.spacing) +
-                                ", dot height " + std::to_string(values.dot_height) + " written");
+    lscore::note_file(name, written_note(edit.values));
     return 0;
 }
 

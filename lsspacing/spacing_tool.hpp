@@ -1,9 +1,9 @@
-// The work of lsspacing: deciding the new character spacing and dot height of a letterset
-// and rebuilding a new-style letterset around a new spacing record.
+// lsspacing: its prompts for the new character spacing and dot height, and the writing of
+// its work (lsspacing/work) into the one file named.
 #pragma once
 
 #include "lscore/run/program.hpp"
-#include "lsspacing/work/spacing_rules.hpp"
+#include "lsspacing/work/spacing_change.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -25,10 +25,8 @@ parse_spacing_arguments(std::span<const std::string_view> args);
 // Takes the command-line values and prompts for the others; an answer that is not a number
 // of its range gets its reason and the same prompt again, up to MAX_REFUSED_ANSWERS in a
 // row, after which it says so and gives up.
-// The name is the letterset's, for the lines on standard error.
 [[nodiscard]] NewValues decide_new_values(int spacing, std::uint8_t dot_height,
-                                          std::uint8_t minimum, const SpacingArguments& args,
-                                          std::string_view name);
+                                          std::uint8_t minimum, const SpacingArguments& args);
 
 // The whole run after the banner, on the names and values of the command line; returns the
 // exit status.

@@ -14,10 +14,10 @@ constexpr int MISSING_WIDTH = 3;
 
 // A glyph's own frame: its width (at least one dot) and the letterset's dot height or
 // its rows, whichever is more.
-int frame_width(const GlyphBitmap* glyph) {
+int frame_width(const lscore::GlyphBitmap* glyph) {
     return glyph ? std::max(glyph->width, 1) : MISSING_WIDTH;
 }
-int frame_rows(const LettersetView& view, const GlyphBitmap* glyph) {
+int frame_rows(const lscore::LettersetView& view, const lscore::GlyphBitmap* glyph) {
     return std::max({view.dot_height, glyph ? glyph->rows : 0, 1});
 }
 
@@ -37,31 +37,33 @@ std::string pad(std::string line, std::size_t columns) {
     return line;
 }
 
-std::vector<std::string> framed(const LettersetView& view, const GlyphBitmap& glyph,
+std::vector<std::string> framed(const lscore::LettersetView& view, const lscore::GlyphBitmap& glyph,
                                 DrawMode mode) {
     return draw_glyph(view, glyph, mode);
 }
 
 } // namespace
 
-std::vector<int> compared_codes(const LettersetView& left, const LettersetView& right) {
+std::vector<int> compared_codes(const lscore::LettersetView& left,
+                                const lscore::LettersetView& right) {
     std::vector<int> codes;
-    const int last = std::max(last_record_code(left), last_record_code(right));
-    for (int code = FIRST_GLYPH_CODE; code <= last; ++code)
-        if (find_glyph(left, code) || find_glyph(right, code))
+    const int last = std::max(lscore::last_record_code(left), lscore::last_record_code(right));
+    for (int code = lscore::FIRST_GLYPH_CODE; code <= last; ++code)
+        if (lscore::find_glyph(left, code) || lscore::find_glyph(right, code))
             codes.push_back(code);
     return codes;
 }
 
-std::vector<std::string> compare_lines(const LettersetView& left, const LettersetView& right,
-                                       int code, DrawMode mode, const std::string& left_name,
+std::vector<std::string> compare_lines(const lscore::LettersetView& left,
+                                       const lscore::LettersetView& right, int code, DrawMode mode,
+                                       const std::string& left_name,
                                        const std::string& right_name) {
-    const GlyphBitmap* a = find_glyph(left, code);
-    const GlyphBitmap* b = find_glyph(right, code);
-    auto describe = [](const GlyphBitmap* g) {
+    const lscore::GlyphBitmap* a = lscore::find_glyph(left, code);
+    const lscore::GlyphBitmap* b = lscore::find_glyph(right, code);
+    auto describe = [](const lscore::GlyphBitmap* g) {
         return g ? std::to_string(g->width) + " x " + std::to_string(g->rows) : "none";
     };
-    const GlyphBitmap& any = a ? *a : *b;
+    const lscore::GlyphBitmap& any = a ? *a : *b;
     std::string title = glyph_title(any);
     title = title.substr(0, title.find(':'));
     std::vector<std::string> lines = {title + ": " + describe(a) + " | " + describe(b)};
@@ -83,15 +85,16 @@ std::vector<std::string> compare_lines(const LettersetView& left, const Letterse
     return lines;
 }
 
-ComparePicture compare_picture(const LettersetView& left, const LettersetView& right, int scale,
+ComparePicture compare_picture(const lscore::LettersetView& left,
+                               const lscore::LettersetView& right, int scale,
                                std::string_view left_name, std::string_view right_name) {
     const std::vector<int> codes = compared_codes(left, right);
     const auto s = static_cast<std::uint64_t>(std::clamp(scale, MIN_SCALE, MAX_SCALE));
     // Every pair cell is as wide as the widest pair and as tall as the tallest.
     int cell_columns = 4 * 3 + GAP, cell_rows = 1;
     for (int code : codes) {
-        const GlyphBitmap* a = find_glyph(left, code);
-        const GlyphBitmap* b = find_glyph(right, code);
+        const lscore::GlyphBitmap* a = lscore::find_glyph(left, code);
+        const lscore::GlyphBitmap* b = lscore::find_glyph(right, code);
         cell_columns = std::max(cell_columns, GAP + frame_width(a) + GAP + frame_width(b) + GAP);
         cell_rows = std::max({cell_rows, frame_rows(left, a), frame_rows(right, b)});
     }
@@ -115,16 +118,16 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
         for (std::uint64_t y = top; y < top + s; ++y)
             std::fill_n(picture.pixels.begin() + static_cast<long>(y * width + left), s, shade);
     };
-    auto draw = [&](std::uint64_t x0, std::uint64_t y0, int left_dot, const LettersetView& view,
-                    const GlyphBitmap* glyph) {
+    auto draw = [&](std::uint64_t x0, std::uint64_t y0, int left_dot,
+                    const lscore::LettersetView& view, const lscore::GlyphBitmap* glyph) {
         const int w = frame_width(glyph), h = frame_rows(view, glyph);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 std::uint8_t shade = SHADE_ABSENT;
                 if (glyph)
-                    shade = has_dot(*glyph, x, y) ? SHADE_DOT
-                            : y < view.dot_height ? SHADE_PAPER
-                                                  : SHADE_BEYOND;
+                    shade = lscore::has_dot(*glyph, x, y) ? SHADE_DOT
+                            : y < view.dot_height         ? SHADE_PAPER
+                                                          : SHADE_BEYOND;
                 fill(x0, y0, left_dot + x, LABEL_ROWS + y, shade);
             }
     };
@@ -149,9 +152,9 @@ ComparePicture compare_picture(const LettersetView& left, const LettersetView& r
             for (int x = 0; x < static_cast<int>(label.size()) * TEXT_ADVANCE; ++x)
                 if (text_dot(label, x, y))
                     fill(x0, y0, GAP + x, 1 + y, SHADE_DOT);
-        const GlyphBitmap* a = find_glyph(left, codes[i]);
+        const lscore::GlyphBitmap* a = lscore::find_glyph(left, codes[i]);
         draw(x0, y0, GAP, left, a);
-        draw(x0, y0, GAP + frame_width(a) + GAP, right, find_glyph(right, codes[i]));
+        draw(x0, y0, GAP + frame_width(a) + GAP, right, lscore::find_glyph(right, codes[i]));
     }
     return picture;
 }

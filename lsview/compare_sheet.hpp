@@ -4,7 +4,7 @@
 // other's glyph is still drawn.
 #pragma once
 
-#include "letterset_view.hpp"
+#include "lscore/format/letterset_view.hpp"
 #include "lsview/work/png_sheet.hpp"
 #include "text_drawing.hpp"
 
@@ -19,13 +19,13 @@ namespace lsview {
 inline constexpr int COMPARE_COLUMNS = 8; // pairs a row of the sheet
 
 // The codes from 33 that either letterset has a glyph record for.
-[[nodiscard]] std::vector<int> compared_codes(const LettersetView& left,
-                                              const LettersetView& right);
+[[nodiscard]] std::vector<int> compared_codes(const lscore::LettersetView& left,
+                                              const lscore::LettersetView& right);
 
 // The terminal lines of one code: a title, then both glyphs side by side (or a note where a
 // letterset lacks it). `left_name` and `right_name` label the notes.
-[[nodiscard]] std::vector<std::string> compare_lines(const LettersetView& left,
-                                                     const LettersetView& right, int code,
+[[nodiscard]] std::vector<std::string> compare_lines(const lscore::LettersetView& left,
+                                                     const lscore::LettersetView& right, int code,
                                                      DrawMode mode, const std::string& left_name,
                                                      const std::string& right_name);
 
@@ -38,8 +38,9 @@ struct ComparePicture {
     std::uint64_t width = 0, height = 0;
     std::vector<std::uint8_t> pixels; // width x height, or empty
 };
-[[nodiscard]] ComparePicture compare_picture(const LettersetView& left, const LettersetView& right,
-                                             int scale, std::string_view left_name,
+[[nodiscard]] ComparePicture compare_picture(const lscore::LettersetView& left,
+                                             const lscore::LettersetView& right, int scale,
+                                             std::string_view left_name,
                                              std::string_view right_name);
 
 [[nodiscard]] SheetStatus write_compare_png(const std::string& path, const ComparePicture& picture);

@@ -8,7 +8,7 @@
 
 namespace lsview {
 
-SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
+SheetStatus write_sheet_png(const std::string& path, const lscore::LettersetView& view,
                             const SheetLayout& layout) {
     if (!sheet_fits(layout))
         return SheetStatus::too_big;

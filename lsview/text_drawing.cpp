@@ -36,19 +36,19 @@ std::string hex_code(int code) {
     return text;
 }
 
-DrawArea draw_area(const LettersetView& view, const GlyphBitmap& glyph) {
+DrawArea draw_area(const lscore::LettersetView& view, const lscore::GlyphBitmap& glyph) {
     return {std::max(glyph.width, 1), std::max(view.dot_height, glyph.rows)};
 }
 
-std::vector<std::string> draw_glyph(const LettersetView& view, const GlyphBitmap& glyph,
-                                    DrawMode mode) {
+std::vector<std::string> draw_glyph(const lscore::LettersetView& view,
+                                    const lscore::GlyphBitmap& glyph, DrawMode mode) {
     const DrawArea area = draw_area(view, glyph);
     std::vector<std::string> lines;
     if (mode == DrawMode::ascii) {
         for (int y = 0; y < area.rows; ++y) {
             std::string& line = lines.emplace_back();
             for (int x = 0; x < area.columns; ++x)
-                line += has_dot(glyph, x, y) ? '#' : '.';
+                line += lscore::has_dot(glyph, x, y) ? '#' : '.';
         }
         return lines;
     }
@@ -58,8 +58,8 @@ std::vector<std::string> draw_glyph(const LettersetView& view, const GlyphBitmap
         const std::string_view side = y < view.dot_height ? SOLID_DOWN : DASHED_DOWN;
         std::string& line = lines.emplace_back(side);
         for (int x = 0; x < area.columns; ++x) {
-            const bool top = has_dot(glyph, x, y);
-            const bool bottom = has_dot(glyph, x, y + 1);
+            const bool top = lscore::has_dot(glyph, x, y);
+            const bool bottom = lscore::has_dot(glyph, x, y + 1);
             line += top && bottom ? FULL_BLOCK : top ? UPPER_HALF : bottom ? LOWER_HALF : " ";
         }
         line += side;
@@ -68,7 +68,7 @@ std::vector<std::string> draw_glyph(const LettersetView& view, const GlyphBitmap
     return lines;
 }
 
-std::string glyph_title(const GlyphBitmap& glyph) {
+std::string glyph_title(const lscore::GlyphBitmap& glyph) {
     // Appended piece by piece: GCC 12 sees overlaps that are not there in chains of '+'.
     std::string title = "Character ";
     if (glyph.code > 32 && glyph.code < 127) {
@@ -87,7 +87,7 @@ std::string glyph_title(const GlyphBitmap& glyph) {
     return title;
 }
 
-std::vector<std::string> summary_lines(const LettersetView& view) {
+std::vector<std::string> summary_lines(const lscore::LettersetView& view) {
     const auto glyph_count = static_cast<int>(view.glyphs.size());
     std::vector<std::string> lines = {
         "Form: " + std::string(lscore::form_name(view.form)),

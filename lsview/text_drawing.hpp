@@ -3,7 +3,7 @@
 // application sets two letters, so no frame claims a step from one to the next.
 #pragma once
 
-#include "letterset_view.hpp"
+#include "lscore/format/letterset_view.hpp"
 
 #include <optional>
 #include <string>
@@ -23,22 +23,23 @@ struct DrawArea {
     int columns = 0;
     int rows = 0;
 };
-[[nodiscard]] DrawArea draw_area(const LettersetView& view, const GlyphBitmap& glyph);
+[[nodiscard]] DrawArea draw_area(const lscore::LettersetView& view,
+                                 const lscore::GlyphBitmap& glyph);
 
 // The lines of one glyph, without line ends. In half blocks the frame's sides are solid down
 // to the dot height and dashed where the glyph reaches below it.
-[[nodiscard]] std::vector<std::string> draw_glyph(const LettersetView& view,
-                                                  const GlyphBitmap& glyph, DrawMode mode);
+[[nodiscard]] std::vector<std::string> draw_glyph(const lscore::LettersetView& view,
+                                                  const lscore::GlyphBitmap& glyph, DrawMode mode);
 
 // "Character 'A' (65, 0x41): 12 dots wide, 16 rows"; codes outside printable ASCII have no
 // quoted character.
-[[nodiscard]] std::string glyph_title(const GlyphBitmap& glyph);
+[[nodiscard]] std::string glyph_title(const lscore::GlyphBitmap& glyph);
 
 // "0x41".
 [[nodiscard]] std::string hex_code(int code);
 
 // Form, record count, dot height, character spacing, tallest glyph, widest row.
-[[nodiscard]] std::vector<std::string> summary_lines(const LettersetView& view);
+[[nodiscard]] std::vector<std::string> summary_lines(const lscore::LettersetView& view);
 
 // A character argument: one character stands for its own code, anything longer is a
 // decimal or 0x hexadecimal code. nullopt when it is neither.

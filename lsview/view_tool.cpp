@@ -2,7 +2,6 @@
 
 #include "compare_sheet.hpp"
 
-#include "lscore/format/old_style.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_loading.hpp"
@@ -46,20 +45,20 @@ int usage(int status) {
 // Says what became of a sheet of the size given; false when it was not written.
 bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t width,
                    std::uint64_t height) {
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    const std::string sheet = sheet_size_text(width, height);
     switch (status) {
     case SheetStatus::written:
-        lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + size + " pixels)");
+        lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + std::to_string(width) +
+                           " x " + std::to_string(height) + " pixels)");
         return true;
     case SheetStatus::too_big:
-        lscore::note_file(path, "a sheet of " + size + " pixels is too big: try a smaller --scale");
+        lscore::note_file(path, sheet + " is too big: try a smaller --scale");
         return false;
     case SheetStatus::cannot_create:
         lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
         return false;
     case SheetStatus::out_of_memory:
-        lscore::note_file(path, "a sheet of " + size +
-                                    " pixels finds not enough memory: try a smaller --scale");
+        lscore::note_file(path, sheet + " finds not enough memory: try a smaller --scale");
         return false;
     case SheetStatus::write_failed:
         break;
@@ -77,7 +76,8 @@ void say_scaled(const std::string& path, int scale) {
 
 // The scale asked for; without one, a sheet too big at the default is drawn at the largest
 // scale below it at which it fits.
-bool write_sheet(const std::string& path, const LettersetView& view, std::optional<int> asked) {
+bool write_sheet(const std::string& path, const lscore::LettersetView& view,
+                 std::optional<int> asked) {
     int scale = asked.value_or(DEFAULT_SCALE);
     while (!asked && scale > MIN_SCALE && !sheet_fits(layout_sheet(view, scale)))
         --scale;
@@ -88,7 +88,7 @@ bool write_sheet(const std::string& path, const LettersetView& view, std::option
 }
 
 // The letterset named, or nullopt after the lines that tell why not.
-std::optional<LettersetView> load_view(const std::string& name, std::string& path) {
+std::optional<lscore::LettersetView> load_view(const std::string& name, std::string& path) {
     path = lscore::resolve_letterset_name(name);
     lscore::LettersetFile loaded =
         lscore::load_letterset(path, lscore::AcceptedForms::every_form_and_style);
@@ -97,27 +97,19 @@ std::optional<LettersetView> load_view(const std::string& name, std::string& pat
         lscore::report(lscore::load_failure(loaded, path));
         return std::nullopt;
     }
-    const bool old_header = loaded.parsed.status == lscore::LoadStatus::not_new_style &&
-                            lscore::has_old_style_header(loaded.parsed.other_style_bytes);
-    std::optional<LettersetView> view = view_letterset(std::move(loaded.parsed));
-    if (!view)
-        lscore::report({lscore::Problem::incorrect_format,
-                        path,
-                        {},
-                        old_header
-                            ? "an old-style letterset that cannot be read: cut short, too long or "
-                              "damaged"
-                            : "neither a new-style nor an old-style letterset"});
-    return view;
+    ViewRead read = read_view(std::move(loaded.parsed));
+    if (read.failure)
+        lscore::report(lscore::file_failure(*read.failure, path));
+    return std::move(read.view);
 }
 
 int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     const std::string& other = *parsed.compare;
     std::string left_path, right_path;
-    std::optional<LettersetView> left = load_view(parsed.file, left_path);
+    std::optional<lscore::LettersetView> left = load_view(parsed.file, left_path);
     if (!left)
         return 1;
-    std::optional<LettersetView> right = load_view(other, right_path);
+    std::optional<lscore::LettersetView> right = load_view(other, right_path);
     if (!right)
         return 1;
     std::vector<int> codes;
@@ -158,7 +150,7 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     if (codes.empty())
         codes = compared_codes(*left, *right);
     for (int code : codes) {
-        if (!find_glyph(*left, code) && !find_glyph(*right, code)) {
+        if (!lscore::find_glyph(*left, code) && !lscore::find_glyph(*right, code)) {
             lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
                          ") is in neither letterset");
             return 1;
@@ -222,18 +214,18 @@ int run_lsview(const lscore::CommandLine& command_line) {
         return run_compare(parsed, scale);
 
     std::string path;
-    std::optional<LettersetView> view = load_view(parsed.file, path);
+    std::optional<lscore::LettersetView> view = load_view(parsed.file, path);
     if (!view)
         return 1;
 
-    std::vector<const GlyphBitmap*> chosen;
+    std::vector<const lscore::GlyphBitmap*> chosen;
     for (std::string_view argument : parsed.characters) {
         std::optional<int> code = parse_character(argument);
         if (!code) {
             lscore::note("not a character or a code: " + std::string(argument));
             return 1;
         }
-        const GlyphBitmap* glyph = find_glyph(*view, *code);
+        const lscore::GlyphBitmap* glyph = lscore::find_glyph(*view, *code);
         if (!glyph) {
             std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
                                ") is not in this letterset";
@@ -259,9 +251,9 @@ int run_lsview(const lscore::CommandLine& command_line) {
         return 1;
     // A sheet shows every glyph; the terminal then draws only those asked for.
     if (chosen.empty() && !parsed.png)
-        for (const GlyphBitmap& glyph : view->glyphs)
+        for (const lscore::GlyphBitmap& glyph : view->glyphs)
             chosen.push_back(&glyph);
-    for (const GlyphBitmap* glyph : chosen) {
+    for (const lscore::GlyphBitmap* glyph : chosen) {
         lscore::print_line("");
         lscore::print_line(glyph_title(*glyph));
         for (const std::string& line : draw_glyph(*view, *glyph, parsed.mode))
@@ -270,6 +262,6 @@ int run_lsview(const lscore::CommandLine& command_line) {
     return 0;
 }
 
-const lscore::Program PROGRAM = {"lsview", {}, USAGE, {}, OPTIONS, run_lsview};
+const lscore::Program PROGRAM = {NAME, {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};
 
 } // namespace lsview

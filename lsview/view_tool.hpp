@@ -2,7 +2,7 @@
 // output and, on request, a PNG sheet of all of them.
 #pragma once
 
-#include "lsview/work/png_sheet.hpp"
+#include "lsview/work/view_file.hpp"
 #include "text_drawing.hpp"
 
 #include "lscore/run/program.hpp"

@@ -3,25 +3,21 @@
 // the programs write. Nothing here opens a file or prints.
 #include "glyph_edit.hpp"
 
-#include "letterset_view.hpp"
 #include "lscore/format/letterset.hpp"
+#include "lscore/format/letterset_view.hpp"
 #include "lscore/format/new_style_from_old.hpp"
-#include "lscore/work/format_fault_text.hpp"
 #include "lscore/work/messages.hpp"
-#include "lsfont/bdf_export.hpp"
-#include "lsfont/code_page.hpp"
-#include "lsfont/font_import.hpp"
-#include "lsfont/font_tool.hpp"
-#include "lsfont/letterset_properties.hpp"
-#include "lsoldstyle/work/old_style_conversion.hpp"
-#include "lsresize/work/resize_letterset.hpp"
-#include "lsspacing/work/spacing_rules.hpp"
-#include "lsview/work/png_sheet.hpp"
+#include "lscore/work/work_failure.hpp"
+#include "lscore/work/work_result.hpp"
+#include "lsfont/work/font_commands.hpp"
+#include "lsoldstyle/work/convert_file.hpp"
+#include "lsresize/work/resize_file.hpp"
+#include "lsspacing/work/spacing_change.hpp"
+#include "lsview/work/view_file.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <charconv>
 #include <new>
 #include <string>
 #include <vector>
@@ -62,31 +58,16 @@ val done(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
-// The programs' line for a file that is no letterset, with the reason they give beside it.
-std::string format_message(const lscore::LoadResult& loaded, std::string_view program) {
-    return std::string(lscore::msg::incorrect_format) + ": " +
-           lscore::describe_format_fault(loaded, program);
-}
-
 // The message for bytes that no program reads as a letterset of any form or style.
-std::string unreadable_message(std::vector<std::uint8_t> bytes) {
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(bytes, lscore::AcceptedForms::every_form_and_style);
-    if (loaded.status == lscore::LoadStatus::not_new_style) {
-        loaded.status = lscore::LoadStatus::incorrect_format;
-        loaded.fault = lscore::old_style_fault(bytes);
-        loaded.first_bytes = {};
-        std::copy_n(bytes.begin(), std::min(bytes.size(), loaded.first_bytes.size()),
-                    loaded.first_bytes.begin());
-    }
-    return format_message(loaded, "the studio");
+std::string unreadable_message(const std::vector<std::uint8_t>& bytes) {
+    return lscore::failure_line(lscore::unreadable_failure(bytes, lscore::STUDIO));
 }
 
 std::string form_text(lscore::LettersetForm form) {
     return std::string(lscore::form_name(form));
 }
 
-val js_glyph(const lsview::GlyphBitmap& glyph) {
+val js_glyph(const lscore::GlyphBitmap& glyph) {
     val g = val::object();
     g.set("code", glyph.code);
     g.set("rows", glyph.rows);
@@ -104,23 +85,14 @@ GlyphEdit glyph_of(const val& g) {
     return edit;
 }
 
-// A number as lsfont takes it on its command line: digits only, within the range.
-std::optional<int> strict_number(const std::string& text, int low, int high) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
 // -- the bound functions ----------------------------------------------------------------
 
 // A letterset of any form or style, decoded for showing and editing.
 val open_letterset(const val& file) {
     std::vector<std::uint8_t> bytes = bytes_of(file);
-    std::optional<lsview::LettersetView> view = lsview::view_letterset_bytes(bytes);
+    std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(bytes);
     if (!view)
-        return failed(unreadable_message(std::move(bytes)));
+        return failed(unreadable_message(bytes));
     val result = val::object();
     result.set("ok", true);
     result.set("form", form_text(view->form));
@@ -131,131 +103,87 @@ val open_letterset(const val& file) {
     result.set("widest", view->widest);
     result.set("cellWidth", view->cell_width);
     result.set("bandCount", view->band_count);
-    result.set("firstCode", lsview::first_record_code(*view));
-    result.set("lastCode", lsview::last_record_code(*view));
+    result.set("firstCode", lscore::first_record_code(*view));
+    result.set("lastCode", lscore::last_record_code(*view));
     val glyphs = val::array();
-    for (const lsview::GlyphBitmap& glyph : view->glyphs)
+    for (const lscore::GlyphBitmap& glyph : view->glyphs)
         glyphs.call<void>("push", js_glyph(glyph));
     result.set("glyphs", glyphs);
     return result;
 }
 
-val resize(const val& file, bool enlarge) {
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(bytes_of(file), lscore::AcceptedForms::kws_and_kws_short);
-    if (loaded.status != lscore::LoadStatus::loaded)
-        return failed(format_message(loaded, "lsresize"));
-    const lsresize::Mode mode = enlarge ? lsresize::Mode::enlarge : lsresize::Mode::reduce;
-    lsresize::RunBuffers buffers = lsresize::make_run_buffers();
-    lsresize::ResizedLetterset resized;
-    if (lsresize::resize_letterset(loaded.image, mode, buffers, resized) ==
-        lsresize::ResizeStatus::too_big)
-        return failed(std::string(lscore::msg::too_big) + ": " +
-                      lsresize::too_big_reason(loaded.image, mode));
-    resized.header.insert(resized.header.end(), resized.body.begin(), resized.body.end());
-    return done(resized.header);
-}
-
-val old_style(const val& file) {
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(bytes_of(file), lscore::AcceptedForms::kws_and_kws_short);
-    if (loaded.status != lscore::LoadStatus::loaded)
-        return failed(format_message(loaded, "lsoldstyle"));
-    std::vector<std::uint8_t> rows(lsoldstyle::ROW_BUFFER_SIZE);
-    lsoldstyle::Conversion converted;
-    if (lsoldstyle::convert_letterset(loaded.image, rows, converted) ==
-        lsoldstyle::ConvertStatus::rows_too_long)
-        return failed(std::string(lscore::msg::incorrect_format) +
-                      ": rows too long for any form lsoldstyle writes");
-    if (converted.old_style)
-        return done(converted.old_file);
-    converted.kwv.header.insert(converted.kwv.header.end(), converted.kwv.body.begin(),
-                                converted.kwv.body.end());
-    val result = done(converted.kwv.header);
-    result.set("message", std::string(lscore::msg::cannot_use_v2));
+// A program's work as the page takes it: the new file, and the program's own line about it.
+val work_done(const lscore::WorkResult& work) {
+    if (work.failure)
+        return failed(lscore::failure_line(*work.failure));
+    val result = done(work.joined());
+    if (!work.notice.empty())
+        result.set("message", work.notice);
     return result;
 }
 
+val resize(const val& file, bool enlarge) {
+    return work_done(lsresize::resize_file(bytes_of(file), enlarge ? lsresize::Mode::enlarge
+                                                                   : lsresize::Mode::reduce));
+}
+
+val old_style(const val& file) {
+    return work_done(lsoldstyle::convert_file(bytes_of(file)));
+}
+
 val change_spacing(const val& file, const std::string& spacing, const std::string& dot_height) {
-    lsspacing::SpacingChange change =
+    const lsspacing::SpacingChange change =
         lsspacing::change_spacing(bytes_of(file), spacing, dot_height);
     val result = val::object();
     result.set("ok", change.status == lsspacing::SpacingStatus::changed ||
                          change.status == lsspacing::SpacingStatus::unchanged);
     result.set("changed", change.status == lsspacing::SpacingStatus::changed);
-    if (change.status == lsspacing::SpacingStatus::incorrect_format)
-        change.notes.push_back(format_message(change.loaded, "lsspacing"));
     result.set("notes", js_lines(change.notes));
     if (change.status == lsspacing::SpacingStatus::changed)
         result.set("bytes", js_bytes(change.file));
     return result;
 }
 
-// options: {size, sizeIsDotHeight, codePage ("437", "850", "latin1"), hinting}
+// options: {size, sizeIsDotHeight, codePage ("437", "850", "latin1"), hinting}, as lsfont's
+// --size or --dot-height, --codepage and --no-hinting.
 val import_font(const val& font, const val& options) {
     lsfont::FontImportOptions import;
     const std::string size = options["size"].as<std::string>();
-    if (options["sizeIsDotHeight"].as<bool>()) {
-        import.dot_height = strict_number(size, 1, lsfont::MAX_GLYPH_ROWS);
-        if (!import.dot_height)
-            return failed("the dot height is a number of rows from 1 to " +
-                          std::to_string(lsfont::MAX_GLYPH_ROWS));
-    } else if (!size.empty()) {
-        import.size = strict_number(size, 1, lsfont::MAX_PIXEL_SIZE);
-        if (!import.size)
-            return failed("the size is a number of pixels per em from 1 to " +
-                          std::to_string(lsfont::MAX_PIXEL_SIZE));
-    }
-    std::optional<lsfont::CodePage> page =
-        lsfont::code_page_from_name(options["codePage"].as<std::string>());
-    if (!page)
-        return failed("the code pages are 437, 850 and latin1");
-    import.code_page = *page;
-    import.hinting = options["hinting"].as<bool>();
-    std::vector<std::uint8_t> bytes = bytes_of(font);
-    if (bytes.size() > lsfont::MAX_FONT_FILE_BYTES)
-        return failed("larger than 64 MiB, too large for a font of a letterset's characters");
-    lsfont::FontImportResult imported = lsfont::import_font_file(bytes, import);
-    if (!imported.font)
-        return failed(imported.error);
-    const lsfont::ImportedLetterset& letterset = imported.font->letterset;
-    val result = done(letterset.file);
-    // Nothing is on disk until the user saves it: the page says what it made, not "written".
-    result.set("message", "imported as " + std::string(lscore::form_name(letterset.form)) +
-                              ", dot height " + std::to_string(letterset.dot_height) +
-                              ", character spacing " + std::to_string(letterset.spacing) +
-                              "; not saved yet");
+    const bool rows = options["sizeIsDotHeight"].as<bool>();
+    std::optional<std::string> wrong;
+    if (rows || !size.empty())
+        wrong = lsfont::set_font_option(import, rows ? "--dot-height" : "--size", size);
+    if (!wrong)
+        wrong =
+            lsfont::set_font_option(import, "--codepage", options["codePage"].as<std::string>());
+    if (!options["hinting"].as<bool>())
+        (void)lsfont::set_font_option(import, "--no-hinting", {});
+    if (wrong)
+        return failed(*wrong);
+    const std::vector<std::uint8_t> bytes = bytes_of(font);
+    lsfont::FontBytes in_memory;
+    in_memory.memory = bytes;
+    const lsfont::FontWork imported = lsfont::import_font(in_memory, import);
+    if (imported.failure)
+        return failed(*imported.failure);
+    val result = done(imported.bytes);
+    result.set("message", imported.made);
     return result;
 }
 
 val export_bdf(const val& file, const std::string& name, const std::string& code_page) {
-    std::vector<std::uint8_t> bytes = bytes_of(file);
-    lscore::LoadResult loaded =
-        lscore::parse_letterset(bytes, lscore::AcceptedForms::every_form_and_style);
-    std::optional<lscore::LettersetImage> image;
-    if (loaded.status == lscore::LoadStatus::loaded)
-        image = std::move(loaded.image);
-    else if (loaded.status == lscore::LoadStatus::not_new_style)
-        image = lscore::new_style_from_old(loaded.other_style_bytes);
-    if (!image)
-        return failed(unreadable_message(std::move(bytes)));
-    const std::optional<lsfont::CodePage> page = lsfont::code_page_from_name(code_page);
-    const std::string text = lsfont::export_bdf(*image, lsfont::family_from_path(name),
-                                                page.value_or(lsfont::DEFAULT_CODE_PAGE));
-    return done({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    lsfont::FontImportOptions page;
+    (void)lsfont::set_font_option(page, "--codepage", code_page);
+    lsfont::FontWork exported = lsfont::export_font(bytes_of(file), name, page.code_page);
+    if (exported.not_a_letterset)
+        return failed(unreadable_message(bytes_of(file)));
+    if (exported.failure)
+        return failed(*exported.failure);
+    return done(exported.bytes);
 }
 
 val png_sheet(const val& file, int scale) {
-    std::vector<std::uint8_t> bytes = bytes_of(file);
-    std::optional<lsview::LettersetView> view = lsview::view_letterset_bytes(bytes);
-    if (!view)
-        return failed(unreadable_message(std::move(bytes)));
-    const lsview::SheetLayout layout = lsview::layout_sheet(*view, scale);
-    std::optional<std::vector<std::uint8_t>> png = lsview::sheet_png(*view, layout);
-    if (!png)
-        return failed("a sheet of " + std::to_string(layout.width) + " x " +
-                      std::to_string(layout.height) + " pixels is too big: try a smaller scale");
-    return done(*png);
+    return work_done(lsview::sheet_file(bytes_of(file), scale, lscore::STUDIO));
 }
 
 // edits: [{code, rows, width, bits}]; kwv: write the "KWV" form where the old style cannot
@@ -268,9 +196,8 @@ val apply_edits(const val& file, const val& edits, bool kwv) {
     EditResult edited = apply_glyph_edits(bytes_of(file), glyphs, kwv);
     if (edited.status == EditStatus::edited)
         return done(edited.file);
-    val result =
-        failed(edited.status == EditStatus::unreadable ? unreadable_message(std::move(edited.file))
-                                                       : edited.message);
+    val result = failed(edited.status == EditStatus::unreadable ? unreadable_message(edited.file)
+                                                                : edited.message);
     result.set("needsKwv", edited.status == EditStatus::old_style_cannot_hold);
     return result;
 }

@@ -78,15 +78,16 @@ session() {
   for program in lsresize lsoldstyle lsspacing lsview lsfont lssample; do
     step '' "$program"
     step '' "$program" --help
-    # The one line that differs by design: where the manual is, a manual page on Linux and a
-    # text file of the zip on Windows. Each side's own line, and only the last line of the
-    # help, is taken for the same words; any other difference still shows.
+    # What differs by design: the help after the DOS text and the usage is written for each
+    # system's shell (its quotes, its paths) and ends with where that system has the manual.
+    # Each side's own last line is checked, and only the part before the options (or after
+    # the DOS text's blank line) is taken for the same words.
     if [ "$side" = linux ]; then
-      manual="More in the manual page: man $program"
+      manual="Manual page: man $program, or man ./man/$program.1 in the source tree"
     else
       manual="More in the manual: manual\\$program.txt in the folder of $program.exe"
     fi
-    MANUAL=$manual perl -0pi -e 's/\n\Q$ENV{MANUAL}\E\nexit 0\n\z/\n(where the manual is)\nexit 0\n/ or exit 1' \
+    MANUAL=$manual perl -0pi -e 's/\n(?:\n|Options:\n).*\n\Q$ENV{MANUAL}\E\nexit 0\n\z/\n(for this system)\nexit 0\n/s or exit 1' \
       "out.$n" || { echo "$side: $program --help does not end with: $manual"; exit 1; }
     step '' "$program" --version
   done

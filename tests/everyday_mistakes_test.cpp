@@ -5,6 +5,7 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -30,6 +31,14 @@ std::map<std::string, Bytes> snapshot(const std::string& dir) {
         files[name] = entry.is_regular_file() ? lstest::read_file(entry.path().string()) : Bytes{};
     }
     return files;
+}
+
+// A path as the messages show it: with '\\' on Windows, as its users write paths.
+std::string shown(std::string path) {
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
 }
 
 struct Mistake {
@@ -88,87 +97,88 @@ const std::vector<std::string> every_letterset_reader = {"lsresize", "lsoldstyle
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EverydayMistake,
-    testing::Values(Mistake{"an empty first argument is no argument",
-                            {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"},
-                            {""},
-                            "",
-                            ""},
-                    Mistake{"patterns the shell expanded",
-                            batch,
-                            {"a.kv", "b.kv", "*.big"},
-                            "",
-                            "*.big after the two patterns holds a wildcard"},
-                    Mistake{"an expanded name after the patterns",
-                            batch,
-                            {"a.kv", "b.big", "twice.kv"},
-                            "",
-                            "twice.kv after the two patterns names an existing file"},
-                    Mistake{"an expanded folder after the patterns",
-                            batch,
-                            {"a.kv", "b.big", "in"},
-                            "",
-                            "in after the two patterns names an existing folder"},
-                    Mistake{"several inputs written to one name",
-                            batch,
-                            {"in/*.kv", "R"},
-                            "",
-                            "in/c.kv and in/d.kv would both be written to R.kv: nothing written"},
-                    Mistake{"two inputs written over one of them",
-                            batch,
-                            {"?.kv", "b.kv"},
-                            "",
-                            "a.kv and b.kv would both be written to b.kv"},
-                    Mistake{"an empty output pattern is no pattern",
-                            batch,
-                            {"a.kv", ""},
-                            "",
-                            "an empty output pattern names no output"},
-                    Mistake{"an empty font or sheet name is no name",
-                            {"lsfont"},
-                            {"export", "a.kv", ""},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"an empty letterset name is no name",
-                            {"lsfont"},
-                            {"export", "", "x.bdf"},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"an empty name to import into is no name",
-                            {"lsfont"},
-                            {"import", "x.bdf", ""},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"an empty letterset to compare with is no name",
-                            {"lsview"},
-                            {"a.kv", "--compare", ""},
-                            "Usage: lsview FILE [CHARACTER...] [--ascii]",
-                            ""},
-                    Mistake{"an empty sheet name is no name",
-                            {"lsview"},
-                            {"a.kv", "--png", ""},
-                            "",
-                            "an empty name is no file name"},
-                    Mistake{"a folder is no name to export to",
-                            {"lsfont"},
-                            {"export", "a.kv", "in"},
-                            "",
-                            "in is a folder: give the output's file name"},
-                    Mistake{"a folder is no name to import into",
-                            {"lsfont"},
-                            {"import", "x.bdf", "in/"},
-                            "",
-                            "in/ is a folder: give the output's file name"},
-                    Mistake{"a folder is no sheet name",
-                            {"lsview"},
-                            {"a.kv", "--png", "in"},
-                            "",
-                            "in is a folder: give the output's file name"},
-                    Mistake{"a plain name two files have in other case",
-                            every_letterset_reader,
-                            {"TWICE"},
-                            "Cannot open input file",
-                            "two files have this name in different letter case",
-                            true}),
+    testing::Values(
+        Mistake{"an empty first argument is no argument",
+                {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lssample"},
+                {""},
+                "",
+                ""},
+        Mistake{"patterns the shell expanded",
+                batch,
+                {"a.kv", "b.kv", "*.big"},
+                "",
+                "*.big after the two patterns holds a wildcard"},
+        Mistake{"an expanded name after the patterns",
+                batch,
+                {"a.kv", "b.big", "twice.kv"},
+                "",
+                "twice.kv after the two patterns names an existing file"},
+        Mistake{"an expanded folder after the patterns",
+                batch,
+                {"a.kv", "b.big", "in"},
+                "",
+                "in after the two patterns names an existing folder"},
+        Mistake{"several inputs written to one name",
+                batch,
+                {"in/*.kv", "R"},
+                "",
+                shown("in/c.kv and in/d.kv would both be written to R.kv: nothing written")},
+        Mistake{"two inputs written over one of them",
+                batch,
+                {"?.kv", "b.kv"},
+                "",
+                "a.kv and b.kv would both be written to b.kv"},
+        Mistake{"an empty output pattern is no pattern",
+                batch,
+                {"a.kv", ""},
+                "",
+                "an empty output pattern names no output"},
+        Mistake{"an empty font or sheet name is no name",
+                {"lsfont"},
+                {"export", "a.kv", ""},
+                "",
+                "an empty name is no file name"},
+        Mistake{"an empty letterset name is no name",
+                {"lsfont"},
+                {"export", "", "x.bdf"},
+                "",
+                "an empty name is no file name"},
+        Mistake{"an empty name to import into is no name",
+                {"lsfont"},
+                {"import", "x.bdf", ""},
+                "",
+                "an empty name is no file name"},
+        Mistake{"an empty letterset to compare with is no name",
+                {"lsview"},
+                {"a.kv", "--compare", ""},
+                "Usage: lsview FILE [CHARACTER...] [--ascii]",
+                ""},
+        Mistake{"an empty sheet name is no name",
+                {"lsview"},
+                {"a.kv", "--png", ""},
+                "",
+                "an empty name is no file name"},
+        Mistake{"a folder is no name to export to",
+                {"lsfont"},
+                {"export", "a.kv", "in"},
+                "",
+                "in is a folder: give the output's file name"},
+        Mistake{"a folder is no name to import into",
+                {"lsfont"},
+                {"import", "x.bdf", "in/"},
+                "",
+                shown("in/ is a folder: give the output's file name")},
+        Mistake{"a folder is no sheet name",
+                {"lsview"},
+                {"a.kv", "--png", "in"},
+                "",
+                "in is a folder: give the output's file name"},
+        Mistake{"a plain name two files have in other case",
+                every_letterset_reader,
+                {"TWICE"},
+                "Cannot open input file",
+                "two files have this name in different letter case",
+                true}),
     [](const auto& info) {
         std::string name;
         for (char ch : std::string(info.param.what))
@@ -283,7 +293,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
 }
 
 // '\' separates folders in every name a program reads or writes, as '/' does: each file is
-// read from and written into the folder, and shown with '/', on every system. Each run
+// read from and written into the folder, and shown with the separator of the system. Each run
 // reads what one before it wrote.
 TEST(EverydayNames, BackslashSeparatesFoldersInEveryName) {
     const struct {
@@ -311,12 +321,53 @@ TEST(EverydayNames, BackslashSeparatesFoldersInEveryName) {
         EXPECT_EQ(r.status, 0) << c.written << ": " << r.err;
         EXPECT_TRUE(lstest::file_exists(dir.file(c.written))) << c.written;
         if (!c.out_part.empty())
-            EXPECT_NE(r.out.find(c.out_part), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(shown(c.out_part)), std::string::npos) << r.out;
         else
-            EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(shown(c.err_part)), std::string::npos) << r.err;
     }
     for (const std::string& name : lstest::list_names(dir.path))
         EXPECT_EQ(name.find('\\'), std::string::npos) << name;
+}
+
+// A pattern's '*' and '?' take whole characters in any script, on Windows as on Linux, and
+// the name a pattern made is written and shown as it is.
+TEST(EverydayNames, PatternsTakeWholeCharactersInAnyScript) {
+    const struct {
+        std::string input;
+        std::string pattern;
+        std::string written;
+    } cases[] = {
+        {"\u0416\u0443\u043a.kv", "X*.kv", "X\u0443\u043a.kv"},
+        {"\u5b57\u4f53.kv", "X*.*", "X\u4f53.kv"},
+        {"\u5b57\u4f53.kv", "?X.kv", "\u5b57X.kv"},
+        {"\u5b57\u4f53.kv", "\u0416??.big", "\u0416\u4f53.big"},
+    };
+    for (const auto& c : cases) {
+        lstest::TempDir dir;
+        lstest::write_file(dir.file(c.input), sample(8));
+        lstest::RunResult r =
+            lstest::run_program("lsresize", {c.input, c.pattern}, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "lsresize: " + c.input + " -> " + c.written + "\n");
+        std::vector<std::string> expected{c.input, c.written};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lstest::list_names(dir.path), expected);
+    }
+}
+
+// A name that only a pattern reaches on POSIX (a '\' typed is a folder separator) and one
+// that is no UTF-8 are shown as they are on disk, the bytes that no terminal prints as \xNN.
+TEST(EverydayNames, NamesFoundOnDiskAreShownAsTheyAre) {
+    LS_POSIX_ONLY("no Windows name holds a '\\' or bytes that are no UTF-8");
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("back\\slash.kv"), sample(8));
+    lstest::write_file(dir.file("\xff.kv"), sample(9));
+    lstest::RunResult r = lstest::run_program("lsresize", {"*.kv", "*.big"}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsresize: back\\slash.kv -> back\\slash.big\n"
+                     "lsresize: '\\xFF.kv' -> '\\xFF.big'\n");
+    EXPECT_TRUE(lstest::file_exists(dir.file("back\\slash.big")));
+    EXPECT_TRUE(lstest::file_exists(dir.file("\xff.big")));
 }
 
 // A read that fails is no end of file: what came before it is not the letterset, and a
@@ -406,14 +457,23 @@ TEST_P(EveryProgramFrame, HelpVersionUnknownOptionsAndNamesAfterTheDashes) {
         EXPECT_NE(help.out.find(std::string("\n\nUsage: ").append(f.program).append(" ")),
                   std::string::npos)
             << help.out;
+#ifdef _WIN32
+        EXPECT_NE(help.out.find("in double quotes, as in"), std::string::npos) << help.out;
+#else
         EXPECT_NE(help.out.find("Quote"), std::string::npos) << help.out;
+#endif
     }
-    // Where to read more, as the system's users find it: the Windows zip has no manual pages.
+    // Every program names the options that every program takes.
+    for (const char* option : {"\n  -h, --help   this help", "\n  --version    the version\n",
+                               "\n  --           ends the options: "})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        // Where to read more, as the system's users find it: the Windows zip has no manual pages.
 #ifdef _WIN32
     const std::string manual = "\nMore in the manual: manual\\" + f.program +
                                ".txt in the folder of " + f.program + ".exe\n";
 #else
-    const std::string manual = "\nMore in the manual page: man " + f.program + "\n";
+    const std::string manual = "\nManual page: man " + f.program + ", or man ./man/" + f.program +
+                               ".1 in the source tree\n";
 #endif
     EXPECT_TRUE(help.out.ends_with(manual)) << help.out;
     // Help wins wherever it stands, over an unknown option too.

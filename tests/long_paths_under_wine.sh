@@ -35,8 +35,9 @@ run() {
     if [ "$side" = linux ]; then
       "$linux_bin/$program" "$@" >"out.$n" 2>/dev/null </dev/null
     else
+      # A path printed for a person has Windows' separators there.
       "$wine_run" "$prefix" "$windows_bin/$program.exe" "$@" 2>/dev/null </dev/null |
-        perl -pe 's/\r\n/\n/g' >"out.$n"
+        perl -pe 's/\r\n/\n/g; tr{\\}{/}' >"out.$n"
     fi
     echo "exit ${PIPESTATUS[0]}" >>"out.$n"
   }

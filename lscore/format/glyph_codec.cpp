@@ -36,6 +36,12 @@ using byte_words::load_word;
 using byte_words::store_word;
 using byte_words::zero_bytes;
 
+// Bit 7 of every zero byte of x, and of no other (zero_bytes flags only the first surely).
+[[gnu::always_inline]] inline std::uint64_t every_zero_byte(std::uint64_t x) {
+    constexpr std::uint64_t LOW_BITS = ~byte_words::HIGH_BITS;
+    return ~(((x & LOW_BITS) + LOW_BITS) | x) & byte_words::HIGH_BITS;
+}
+
 // The bytes of record k, or none for a k the offset table cannot hold.
 std::span<const std::uint8_t> glyph_record(const LettersetImage& image, std::size_t k) {
     if (k >= MAX_RECORDS)
@@ -163,6 +169,47 @@ struct MeasureRows {
     }
 };
 
+// Decoding into word rows (see decode_glyph_words): a literal row longer than a word spoils
+// the glyph, and the walk goes on only to its end.
+struct DecodeWords {
+    std::uint64_t* rows;
+    bool too_wide = false;
+
+    void repeat(std::size_t r, std::size_t count) const {
+        const std::uint64_t above = r > 0 ? rows[r - 1] : 0; // at row 0, blank
+        std::fill_n(rows + r, count, above);
+    }
+    void earlier(std::size_t r, std::uint8_t i) const { rows[r] = i < r ? rows[i] : 0; }
+    void one_byte(std::size_t r, std::uint8_t b) const { rows[r] = b; }
+    void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
+        too_wide = too_wide || n > WORD_ROW_BYTES;
+        const std::uint64_t in_row =
+            n >= WORD_ROW_BYTES ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        // Most rows are plain bytes, no escape among them: then they are the row as they stand.
+        if (n <= WORD_ROW_BYTES && in.pos <= in.bytes.size() && in.bytes.size() - in.pos >= 8) {
+            const std::uint64_t items = load_word(in.bytes.data() + in.pos);
+            if ((every_zero_byte(items ^ (EVERY_BYTE * ROW_ESCAPE)) & in_row) == 0) {
+                rows[r] = items & in_row;
+                in.skip(n);
+                return;
+            }
+        }
+        std::uint64_t word = 0;
+        row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
+            if (at >= WORD_ROW_BYTES)
+                return;
+            if (count == 1) {
+                word |= std::uint64_t{value} << (8 * at);
+                return;
+            }
+            const std::uint64_t run =
+                count >= WORD_ROW_BYTES ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+            word |= (run & (EVERY_BYTE * value)) << (8 * at);
+        });
+        rows[r] = word & in_row;
+    }
+};
+
 template <bool kwv, bool measures = false, bool marks = false>
 std::uint8_t decode_rows(std::span<const std::uint8_t> record, std::span<std::uint8_t> rows,
                          std::size_t stride, std::uint8_t* widest = nullptr,
@@ -252,6 +299,14 @@ struct CodeSink {
         dst[0] = code;
         dst[1] = value;
         row_end(dst + 2);
+    }
+    // Puts the last `length` bytes put again: the codes of the row above, which end where
+    // these begin or, when the buffer has just been emptied, at the end of the record.
+    void put_again(std::size_t length) {
+        std::uint8_t* dst = row_start();
+        const std::uint8_t* from = used >= length ? dst - length : out.data() + out.size() - length;
+        std::memcpy(dst, from, length);
+        row_end(dst + length);
     }
     void flush() {
         out.insert(out.end(), buffer.data(), buffer.data() + used);
@@ -411,6 +466,41 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
     return write_items_words(bytes, length, short_ff_runs, dst);
 }
 
+// The items of the first `length` bytes of a row of at most 8 bytes held as a word (byte i in
+// bits 8i to 8i + 7, the bytes after the row zero), as write_items gives them: every place
+// where a run starts is found at once, and each run's length from the word.
+[[gnu::always_inline]] inline std::uint8_t*
+write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std::uint8_t* dst) {
+    const std::uint64_t next = word >> 8;
+    const std::uint64_t after = word >> 16;
+    const std::uint64_t in_row =
+        length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    // Flags at an escape byte or at the first of three equal bytes. The bytes after the row
+    // are zero and its last byte is not, so no three equal bytes begin in its last two places.
+    const std::uint64_t starts = (every_zero_byte(word ^ (EVERY_BYTE * ROW_ESCAPE)) |
+                                  every_zero_byte((word ^ next) | (next ^ after))) &
+                                 in_row;
+    for (std::size_t p = 0; p < length;) {
+        const unsigned shift = 8 * static_cast<unsigned>(p);
+        const std::uint64_t ahead = starts >> shift;
+        const std::size_t plain = ahead == 0 ? length - p : first_byte(ahead);
+        store_word(dst, word >> shift);
+        dst += plain;
+        p += plain;
+        if (p == length)
+            break;
+        // A run of zeros ends before the row's last byte, any other at the zero after it or at
+        // the end of the word.
+        const unsigned at = 8 * static_cast<unsigned>(p);
+        const auto v = static_cast<std::uint8_t>(word >> at);
+        const std::uint64_t differ = (word ^ (EVERY_BYTE * v)) >> at;
+        const std::size_t count = differ == 0 ? 8 - p : first_byte(differ);
+        dst = put_run(dst, v, count, short_ff_runs);
+        p += count;
+    }
+    return dst;
+}
+
 // The bytes of a row of 1 to 7 bytes as one word, byte i in bits 8i to 8i + 7 as load_word
 // gives them: loaded whole when `readable` bytes from the row's start allow it, the bytes after
 // the row masked off, else a byte at a time.
@@ -533,17 +623,18 @@ template <bool sse2>
 struct EarlierRows {
     // Slots for twice the glyph's rows, so that probe runs stay short; a small glyph clears
     // only the few it uses.
-    EarlierRows(const std::uint8_t* glyph_rows, std::size_t length_of_rows, std::size_t h)
-        : rows(glyph_rows), row_length(length_of_rows),
-          slot_bits(std::clamp(static_cast<int>(std::bit_width(2 * h)), MIN_SLOT_BITS, SLOT_BITS)),
+    explicit EarlierRows(std::size_t h)
+        : slot_bits(std::clamp(static_cast<int>(std::bit_width(2 * h)), MIN_SLOT_BITS, SLOT_BITS)),
           slot_mask((std::size_t{1} << slot_bits) - 1) {
         std::fill_n(slots.begin(), slot_mask + 1, EMPTY);
     }
 
     // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
-    // there is none, row r becomes its content's entry.
-    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts) {
-        const std::uint8_t* row = rows + r * row_length;
+    // there is none, row r becomes its content's entry. same_bytes(entry) compares the bytes
+    // of an entry of the same length with row r's, up to that length: the rest of both is zero.
+    template <typename SameBytes>
+    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts,
+                                                            const SameBytes& same_bytes) {
         // The hash's top slot_bits bits, at most SLOT_BITS of them.
         for (auto slot = static_cast<std::size_t>(facts.hash >> (64 - slot_bits));;
              slot = (slot + 1) & slot_mask) {
@@ -553,9 +644,7 @@ struct EarlierRows {
                 lengths[r] = static_cast<std::uint8_t>(facts.length);
                 return std::nullopt;
             }
-            // Equal used lengths and equal bytes up to them: the rest of both rows is zero.
-            if (lengths[entry] == facts.length &&
-                same_bytes(rows + entry * row_length, row, facts.length))
+            if (lengths[entry] == facts.length && same_bytes(entry))
                 return entry;
         }
     }
@@ -565,8 +654,6 @@ struct EarlierRows {
     static constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
     static constexpr std::uint8_t EMPTY = 0xFF; // rows are 0 to 254
 
-    const std::uint8_t* rows;
-    std::size_t row_length;
     int slot_bits;
     std::size_t slot_mask;
     std::array<std::uint8_t, SLOTS> slots;
@@ -637,76 +724,159 @@ std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
     return decode_rows<true>(record, rows, stride);
 }
 
+std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
+                                               std::span<std::uint64_t> rows) {
+    ByteReader in{record};
+    const std::uint8_t h = in.next();
+    const std::uint8_t blank = std::min(in.next(), h);
+    if (rows.size() < h)
+        return std::nullopt;
+    DecodeWords decode{rows.data()};
+    std::fill_n(rows.begin(), blank, std::uint64_t{0});
+    const std::size_t stop = row_codes::walk_rows<false>(in, blank, h, decode);
+    std::fill(rows.begin() + static_cast<std::ptrdiff_t>(stop), rows.begin() + h, std::uint64_t{0});
+    if (decode.too_wide)
+        return std::nullopt;
+    return h;
+}
+
 namespace {
 
-// The codes of the h rows, after the checks of encode_glyph. Rows of 1 to 7 bytes
-// (short_rows) are read once each as a word, which also serves as the row above for the next.
-template <bool short_rows, bool sse2>
-std::size_t encode_rows(std::span<const std::uint8_t> rows, std::uint8_t h, std::size_t row_length,
-                        std::vector<std::uint8_t>& out) {
-    const std::size_t start = out.size();
-    make_room(out, max_glyph_record_length(h, row_length));
-    out.push_back(h);
-    out.push_back(0); // the leading blank rows, counted below
-    CodeSink sink(out);
-    EarlierRows earlier(rows.data(), row_length, h);
-    bool glyph_met = false;
-    std::size_t repeat = 0; // rows of the open repeat; h < 256 keeps it to one byte
-    std::uint64_t above_word = 0;
-    for (std::size_t r = 0; r < h; ++r) {
-        const std::uint8_t* row = rows.data() + r * row_length;
-        const std::size_t readable = rows.size() - r * row_length;
-        bool as_above = false;
-        std::uint64_t word = 0;
-        if constexpr (short_rows) {
-            word = short_row_word(row, row_length, readable);
-            as_above = r > 0 && word == above_word;
-            above_word = word;
-        } else {
-            as_above = r > 0 && same_as_above<sse2>(row, row - row_length, row_length);
-        }
-        if (repeat != 0) {
-            if (as_above) {
-                ++repeat;
-                continue;
-            }
-            sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
-            repeat = 0;
-        }
-        // A repeat needs no more facts; only the blank rows before the glyph do.
-        if (as_above && glyph_met) {
-            repeat = 1;
-            continue;
-        }
-        RowFacts facts;
-        if constexpr (short_rows)
-            facts = short_row_facts(word, row_length);
-        else
-            facts = row_facts<sse2>(row, row_length);
-        const std::size_t length = facts.length;
-        if (!glyph_met && length == 0) {
-            ++out[start + 1]; // no code has been gathered yet
-            continue;
-        }
-        glyph_met = true;
-        if (as_above) {
-            repeat = 1;
-            continue;
-        }
-        if (length <= 1) {
-            sink.put(CODE_ONE_BYTE, row[0]);
-            continue;
-        }
-        if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts)) {
-            sink.put(CODE_EARLIER_ROW, *i);
-            continue;
-        }
-        std::uint8_t* dst = sink.row_start();
-        *dst++ = static_cast<std::uint8_t>(length);
-        sink.row_end(write_items<sse2>(row, length, row_length, readable, true, dst));
+// The rows that encode_rows codes: blank_rows(h) counts the blank rows at the top;
+// load(r) makes row r the current one; repeats(r, h) counts the rows from r on, below h, that
+// equal row r - 1, the current one; the rest is of the current row.
+
+// Rows of no bytes or of 8 or more, in a buffer of row_length bytes a row.
+template <bool sse2> struct StridedRows {
+    std::span<const std::uint8_t> all;
+    std::size_t row_length;
+    const std::uint8_t* row = nullptr;
+    std::size_t readable = 0; // bytes from the row's start
+
+    [[nodiscard]] std::size_t longest_row() const { return row_length; }
+    [[nodiscard]] std::size_t blank_rows(std::size_t h) {
+        std::size_t r = 0;
+        while (r < h && (load(r), facts().length == 0))
+            ++r;
+        return r;
     }
-    if (repeat != 0)
-        sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
+    [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
+        const std::uint8_t* above = all.data() + (r - 1) * row_length;
+        std::size_t n = 0;
+        while (r + n < h && same_as_above<sse2>(above + (n + 1) * row_length, above, row_length))
+            ++n;
+        return n;
+    }
+    void load(std::size_t r) {
+        row = all.data() + r * row_length;
+        readable = all.size() - r * row_length;
+    }
+    [[nodiscard]] RowFacts facts() const { return row_facts<sse2>(row, row_length); }
+    [[nodiscard]] std::uint8_t first_byte() const { return row[0]; }
+    [[nodiscard]] bool same_as(std::size_t entry, std::size_t length) const {
+        return same_bytes(all.data() + entry * row_length, row, length);
+    }
+    std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
+        return write_items<sse2>(row, length, row_length, readable, true, dst);
+    }
+};
+
+// Rows of 1 to 7 bytes in such a buffer, each read once as a word, which also serves as the
+// row above for the next.
+struct ShortRows {
+    StridedRows<false> bytes;
+    std::uint64_t word = 0;
+
+    [[nodiscard]] std::size_t longest_row() const { return bytes.row_length; }
+    [[nodiscard]] std::uint64_t word_of(std::size_t r) const {
+        return short_row_word(bytes.all.data() + r * bytes.row_length, bytes.row_length,
+                              bytes.all.size() - r * bytes.row_length);
+    }
+    [[nodiscard]] std::size_t blank_rows(std::size_t h) const {
+        std::size_t r = 0;
+        while (r < h && word_of(r) == 0)
+            ++r;
+        return r;
+    }
+    [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
+        std::size_t n = 0;
+        while (r + n < h && word_of(r + n) == word)
+            ++n;
+        return n;
+    }
+    void load(std::size_t r) {
+        bytes.load(r);
+        word = word_of(r);
+    }
+    [[nodiscard]] RowFacts facts() const { return short_row_facts(word, bytes.row_length); }
+    [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
+    [[nodiscard]] bool same_as(std::size_t entry, std::size_t length) const {
+        return bytes.same_as(entry, length);
+    }
+    std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
+        return bytes.write(length, dst);
+    }
+};
+
+// Rows of at most 8 bytes given as words (see decode_glyph_words), h of them at least.
+struct WordRows {
+    std::span<const std::uint64_t> all;
+    std::uint64_t word = 0;
+
+    [[nodiscard]] static std::size_t longest_row() { return WORD_ROW_BYTES; }
+    [[nodiscard]] std::size_t blank_rows(std::size_t h) const {
+        std::size_t r = 0;
+        while (r < h && all[r] == 0)
+            ++r;
+        return r;
+    }
+    [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
+        std::size_t n = 0;
+        while (r + n < h && all[r + n] == word)
+            ++n;
+        return n;
+    }
+    void load(std::size_t r) { word = all[r]; }
+    [[nodiscard]] RowFacts facts() const { return short_row_facts(word, WORD_ROW_BYTES); }
+    [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
+    [[nodiscard]] bool same_as(std::size_t entry, std::size_t) const { return all[entry] == word; }
+    std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
+        return write_word_items(word, length, true, dst);
+    }
+};
+
+// The codes of the h rows, after the checks of encode_glyph: the blank rows before the glyph
+// counted, then each row as one byte, as a row met before or as a literal row, and the rows
+// below it that repeat it.
+template <typename Rows>
+std::size_t encode_rows(Rows rows, std::uint8_t h, std::vector<std::uint8_t>& out) {
+    const std::size_t start = out.size();
+    make_room(out, max_glyph_record_length(h, rows.longest_row()));
+    out.push_back(h);
+    const std::size_t blank = rows.blank_rows(h); // before the glyph, only counted
+    out.push_back(static_cast<std::uint8_t>(blank));
+    CodeSink sink(out);
+    EarlierRows earlier(h);
+    for (std::size_t r = blank; r < h;) {
+        rows.load(r);
+        const RowFacts facts = rows.facts();
+        const auto same = [&](std::size_t entry) { return rows.same_as(entry, facts.length); };
+        if (facts.length <= 1) {
+            sink.put(CODE_ONE_BYTE, rows.first_byte());
+        } else if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts, same)) {
+            sink.put(CODE_EARLIER_ROW, *i);
+        } else {
+            std::uint8_t* dst = sink.row_start();
+            *dst++ = static_cast<std::uint8_t>(facts.length);
+            sink.row_end(rows.write(facts.length, dst));
+        }
+        // The rows below that equal this one need no more facts; h < 256 keeps their count
+        // to one byte.
+        const std::size_t repeat = rows.repeats(r + 1, h);
+        if (repeat != 0)
+            sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
+        r += 1 + repeat;
+    }
     sink.flush();
     return out.size() - start;
 }
@@ -720,10 +890,20 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
     if (std::size_t length = 0; encode_padded(encode_glyph, rows, h, row_length, out, length))
         return length;
     if (row_length != 0 && row_length < 8)
-        return encode_rows<true, false>(rows, h, row_length, out);
+        return encode_rows(ShortRows{{rows, row_length}}, h, out);
     if (!portable_scans)
-        return encode_rows<false, LS_ROW_SCANS_SSE2 != 0>(rows, h, row_length, out);
-    return encode_rows<false, false>(rows, h, row_length, out);
+        return encode_rows(StridedRows<LS_ROW_SCANS_SSE2 != 0>{rows, row_length}, h, out);
+    return encode_rows(StridedRows<false>{rows, row_length}, h, out);
+}
+
+std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t h,
+                               std::vector<std::uint8_t>& out) {
+    if (rows.size() < h) {
+        std::vector<std::uint64_t> padded(h, 0);
+        std::copy(rows.begin(), rows.end(), padded.begin());
+        return encode_rows(WordRows{padded}, h, out);
+    }
+    return encode_rows(WordRows{rows}, h, out);
 }
 
 namespace {
@@ -741,17 +921,12 @@ std::size_t encode_kwv_rows(std::span<const std::uint8_t> rows, std::uint8_t h,
     CodeSink sink(out);
     std::size_t previous = 0; // bytes of the codes of the row above
     for (std::size_t r = 0; r < h; ++r) {
-        std::uint8_t* const row_codes = sink.row_start();
-        std::uint8_t* dst = row_codes;
         if (marked && r > 0 && r < known.size() && known[r] == RowKnown::same_as_above) {
-            // The codes of the row above end where these begin, or, when the sink has just
-            // been emptied, at the end of the record.
-            const std::uint8_t* from =
-                sink.used >= previous ? dst - previous : out.data() + out.size() - previous;
-            std::memcpy(dst, from, previous);
-            sink.row_end(dst + previous);
+            sink.put_again(previous);
             continue;
         }
+        std::uint8_t* const row_codes = sink.row_start();
+        std::uint8_t* dst = row_codes;
         const std::uint8_t* row = rows.data() + r * row_length;
         // Every row keeps at least its first byte: a blank row is 1, 0, 0.
         const std::size_t length = std::max<std::size_t>(used_length<sse2>(row, row_length), 1);
@@ -791,6 +966,42 @@ std::size_t encode_glyph_kwv(std::span<const std::uint8_t> rows, std::uint8_t h,
     return portable_scans
                ? encode_kwv_rows<false, true>(rows, h, row_length, out, known)
                : encode_kwv_rows<LS_ROW_SCANS_SSE2 != 0, true>(rows, h, row_length, out, known);
+}
+
+std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uint8_t h,
+                                   std::vector<std::uint8_t>& out) {
+    if (rows.size() < h) {
+        std::vector<std::uint64_t> padded(h, 0);
+        std::copy(rows.begin(), rows.end(), padded.begin());
+        return encode_glyph_kwv_words(padded, h, out);
+    }
+    const std::size_t start = out.size();
+    make_room(out, max_glyph_record_length_kwv(h, WORD_ROW_BYTES));
+    out.push_back(h);
+    out.push_back(0);
+    CodeSink sink(out);
+    std::size_t previous = 0; // bytes of the codes of the row above
+    for (std::size_t r = 0; r < h; ++r) {
+        // A row equal to the one above, told by a word compare, takes its codes again.
+        if (r > 0 && rows[r] == rows[r - 1]) {
+            sink.put_again(previous);
+            continue;
+        }
+        std::uint8_t* const row_codes = sink.row_start();
+        std::uint8_t* dst = row_codes;
+        // Every row keeps at least its first byte: a blank row is 1, 0, 0.
+        const std::size_t length = std::max<std::size_t>(short_row_facts(rows[r], 8).length, 1);
+        *dst++ = static_cast<std::uint8_t>(length);
+        *dst++ = 0;
+        if (length == 1)
+            *dst++ = static_cast<std::uint8_t>(rows[r]);
+        else
+            dst = write_word_items(rows[r], length, false, dst);
+        sink.row_end(dst);
+        previous = static_cast<std::size_t>(dst - row_codes);
+    }
+    sink.flush();
+    return out.size() - start;
 }
 
 void use_portable_row_scans(bool portable) {

@@ -81,6 +81,22 @@ decode_glyph_widening(const LettersetImage& image, std::size_t k, std::vector<st
                                                    std::span<std::uint8_t> rows,
                                                    std::size_t stride);
 
+// Most glyphs of real fonts have rows of at most 8 bytes: such rows are decoded, changed and
+// coded as words, byte i of a row in bits 8i to 8i + 7, without a row buffer.
+inline constexpr std::size_t WORD_ROW_BYTES = 8;
+// Decodes a "KWS" or "KWs" record into words, rows 0 to H - 1 of `rows`, and returns H, as
+// decode_glyph_record does with a stride of 8 or more. nullopt when `rows` holds fewer than H
+// words or a literal row is longer than 8 bytes: the glyph then needs a row buffer.
+[[nodiscard]] std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
+                                                             std::span<std::uint64_t> rows);
+// Appends the record of h word rows to `out` and returns its length: the bytes that
+// encode_glyph makes of the same rows in any stride. Rows missing from a short span are blank.
+std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t h,
+                               std::vector<std::uint8_t>& out);
+// The same, writing the "KWV" record that encode_glyph_kwv makes of the rows.
+std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uint8_t h,
+                                   std::vector<std::uint8_t>& out);
+
 // Appends the "KWS"/"KWs" record of the h rows of row_length bytes in `rows` to `out` and
 // returns its length. Bytes missing from a short `rows` count as zero. A row_length above
 // MAX_ROW_BYTES cannot be coded: nothing is appended and the result is 0.

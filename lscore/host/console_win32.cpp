@@ -1,6 +1,7 @@
 // Standard output and the arguments on Windows.
 #include "lscore/host/console.hpp"
 
+#include "lscore/host/command_line_words.hpp"
 #include "lscore/host/dos_text.hpp"
 #include "lscore/host/host_text_win32.hpp"
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
 
 namespace lscore {
@@ -80,16 +80,12 @@ void write_out(Stream& stream, std::string_view text) {
 
 } // namespace
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (wide == nullptr) // no memory for them: what the C runtime made of them is all there is
-        return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
-                        : std::vector<std::string>();
+std::vector<std::string> program_arguments(int, char**) {
+    const auto* line = reinterpret_cast<const char16_t*>(::GetCommandLineW());
     std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i)
-        arguments.push_back(narrow(wide[i]));
-    ::LocalFree(wide);
+    for (const std::u16string& word : command_line_words(line))
+        arguments.push_back(
+            narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(word.data()), word.size())));
     return arguments;
 }
 

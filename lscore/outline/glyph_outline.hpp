@@ -39,10 +39,11 @@ struct Contour {
     std::vector<OutlineSegment> segments;
 };
 
-// One filled region: its outer contour and the holes in it. With y down as here, an outer
-// contour runs counter-clockwise on screen and a hole clockwise, so that with y up (fonts,
-// DXF, HPGL) outer contours run clockwise as TrueType wants. A dot island inside a hole is
-// a shape of its own.
+// One filled region: its outer contour and the holes in it. An outer contour keeps its dots
+// on its right: on screen it runs clockwise (rightward along its top; with y down as here
+// its signed area is positive) and a hole the other way. Turned y up with the glyph kept
+// upright (fonts, DXF, HPGL), it still runs clockwise as TrueType wants. A shape is a set
+// of dots joined by their sides; a dot island inside a hole is a shape of its own.
 struct OutlineShape {
     Contour outer;
     std::vector<Contour> holes;

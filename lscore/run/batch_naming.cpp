@@ -1,5 +1,6 @@
 #include "lscore/run/batch_naming.hpp"
 
+#include "lscore/format/utf8_sequence.hpp"
 #include "lscore/host/dos_text.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_name.hpp"
@@ -47,25 +48,38 @@ NameAndExtension split_file_name(std::string_view file_name) {
     return {file_name.substr(0, dot), file_name.substr(dot)};
 }
 
-// Walks text and pattern together; on a mismatch the last '*' takes one character more.
-// Trying the earliest fit first is enough, since a '*' can always take what a later fit
-// would have left over. Once the text has ended, '?'s may match nothing.
+// Whether the pattern's character, `length` bytes, is the text's one: ASCII letters in
+// either case, any other character byte for byte.
+bool same_character(std::string_view pattern, std::string_view text, std::size_t length) {
+    if (length != character_length(text))
+        return false;
+    if (length == 1)
+        return to_upper_ascii(pattern[0]) == to_upper_ascii(text[0]);
+    return pattern.substr(0, length) == text.substr(0, length);
+}
+
+// Walks text and pattern together a character at a time (a UTF-8 sequence, or a byte that
+// is none); on a mismatch the last '*' takes one character more. Trying the earliest fit
+// first is enough, since a '*' can always take what a later fit would have left over. Once
+// the text has ended, '?'s may match nothing.
 bool matches_part(std::string_view pattern, std::string_view text) {
     std::size_t p = 0;
     std::size_t t = 0;
     std::size_t star = pattern.npos;
     std::size_t star_text = 0;
     while (t < text.size()) {
+        const std::size_t step = character_length(pattern.substr(std::min(p, pattern.size())));
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             star_text = t;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || to_upper_ascii(pattern[p]) == to_upper_ascii(text[t]))) {
-            ++p;
-            ++t;
+                   (pattern[p] == '?' || same_character(pattern.substr(p), text.substr(t), step))) {
+            p += step;
+            t += character_length(text.substr(t));
         } else if (star != pattern.npos) {
             p = star + 1;
-            t = ++star_text;
+            star_text += character_length(text.substr(star_text));
+            t = star_text;
         } else {
             return false;
         }
@@ -208,19 +222,22 @@ OutputPattern prepare_output_pattern(std::string_view argument) {
 
 std::string make_output_name(std::string_view pattern, std::string_view input_part) {
     std::string output;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
-        if (c == '?') {
-            if (i >= input_part.size())
+    std::size_t in = 0; // where the input's character at this position starts
+    for (std::size_t p = 0; p < pattern.size();) {
+        const std::size_t step = character_length(pattern.substr(p));
+        const std::size_t taken = character_length(input_part.substr(in));
+        if (pattern[p] == '?') {
+            if (taken == 0)
                 break;
-            output += input_part[i];
-        } else if (c == '*') {
-            if (i < input_part.size())
-                output += input_part.substr(i);
+            output += input_part.substr(in, taken);
+        } else if (pattern[p] == '*') {
+            output += input_part.substr(in);
             break;
         } else {
-            output += c;
+            output += pattern.substr(p, step);
         }
+        p += step;
+        in += taken;
     }
     return output;
 }

@@ -57,8 +57,9 @@ struct OutputPattern {
 
 [[nodiscard]] OutputPattern prepare_output_pattern(std::string_view argument);
 
-// One part of an output name: walks the pattern and the input part position by position.
-// '?' takes the input's character there (or ends the part when the input has ended), '*'
+// One part of an output name: walks the pattern and the input part position by position,
+// a character at a time (a UTF-8 sequence, or a byte that is none, kept as it is). '?'
+// takes the input's character there (or ends the part when the input has ended), '*'
 // takes the rest of the input and ends the part, anything else is copied.
 [[nodiscard]] std::string make_output_name(std::string_view pattern, std::string_view input_part);
 
@@ -74,7 +75,8 @@ struct OutputPattern {
                                             std::size_t k);
 
 // Whether a file name matches a pattern's name and extension parts, ignoring letter case.
-// '*' stands for any run of characters within its part, '?' for one character, and '?'s at
+// '*' stands for any run of characters within its part, '?' for one character (as
+// make_output_name counts them), and '?'s at
 // the end of a part may match nothing. A name without extension, or a pattern without
 // one, counts as having the extension ".".
 [[nodiscard]] bool matches_dos_pattern(std::string_view pattern_name, std::string_view pattern_ext,

@@ -2,11 +2,13 @@
 
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/run/batch_help.hpp"
 #include "lscore/run/batch_naming.hpp"
 #include "lscore/run/letterset_loading.hpp"
 #include "lscore/run/ordered_work.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/work/shown_text.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -128,6 +130,16 @@ std::optional<std::string> expanded_pattern_reason(std::string_view argument) {
 
 namespace {
 
+// What made a third name of what should be a pattern, in the terms of the user's shell: a
+// POSIX shell expands patterns that are not quoted, cmd splits names at their blanks.
+#ifdef _WIN32
+constexpr char EXPANDED_PATTERNS[] =
+    ": cmd splits a name with blanks into several unless it is in double quotes, as in ";
+#else
+constexpr char EXPANDED_PATTERNS[] =
+    ", as a pattern the shell expanded would: quote patterns, as in ";
+#endif
+
 // One letterset as a worker left it.
 struct FileOutcome {
     LettersetFile loaded; // its image handed to the work when it loaded
@@ -142,19 +154,20 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
     if (args.empty() || args[0].empty()) {
         print_usage();
-        return 1;
+        return refuse_command_line(args.empty() ? "no INPUT given"
+                                                : "an empty INPUT names nothing");
     }
+    const std::string example = quoted_text(example_output_pattern(program_name()));
     // Left empty, the output pattern would rewrite every input in place.
     if (args.size() >= 2 && args[1].empty()) {
-        note("an empty output pattern names no output: give one, such as '*.big', or none to "
-             "rewrite the lettersets in place");
+        note("an empty output pattern names no output: give one, such as " + example +
+             ", or none to rewrite the lettersets in place");
         return 1;
     }
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (std::optional<std::string> reason = expanded_pattern_reason(args[i])) {
-            note(quoted_name(args[i]) + " after the two patterns " + *reason +
-                 ", as a pattern the shell expanded would: quote patterns, as in " +
-                 std::string(program_name()) + " '*.kv' '*.big'");
+            note(quoted_name(args[i]) + " after the two patterns " + *reason + EXPANDED_PATTERNS +
+                 std::string(program_name()) + " " + quoted_text("*.kv") + " " + example);
             return 1;
         }
     }

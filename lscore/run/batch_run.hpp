@@ -8,9 +8,11 @@
 #include "lscore/format/letterset.hpp"
 #include "lscore/run/failure.hpp"
 #include "lscore/run/output_writer.hpp"
+#include "lscore/work/work_result.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +34,25 @@ struct FileResult {
     // A line for standard error about what was made of the file, printed before it is written.
     std::string remark;
 };
+
+// What the program's work made, as the batch writes it: a file written in one write goes
+// through a writer of its own.
+[[nodiscard]] inline FileResult file_result(WorkResult work) {
+    FileResult result;
+    if (work.failure) {
+        result.failure = Failure{work.failure->problem, {}, {}, std::move(work.failure->detail)};
+        return result;
+    }
+    result.printed = work.printed();
+    result.remark = std::move(work.remark);
+    if (work.one_write && work.blocks.size() == 1) {
+        auto file = std::make_shared<std::vector<std::uint8_t>>(std::move(work.blocks.front()));
+        result.writer = [file](ReplacementFile& out) { return out.write(*file); };
+    } else {
+        result.blocks = std::move(work.blocks);
+    }
+    return result;
+}
 
 // The program's work on one loaded "KWS" or "KWs" letterset, whose memory it may release
 // before it returns. It prints nothing: it runs beside the works of other lettersets.

@@ -18,14 +18,14 @@ bool is_option_word(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-';
 }
 
-// Where the whole manual is: a manual page where there are such, and on Windows the text
-// file that the zip holds beside the programs.
+// Where the whole manual is: a manual page where there are such, installed or in the source
+// tree before that, and on Windows the text file that the zip holds beside the programs.
 std::string manual_line(std::string_view program) {
     const std::string name(program);
 #ifdef _WIN32
     return "More in the manual: manual\\" + name + ".txt in the folder of " + name + ".exe";
 #else
-    return "More in the manual page: man " + name;
+    return "Manual page: man " + name + ", or man ./man/" + name + ".1 in the source tree";
 #endif
 }
 

@@ -3,6 +3,10 @@
 // a run whose standard output was lost, and the memory that ran out.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +16,30 @@ namespace lscore {
 
 // The project's version, one number for every program (set in CMake).
 inline constexpr std::string_view VERSION = LS_VERSION;
+
+// The lines of the parts one after the other, as one array the frame can print.
+template <std::size_t... N>
+[[nodiscard]] constexpr auto joined_lines(const std::string_view (&... parts)[N]) {
+    std::array<std::string_view, (N + ...)> all{};
+    auto at = all.begin();
+    ((at = std::copy(std::begin(parts), std::end(parts), at)), ...);
+    return all;
+}
+
+// The options every program takes, as the help of each lists them.
+inline constexpr std::string_view FRAME_OPTIONS_HELP[] = {
+#ifdef _WIN32
+    "  -h, --help   this help (also /?)",
+#else
+    "  -h, --help   this help (on Windows also /?)",
+#endif
+    "  --version    the version",
+    "  --           ends the options: the arguments after it are names",
+};
+
+inline constexpr std::string_view OPTIONS_TITLE[] = {"Options:"};
+// The help of a program whose usage names all its own options.
+inline constexpr auto FRAME_HELP = joined_lines(OPTIONS_TITLE, FRAME_OPTIONS_HELP);
 
 // An option a program takes besides --help, -h and --version.
 struct OptionSpec {

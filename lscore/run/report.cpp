@@ -22,9 +22,13 @@ std::string_view program_name() {
 }
 
 std::string quoted_name(std::string_view name) {
-    // Both separators name folders; a path is shown with '/', on every system alike.
+    // The paths the programs make hold '/', and a '\' in one is a name's own, as a pattern
+    // found it on disk. Windows users read and type their paths with '\', and no name there
+    // holds a '/'.
     std::string shown(name);
-    std::replace(shown.begin(), shown.end(), '\\', '/');
+#ifdef _WIN32
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+#endif
     return needs_quotes(shown) ? quoted_text(shown) : shown;
 }
 

@@ -141,6 +141,24 @@ TEST(MakeOutputName, WalksPatternAndInputPositionByPosition) {
         {".?", ".KV", ".K"},
         {".*", "", "."},
         {".*", ".tar.gz", ".tar.gz"},
+        // A position is a character in any script, never a byte of one.
+        {"X*", "Жук", "Xук"},
+        {"X?", "Жук", "Xу"},
+        {"??Ц", "Жук", "ЖуЦ"},
+        {"X*", "字体", "X体"},
+        {"Я?", "字体", "Я体"},
+        {"?X", "😀ab", "😀X"}, // beyond 16 bits: one position, as on Windows a surrogate pair
+        // A byte that is no UTF-8 is a character of its own and keeps its value.
+        {"?*",
+         "\xff\xfe"
+         "ab",
+         "\xff\xfe"
+         "ab"},
+        {"X?",
+         "\xff"
+         "ab",
+         "Xa"},
+        {"X?", "\xe5\xad", "X\xad"}, // a sequence cut short is bytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(lscore::make_output_name(c.pattern, c.input), c.output)
@@ -257,6 +275,16 @@ TEST(MatchesDosPattern, NameAndExtensionSeparatelyIgnoringCase) {
         {"a", ".*", "a.tar.gz", false},
         {"a.tar", ".gz", "a.tar.gz", true},
         {"a*", ".*", "a.tar.gz", true},
+        // '?' takes one character in any script; letters beyond ASCII match as they are.
+        {"?", ".kv", "Ж.kv", true},
+        {"?", ".kv", "字体.kv", false},
+        {"??", ".kv", "字体.kv", true},
+        {"X?K", ".kv", "X字K.kv", true},
+        {"*ук", ".kv", "Жук.kv", true},
+        {"ЖУК", ".kv", "Жук.kv", false}, // case is compared for ASCII letters alone
+        {"жук", ".kv", "Жук.kv", false},
+        {"?", ".kv", "\xff.kv", true},
+        {"??", ".kv", "\xe5\xad.kv", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lscore::matches_dos_pattern(c.name, c.ext, c.file), c.matches)

@@ -1,3 +1,4 @@
+#include "lscore/host/command_line_words.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/work/number_parsing.hpp"
 
@@ -144,6 +145,37 @@ TEST(NumberParsing, TypedNumbersAsTheDosProgramsTookThem) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(lscore::parse_typed_number(c.text), c.value) << c.text;
+}
+
+} // namespace
+
+namespace {
+
+// How cmd hands the programs their words: the Windows programs split the line this way.
+TEST(CommandLineWords, BackslashIsACharacterAndQuotesOpenAndClose) {
+    const struct {
+        std::u16string_view line;
+        std::vector<std::u16string> words;
+    } cases[] = {
+        {u"lsresize *.kv BIG", {u"*.kv", u"BIG"}},
+        {u"lsresize \"*.kv\" \"BIG\\\"", {u"*.kv", u"BIG\\"}},
+        {u"lsresize \"*.kv\" \"BIG\\\" R", {u"*.kv", u"BIG\\", u"R"}},
+        {u"lsresize C:\\in\\*.kv \"D:\\my fonts\\\\\"", {u"C:\\in\\*.kv", u"D:\\my fonts\\\\"}},
+        {u"lsspacing \"MY FONT\" 20 \"\"", {u"MY FONT", u"20", u""}},
+        {u"lssign \"say \"\"hi\"\"\" x", {u"say \"hi\"", u"x"}},
+        {u"lsview a\"b c\"d\te", {u"ab cd", u"e"}},
+        {u"lsview \"\"\"\"", {u"\""}},
+        {u"lsview \"open to the end", {u"open to the end"}},
+        {u"lsview   \t  ", {}},
+        {u"lsview", {}},
+        // The program's name ends at its closing quote, a '\' and all.
+        {u"\"C:\\Program Files\\ls\\lsview.exe\" a", {u"a"}},
+        {u"\"C:\\ls dir\\\"lsview a", {u"a"}},
+        {u"C:\\ls\\lsview.exe \"a\"", {u"a"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lscore::command_line_words(c.line), c.words)
+            << std::string(c.line.begin(), c.line.end());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "lscore/format/byte_words.hpp"
 #include "lscore/format/glyph_codec.hpp"
 
 #include "letterset_builder.hpp"
@@ -345,9 +346,27 @@ TEST(GlyphCodec, RandomGlyphsRoundTrip) {
     });
 }
 
+// Rows of at most 8 bytes as the word coder takes them.
+std::vector<std::uint64_t> row_words(const Bytes& rows, std::size_t h, std::size_t row_length) {
+    std::vector<std::uint64_t> words(h, 0);
+    for (std::size_t i = 0; i < h * row_length; ++i)
+        words[i / row_length] |= std::uint64_t{rows[i]} << (8 * (i % row_length));
+    return words;
+}
+
 void expect_rules_followed(const Bytes& rows, std::size_t h, std::size_t row_length) {
     const Bytes kws = encode(rows, h, row_length);
     ASSERT_EQ(kws, row_codes_reference::encode(rows, h, row_length)) << render(rows, row_length);
+    if (row_length <= lscore::WORD_ROW_BYTES) {
+        Bytes from_words;
+        lscore::encode_glyph_words(row_words(rows, h, row_length), static_cast<std::uint8_t>(h),
+                                   from_words);
+        ASSERT_EQ(from_words, kws) << render(rows, row_length);
+        Bytes kwv_from_words;
+        lscore::encode_glyph_kwv_words(row_words(rows, h, row_length), static_cast<std::uint8_t>(h),
+                                       kwv_from_words);
+        ASSERT_EQ(kwv_from_words, encode_kwv(rows, h, row_length)) << render(rows, row_length);
+    }
     ASSERT_EQ(encode_kwv(rows, h, row_length), row_codes_reference::encode_kwv(rows, h, row_length))
         << render(rows, row_length);
 }
@@ -423,6 +442,27 @@ TEST(GlyphEncode, BackReferencesNameTheEarliestEqualRow) {
 // Records of codes that a writer might produce and of codes that none would, decoded by the
 // word-wide decoder and by the plain one into buffers of every stride: the same rows, the same
 // bytes left alone, the same measures.
+// Word rows hold what a stride of 8 holds, and are refused for a record with a longer row.
+void expect_same_as_word_rows(const Bytes& record, int i) {
+    const std::size_t h = record.empty() ? 0 : record[0];
+    Bytes expected((h + 2) * 8, UNTOUCHED);
+    std::uint8_t widest = 0;
+    std::uint8_t tallest = 0;
+    row_codes_reference::decode(record, expected, 8, false);
+    row_codes_reference::measure(record, tallest, widest);
+    std::vector<std::uint64_t> words(256, 0xEEEE);
+    const std::optional<std::uint8_t> got = lscore::decode_glyph_words(record, words);
+    if (widest > lscore::WORD_ROW_BYTES) {
+        ASSERT_FALSE(got) << "record " << i << ": " << hex(record);
+        return;
+    }
+    ASSERT_EQ(got, h) << "record " << i << ": " << hex(record);
+    for (std::size_t r = 0; r < h; ++r)
+        ASSERT_EQ(words[r], lscore::byte_words::load_word(expected.data() + 8 * r))
+            << "record " << i << ", row " << r << ": " << hex(record);
+    ASSERT_FALSE(lscore::decode_glyph_words(record, std::span(words).first(h / 2)) && h > 1);
+}
+
 TEST(GlyphDecode, DecodesAsThePlainRulesOnAnyRecord) {
     std::mt19937 rng(11);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -491,6 +531,8 @@ TEST(GlyphDecode, DecodesAsThePlainRulesOnAnyRecord) {
         };
         ASSERT_EQ(got, want) << what();
         ASSERT_EQ(actual, expected) << what();
+        if (!kwv)
+            expect_same_as_word_rows(record, i);
 
         std::uint8_t tallest = 0;
         std::uint8_t widest = 0;

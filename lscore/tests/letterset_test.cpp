@@ -1,6 +1,7 @@
 #include "lscore/format/letterset.hpp"
 #include "lscore/format/old_style.hpp"
 #include "lscore/run/failure.hpp"
+#include "lscore/work/format_fault_text.hpp"
 #include "lscore/run/letterset_loading.hpp"
 
 #include "captured_output.hpp"

@@ -2,10 +2,10 @@
 #include "letterset_builder.hpp"
 
 #include "lscore/format/spacing_record.hpp"
-#include "lsfont/bdf_export.hpp"
-#include "lsfont/bdf_import.hpp"
-#include "lsfont/bdf_reader.hpp"
-#include "lsfont/letterset_assembly.hpp"
+#include "lsfont/work/bdf_export.hpp"
+#include "lsfont/work/bdf_import.hpp"
+#include "lsfont/work/bdf_reader.hpp"
+#include "lsfont/work/letterset_assembly.hpp"
 
 #include <array>
 #include <gtest/gtest.h>

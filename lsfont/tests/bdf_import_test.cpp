@@ -3,7 +3,7 @@
 #include "letterset_builder.hpp"
 
 #include "lscore/format/spacing_record.hpp"
-#include "lsfont/bdf_import.hpp"
+#include "lsfont/work/bdf_import.hpp"
 
 #include <gtest/gtest.h>
 

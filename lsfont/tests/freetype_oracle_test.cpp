@@ -7,8 +7,8 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
-#include "lsfont/bdf_reader.hpp"
-#include "lsfont/code_page.hpp"
+#include "lsfont/work/bdf_reader.hpp"
+#include "lsfont/work/code_page.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -7,6 +7,7 @@
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/run/report.hpp"
 #include "lsoldstyle/conversion_tool.hpp"
 #include "lssample/sample_font.hpp"
 
@@ -177,6 +178,19 @@ TEST(LsfontProgram, HelpAndVersion) {
     EXPECT_EQ(r.out, "lsfont " LS_VERSION "\n");
 }
 
+// The cap is the file's measured length, before a byte is read: a sparse file of 65 MiB costs
+// the test nothing.
+TEST(LsfontProgram, RefusesAFontOver64MiBUnread) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("big.ttf"), {});
+    std::filesystem::resize_file(dir.file("big.ttf"), (64u << 20) + 1);
+    lstest::RunResult r = run(dir, {"import", "big.ttf", "out", "--size", "16"});
+    EXPECT_EQ(r.err, "lsfont: big.ttf: is larger than 64 MiB, too large for a font of a "
+                     "letterset's characters\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.kv")));
+}
+
 struct Refusal {
     const char* what;
     std::vector<std::string> args;
@@ -278,13 +292,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"an outline font without a size",
                 {"import", dejavu, "out"},
                 {},
-                "lsfont: " + dejavu +
+                "lsfont: " + lscore::quoted_name(dejavu) +
                     ": an outline font needs a size: give --size N (pixels per em) or "
                     "--dot-height N (rows)\n"},
         Refusal{"a cell beyond 255 rows",
                 {"import", dejavu, "out", "--size", "300"},
                 {},
-                "lsfont: " + dejavu +
+                "lsfont: " + lscore::quoted_name(dejavu) +
                     ": at 300 pixels per em the cell is 311 rows, more than the 255 of a "
                     "letterset: the largest size that fits is 245\n"}));
 

@@ -7,8 +7,9 @@
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/letterset.hpp"
-#include "lsfont/bdf_reader.hpp"
-#include "lsfont/code_page.hpp"
+#include "lscore/run/report.hpp"
+#include "lsfont/work/bdf_reader.hpp"
+#include "lsfont/work/code_page.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -184,11 +185,12 @@ TEST(OutlineFonts, DejaVuSansAt16HasTheCellOfItsGlyphs) {
     lstest::RunResult r =
         lstest::run_program("lsfont", {"import", font, "dv", "--size", "16"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "lsfont: " + font + ": 99 glyphs at 16 pixels per em, hinted\n" +
-                         "lsfont: " + font +
+    EXPECT_EQ(r.err, "lsfont: " + lscore::quoted_name(font) +
+                         ": 99 glyphs at 16 pixels per em, hinted\n" +
+                         "lsfont: " + lscore::quoted_name(font) +
                          ": moved 106 (j) right by 1 column: its dots reach left of its pen "
                          "origin\n" +
-                         "lsfont: " + font +
+                         "lsfont: " + lscore::quoted_name(font) +
                          ": character spacing 4: the space's advance, 5 dots, less one\n" +
                          "lsfont: dv.kv: written: KWs, dot height 17, character spacing 4\n");
     const std::vector<fonttest::Dots> glyphs =
@@ -332,8 +334,9 @@ TEST(BitmapFonts, TerminusAsPcfAndAsOtbGivesOneLetterset) {
     lstest::RunResult r =
         lstest::run_program("lsfont", {"import", pcf, "pcf.kv"}, {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "lsfont: " + pcf + ": 99 glyphs at 16 pixels per em, its bitmaps\n" +
-                         "lsfont: " + pcf +
+    EXPECT_EQ(r.err, "lsfont: " + lscore::quoted_name(pcf) +
+                         ": 99 glyphs at 16 pixels per em, its bitmaps\n" +
+                         "lsfont: " + lscore::quoted_name(pcf) +
                          ": character spacing 7: the space's advance, 8 dots, less one\n" +
                          "lsfont: pcf.kv: written: KWs, dot height 16, character spacing 7\n");
     r = lstest::run_program("lsfont", {"import", otb, "otb.kv", "--size", "16"},
@@ -345,7 +348,7 @@ TEST(BitmapFonts, TerminusAsPcfAndAsOtbGivesOneLetterset) {
     // that fits a dot height is taken.
     r = lstest::run_program("lsfont", {"import", otb, "x.kv", "--size", "15"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "lsfont: " + otb +
+    EXPECT_EQ(r.err, "lsfont: " + lscore::quoted_name(otb) +
                          ": this bitmap font has no size 15; its sizes: 32, 28, 24, 22, 20, 18, "
                          "16, 14, 12\n");
     r = lstest::run_program("lsfont", {"import", otb, "fit.kv", "--dot-height", "17"},

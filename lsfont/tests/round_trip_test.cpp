@@ -4,9 +4,9 @@
 #include "conversion_tool.hpp"
 #include "lssample/sample_font.hpp"
 
-#include "lsfont/bdf_export.hpp"
-#include "lsfont/bdf_import.hpp"
-#include "lsfont/font_import.hpp"
+#include "lsfont/work/bdf_export.hpp"
+#include "lsfont/work/bdf_import.hpp"
+#include "lsfont/work/font_import.hpp"
 #include "lsresize/resize_tool.hpp"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // the enlarged letterset.
 #include "font_test_tools.hpp"
 #include "letterset_builder.hpp"
-#include "run_program.hpp"
 #include "lssample/sample_font.hpp"
+#include "run_program.hpp"
 #include "temp_dir.hpp"
 
 #include "lscore/format/glyph_codec.hpp"

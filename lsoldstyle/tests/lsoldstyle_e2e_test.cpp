@@ -26,10 +26,27 @@ Bytes small_old_style() {
     return lscore::build_old_style_image(info, Bytes{1, 0}, Bytes{0x80, 0x00});
 }
 
+// The DOS text as it was, and for today's user the way to the help.
 TEST(Lsoldstyle, NoArgumentShowsUsage) {
     lstest::RunResult r = lstest::run_program("lsoldstyle", {});
     EXPECT_EQ(r.out, banner + "Enter names of input and output files on command line\n");
+    EXPECT_EQ(r.err, "lsoldstyle: no INPUT given; lsoldstyle --help shows the usage\n");
     EXPECT_EQ(r.status, 1);
+}
+
+// The example of an output is one of the old style, in the quotes of the user's shell.
+TEST(Lsoldstyle, AnEmptyOutputIsRefusedWithAnOldStyleExample) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("O.kv"), lstest::make_letterset(LettersetForm::kws_short, small));
+    lstest::RunResult r = lstest::run_program("lsoldstyle", {"O.kv", ""}, {"", dir.path, {}});
+    EXPECT_EQ(r.status, 1);
+#ifdef _WIN32
+    const std::string example = "\"*.v2\"";
+#else
+    const std::string example = "'*.v2'";
+#endif
+    EXPECT_EQ(r.err, "lsoldstyle: an empty output pattern names no output: give one, such as " +
+                         example + ", or none to rewrite the lettersets in place\n");
 }
 
 TEST(Lsoldstyle, ConvertsInPlaceAndReadsBackThroughLsspacing) {

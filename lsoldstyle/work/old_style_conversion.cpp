@@ -31,15 +31,23 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
     // The rows that the source codes as copies of the row above take the codes of that row
     // again, without a look at their bytes.
     std::vector<lscore::RowKnown> known;
+    // Records whose rows all fit a word are coded from words, where a word compare finds the
+    // copies of the row above.
+    std::vector<std::uint64_t> words(255);
     for (std::size_t k = 0; k < n; ++k) {
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
+        positions[k] = static_cast<std::uint32_t>(out.body.size());
+        if (const std::optional<std::uint8_t> h =
+                lscore::decode_glyph_words(lscore::record_bytes(image, k), words)) {
+            (void)lscore::encode_glyph_kwv_words(words, *h, out.body);
+            continue;
+        }
         // A wider row could not be coded: the encoder would write nothing, and the file would
         // hold no record.
         const std::optional<std::uint8_t> h =
             lscore::decode_glyph_widening(image, k, rows, stride, 0, lscore::MAX_ROW_BYTES, &known);
         if (!h)
             return false;
-        positions[k] = static_cast<std::uint32_t>(out.body.size());
         (void)lscore::encode_glyph_kwv(std::span<const std::uint8_t>(rows).first(*h * stride), *h,
                                        stride, out.body,
                                        std::span<const lscore::RowKnown>(known).first(*h));

@@ -300,6 +300,28 @@ TEST(Buffers, TooSmallForTheRequestLeavesEverythingUntouched) {
     EXPECT_EQ(work, Bytes(100, GARBAGE));
 }
 
+// Rows of up to 8 bytes as words, byte i of a row in bits 8i to 8i + 7.
+std::vector<std::uint64_t> as_words(const Bytes& rows, std::size_t h, std::size_t stride) {
+    std::vector<std::uint64_t> words(h, 0);
+    for (std::size_t i = 0; i < h * stride; ++i)
+        words[i / stride] |= std::uint64_t{rows[i]} << (8 * (i % stride));
+    return words;
+}
+
+// Enlarging and reducing word rows give the rows of the row buffers.
+void expect_same_in_words(const Bytes& decoded, std::size_t h, std::size_t stride,
+                          const Bytes& enlarged) {
+    const auto rows = static_cast<std::uint8_t>(h);
+    std::vector<std::uint64_t> output(2 * h, ~std::uint64_t{0});
+    lsresize::enlarge_glyph_words(as_words(decoded, h, stride), rows, output);
+    ASSERT_EQ(output, as_words(enlarged, 2 * h, stride));
+    Bytes reduced(h * stride + 1, GARBAGE);
+    lsresize::reduce_glyph(decoded, rows, stride, reduced);
+    lsresize::reduce_glyph_words(as_words(decoded, h, stride), rows, output);
+    output.resize(h);
+    ASSERT_EQ(output, as_words(reduced, h, stride));
+}
+
 // The word-wide smoothing against the dot-by-dot one, through enlarge_glyph, on glyphs drawn
 // like letters and on random dots, for every stride and every height that can be enlarged.
 TEST(SmoothingMatchesDotByDot, EnlargedGlyphsOfEveryStrideAndHeight) {
@@ -329,6 +351,8 @@ TEST(SmoothingMatchesDotByDot, EnlargedGlyphsOfEveryStrideAndHeight) {
             Bytes output = enlarge(decoded, h, stride);
             ASSERT_TRUE(
                 same_dots(reference_enlarge(decoded, h, stride), output, 2 * h + 2, stride));
+            if (stride <= 8)
+                expect_same_in_words(decoded, h, stride, output);
             if (letter_like && stride > 1) {
                 for (std::size_t y = 0; y < 2 * h; ++y) {
                     ASSERT_EQ(output[y * stride + stride - 1], 0) << "row " << y;

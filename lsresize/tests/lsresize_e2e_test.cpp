@@ -74,6 +74,9 @@ TEST(Lsresize, NoArgumentShowsUsage) {
         EXPECT_EQ(r.out, banner + "Enter names of input and output files on command line\n"
                                   "Follow names by E to enlarge (default)\n"
                                   "Follow names by R to reduce\n");
+        EXPECT_EQ(r.err, std::string("lsresize: ") +
+                             (args.empty() ? "no INPUT given" : "an empty INPUT names nothing") +
+                             "; lsresize --help shows the usage\n");
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_EQ(lstest::read_file(dir.file("FONT.kv")),

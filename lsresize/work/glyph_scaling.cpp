@@ -90,6 +90,7 @@ struct WideStrips {
         const std::uint64_t after = first + 8 < stride ? row[first + 8] : 0u;
         return shift_row({raw_to_dots(raw_word), before, after});
     }
+    [[nodiscard]] static std::uint64_t from_dots(std::uint64_t dots) { return dots_to_raw(dots); }
 };
 
 // A row shorter than 8 bytes is one strip, its bytes past the row masked off.
@@ -113,33 +114,54 @@ struct NarrowStrips {
     [[nodiscard]] ShiftedRow shifted(std::size_t, std::uint64_t raw_word) const {
         return shift_row({raw_to_dots(raw_word), 0, 0});
     }
+    [[nodiscard]] static std::uint64_t from_dots(std::uint64_t dots) { return dots_to_raw(dots); }
 };
 
-// Writes output rows 0 to 2h - 1 of the strip at byte `first`: each source row twice, with
-// the dots that smoothing adds.
-template <bool whole, typename Strips>
-void enlarge_strip(const Strips& strips, std::size_t h, std::size_t stride,
-                   std::span<std::uint8_t> output, std::size_t first) {
-    // A strip narrower than a word is stored as a whole word, its bytes past the row cleared,
-    // wherever that word stays within the 2h + 2 rows this writes: the rows after it are
-    // stored or cleared later.
-    const std::size_t rows_end = (2 * h + 2) * stride;
-    const std::uint64_t row_bytes =
-        whole ? ~std::uint64_t{0} : dots_to_raw(~(~std::uint64_t{0} >> (8 * stride)));
-    auto store = [&](std::size_t y, std::uint64_t raw) {
+// Rows of at most 8 bytes as words, byte i in bits 8i to 8i + 7 (lscore::decode_glyph_words):
+// each row is one strip, blank beside it.
+struct WordStrips {
+    std::span<const std::uint64_t> decoded;
+    std::size_t h;
+
+    [[nodiscard]] std::uint64_t raw(std::size_t i) const {
+        return i == 0 || i > h ? 0 : decoded[i - 1];
+    }
+    [[nodiscard]] static ShiftedRow shifted(std::size_t, std::uint64_t raw_word) {
+        return shift_row({__builtin_bswap64(raw_word), 0, 0});
+    }
+    [[nodiscard]] static std::uint64_t from_dots(std::uint64_t dots) {
+        return __builtin_bswap64(dots);
+    }
+};
+
+// Stores the output rows of the strip at byte `first` into a row buffer.
+template <bool whole> struct StripStore {
+    std::span<std::uint8_t> output;
+    std::size_t h;
+    std::size_t stride;
+    std::size_t first;
+
+    void operator()(std::size_t y, std::uint64_t raw) const {
+        // A strip narrower than a word is stored as a whole word, its bytes past the row
+        // cleared, wherever that word stays within the 2h + 2 rows this writes: the rows after
+        // it are stored or cleared later.
         std::span<std::uint8_t> out = output.subspan(y * stride + first);
         if constexpr (whole) {
             store_raw(out, raw);
-        } else if (y * stride + 8 <= rows_end) {
-            store_raw(out, raw & row_bytes);
+        } else if (y * stride + 8 <= (2 * h + 2) * stride) {
+            store_raw(out, raw & dots_to_raw(~(~std::uint64_t{0} >> (8 * stride))));
         } else {
             const std::uint64_t dots = raw_to_dots(raw);
-            for (std::size_t i = 0; i < stride - first; ++i) {
+            for (std::size_t i = 0; i < stride - first; ++i)
                 out[i] = static_cast<std::uint8_t>(dots >> (56 - 8 * i));
-            }
         }
-    };
+    }
+};
 
+// Stores output rows 0 to 2h - 1 of a strip, each source row twice with the dots that
+// smoothing adds, through store(y, raw).
+template <typename Strips, typename Store>
+void enlarge_strip(const Strips& strips, std::size_t h, const Store& store) {
     // Copy rows r to r + 2 hold source rows r - 1 to r + 1. Slanted edges fill dots in many
     // rows one after another: the shifted rows of one are then those of the next, moved up.
     std::uint64_t above = strips.raw(0);
@@ -165,8 +187,8 @@ void enlarge_strip(const Strips& strips, std::size_t h, std::size_t stride,
             }
             b = strips.shifted(r + 2, below);
             shifted_above = true;
-            top |= dots_to_raw(first_of_pair_fill(a, s, b));
-            bottom |= dots_to_raw(second_of_pair_fill(a, s, b));
+            top |= strips.from_dots(first_of_pair_fill(a, s, b));
+            bottom |= strips.from_dots(second_of_pair_fill(a, s, b));
         } else {
             shifted_above = false;
         }
@@ -210,16 +232,35 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
         return;
     }
     if (stride < 8) {
-        enlarge_strip<false>(NarrowStrips{decoded, h, stride}, h, stride, output, 0);
+        enlarge_strip(NarrowStrips{decoded, h, stride}, h, StripStore<false>{output, h, stride, 0});
     } else {
         // As in smoothing on its own, the last strip may overlap the one before it and writes
         // the same bytes there.
         for (std::size_t first = 0; first < stride; first += 8) {
             const std::size_t at = std::min(first, stride - 8);
-            enlarge_strip<true>(WideStrips{decoded, h, stride, at}, h, stride, output, at);
+            enlarge_strip(WideStrips{decoded, h, stride, at}, h,
+                          StripStore<true>{output, h, stride, at});
         }
     }
     clear_bytes(output.subspan(rows * stride, 2 * stride));
+}
+
+void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                         std::span<std::uint64_t> output) {
+    if (decoded.size() < h || output.size() < 2 * std::size_t{h})
+        return;
+    enlarge_strip(WordStrips{decoded, h}, h,
+                  [&](std::size_t y, std::uint64_t raw) { output[y] = raw; });
+}
+
+void reduce_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                        std::span<std::uint64_t> output) {
+    if (decoded.size() < h || output.size() < h)
+        return;
+    // An odd h ends on a pair whose second row, below the glyph, is blank.
+    for (std::size_t j = 0; j < h; j += 2)
+        output[j / 2] = decoded[j] | (j + 1 < h ? decoded[j + 1] : 0);
+    std::fill(output.begin() + (h + 1) / 2, output.begin() + h, std::uint64_t{0});
 }
 
 void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,

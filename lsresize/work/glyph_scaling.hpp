@@ -38,11 +38,20 @@ void set_dot(int x, int y, std::span<std::uint8_t> buffer, std::size_t stride);
 void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
                    std::span<std::uint8_t> output);
 
+// The same on rows of at most 8 bytes as words, byte i of a row in bits 8i to 8i + 7
+// (lscore::decode_glyph_words), which hold every dot that smoothing adds: fills stay in the
+// columns of the rows above and below. Needs h source words and 2h output words.
+void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                         std::span<std::uint64_t> output);
+
 // Output row j / 2 becomes the OR of source rows j and j + 1 for j = 0, 2, 4, ... below h;
 // the remaining rows of the h and the byte after them are cleared. An odd h reads source row
 // h, which the decoder leaves blank. Needs h source rows (h + 1 when h is odd) and
 // h x stride + 1 output bytes.
 void reduce_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::size_t stride,
                   std::span<std::uint8_t> output);
+// The same on word rows: output words 0 to h - 1. Needs h of each.
+void reduce_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                        std::span<std::uint64_t> output);
 
 } // namespace lsresize

@@ -12,7 +12,9 @@ using lscore::LettersetImage;
 
 RunBuffers make_run_buffers() {
     return {std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
-            std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE)};
+            std::vector<std::uint8_t>(GLYPH_BUFFER_SIZE),
+            std::vector<std::uint64_t>(lscore::MAX_DOT_HEIGHT),
+            std::vector<std::uint64_t>(lscore::MAX_DOT_HEIGHT)};
 }
 
 std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode) {
@@ -21,6 +23,30 @@ std::uint8_t scaled_dot_height(std::uint8_t dot_height, Mode mode) {
         height = (height + 1) / 2;
     return static_cast<std::uint8_t>(height);
 }
+
+namespace {
+
+// Resizes a glyph whose rows are all of 8 bytes or less as words, and appends its record:
+// the bytes that the row buffers give, as the codes do not depend on the stride. False, with
+// nothing appended, for a glyph with a longer row. Its rows are within the limits (checked
+// by the caller).
+bool resize_in_words(std::span<const std::uint8_t> record, Mode mode, RunBuffers& buffers,
+                     std::vector<std::uint8_t>& body) {
+    const std::optional<std::uint8_t> decoded =
+        lscore::decode_glyph_words(record, buffers.decoded_words);
+    if (!decoded)
+        return false;
+    const std::uint8_t h = *decoded;
+    if (mode == Mode::enlarge)
+        enlarge_glyph_words(buffers.decoded_words, h, buffers.output_words);
+    else
+        reduce_glyph_words(buffers.decoded_words, h, buffers.output_words);
+    const auto rows = static_cast<std::uint8_t>(h * vertical_factor(mode));
+    (void)lscore::encode_glyph_words(buffers.output_words, rows, body);
+    return true;
+}
+
+} // namespace
 
 ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers& buffers,
                               ResizedLetterset& out) {
@@ -54,18 +80,20 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
     for (std::size_t k = 1; k < n; ++k) {
         if (lscore::record_rows(image, k) * factor > lscore::MAX_DOT_HEIGHT)
             return ResizeStatus::too_big;
+        out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
+        positions[k] = static_cast<std::uint32_t>(out.body.size());
+        if (resize_in_words(lscore::record_bytes(image, k), mode, buffers, out.body))
+            continue;
         // Every row keeps a blank byte at its end.
         const std::optional<std::uint8_t> decoded =
             lscore::decode_glyph_widening(image, k, buffers.decode, stride, 1, MAX_ROW_DOTS / 8);
         if (!decoded)
             return ResizeStatus::too_big;
         const std::uint8_t h = *decoded;
-        out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         if (mode == Mode::enlarge)
             enlarge_glyph(buffers.decode, h, stride, buffers.output);
         else
             reduce_glyph(buffers.decode, h, stride, buffers.output);
-        positions[k] = static_cast<std::uint32_t>(out.body.size());
         // At most MAX_DOT_HEIGHT, as checked above.
         const auto rows = static_cast<std::uint8_t>(h * factor);
         // The whole buffer: the encoder reads whole words where the bytes after the glyph

@@ -19,10 +19,13 @@ using lscore::MAX_ROW_DOTS; // in either mode
     return mode == Mode::enlarge ? 2 : 1;
 }
 
-// The two glyph buffers of a run, shared by every file.
+// The glyph buffers of a run, shared by every file: rows of a stride, and rows as words for
+// the glyphs whose rows are all of 8 bytes or less.
 struct RunBuffers {
     std::vector<std::uint8_t> decode;
     std::vector<std::uint8_t> output;
+    std::vector<std::uint64_t> decoded_words;
+    std::vector<std::uint64_t> output_words;
 };
 [[nodiscard]] RunBuffers make_run_buffers();
 

@@ -7,6 +7,7 @@
 #include "temp_dir.hpp"
 
 #include "lscore/format/byte_access.hpp"
+#include "lscore/work/shown_text.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -54,6 +55,11 @@ std::string prompts(int spacing, int dot_height, int minimum = 6) {
     return "Character spacing is " + std::to_string(spacing) +
            " \n  Enter new character spacing => Dot height is " + std::to_string(dot_height) +
            " \n  Enter new dot height (" + std::to_string(minimum) + "-128)=> ";
+}
+
+// A typed text as the messages quote it for the shell of each system.
+std::string q(const std::string& typed) {
+    return lscore::quoted_text(typed);
 }
 
 // How the hint writes an empty argument: as the shells of each system take one.
@@ -172,9 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                  spacing_prompt + "Dot height is 10 \n  Enter new dot height (6-128)=> ",
              font(F::kws, record_9_12),
              0,
-             asked_again("'-1' is not a number", 0, 255) +
-                 asked_again("'12abc' is not a number", 0, 255) +
-                 asked_again("'0x20' is not a number", 0, 255) + written(9, 12)},
+             asked_again(q("-1") + " is not a number", 0, 255) +
+                 asked_again(q("12abc") + " is not a number", 0, 255) +
+                 asked_again(q("0x20") + " is not a number", 0, 255) + written(9, 12)},
         Case{"control bytes of a refused answer are shown as codes, never sent on",
              F::kws,
              kws_7_10,
@@ -184,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dot height is 10 \n  Enter new dot height (6-128)=> ",
              font(F::kws, record_9_10),
              0,
-             asked_again("'\\x00\\x00' is not a number", 0, 255) +
-                 asked_again("'\\x1B[2J' is not a number", 0, 255) +
-                 asked_again("'it\\x27s' is not a number", 0, 255) + written(9, 10)},
+             asked_again(q(std::string("\0\0", 2)) + " is not a number", 0, 255) +
+                 asked_again(q("\x1b[2J") + " is not a number", 0, 255) +
+                 asked_again(q("it's") + " is not a number", 0, 255) + written(9, 10)},
         Case{"an answer is its first 79 characters; the rest of the line is dropped",
              F::kws,
              kws_7_10,
@@ -195,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
              prompts(7, 10) + "  Enter new dot height (6-128)=> ",
              font(F::kws, record_8_10),
              0,
-             asked_again("'" + std::string(79, 'x') + "' is not a number", 6, 128) +
-                 written(8, 10)},
+             asked_again(q(std::string(79, 'x')) + " is not a number", 6, 128) + written(8, 10)},
         Case{"a line without end is read a mebibyte at a time, each an answer",
              F::kws,
              kws_7_10,
@@ -206,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dot height is 10 \n  Enter new dot height (6-128)=> ",
              kws_7_10,
              0,
-             times(3, asked_again("'" + std::string(79, 'x') + "' is not a number", 0, 255))},
+             times(3, asked_again(q(std::string(79, 'x')) + " is not a number", 0, 255))},
         Case{"ten refusals in a row end the run, as with yes(1) for input",
              F::kws,
              kws_7_10,
@@ -215,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Character spacing is 7 \n" + times(10, spacing_prompt),
              kws_7_10,
              1,
-             times(10, asked_again("'y' is not a number", 0, 255)) +
+             times(10, asked_again(q("y") + " is not a number", 0, 255)) +
                  "lsspacing: 10 answers in a row were refused: nothing written\n"},
         Case{"nine refusals are still answered",
              F::kws,
@@ -226,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dot height is 10 \n  Enter new dot height (6-128)=> ",
              font(F::kws, record_8_10),
              0,
-             times(9, asked_again("'y' is not a number", 0, 255)) + written(8, 10)},
+             times(9, asked_again(q("y") + " is not a number", 0, 255)) + written(8, 10)},
         Case{"a height out of range is asked again; end of input keeps it",
              F::kws,
              kws_7_10,
@@ -263,6 +268,24 @@ INSTANTIATE_TEST_SUITE_P(
              font(F::kws, record_7_12),
              0,
              written(7, 12)},
+        Case{"an argument of only blanks keeps the value, as a blank answer does",
+             F::kws,
+             kws_7_10,
+             {"   ", "12"},
+             "",
+             "",
+             font(F::kws, record_7_12),
+             0,
+             written(7, 12)},
+        Case{"so does a blank height argument, a tab among its blanks",
+             F::kws,
+             kws_7_10,
+             {"44", " \t "},
+             "",
+             "",
+             font(F::kws, record_44_10),
+             0,
+             written(44, 10)},
         Case{"a spacing argument out of range is refused",
              F::kws,
              kws_7_10,
@@ -293,8 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              kws_7_10,
              1,
-             "lsspacing: dot height: '1A' is not a number: give a number from 0 to "
-             "255, " +
+             "lsspacing: dot height: " + q("1A") +
+                 " is not a number: give a number from 0 to "
+                 "255, " +
                  keep_it},
         Case{"a control byte in an argument is shown as its code",
              F::kws,
@@ -304,8 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              kws_7_10,
              1,
-             "lsspacing: character spacing: '8\\x1B' is not a number: give a number from 0 to "
-             "255, " +
+             "lsspacing: character spacing: " + q("8\x1b") +
+                 " is not a number: give a number from 0 to "
+                 "255, " +
                  keep_it},
         Case{"command-line height up to 255",
              F::kws,

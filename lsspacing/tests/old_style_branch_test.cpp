@@ -1,4 +1,4 @@
-#include "old_style_branch.hpp"
+#include "spacing_tool.hpp"
 #include "program_banner.hpp"
 
 #include "posix_only.hpp"

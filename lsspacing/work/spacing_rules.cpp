@@ -59,8 +59,8 @@ std::optional<SpacingArguments> spacing_arguments(std::span<const std::string_vi
             break;
         *field.is_given = true;
         std::string_view text = args[field.index];
-        if (text.empty())
-            continue; // keeps the letterset's own value, without asking
+        if (is_blank_answer(text))
+            continue; // keeps the letterset's own value, without asking, as a blank answer does
         if (std::optional<std::string> wrong = value_problem(text, 0, field.high)) {
             problem = std::string(field.what) + ": " + *wrong + ": give a number from 0 to " +
                       std::to_string(field.high) + ", or " + std::string(EMPTY_ARGUMENT) +
@@ -201,82 +201,6 @@ OldStyleHeader patched_old_style_header(const OldStyleHeader& raw_header, int sp
     patched[lscore::OLD_STYLE_REST_POS] =
         static_cast<std::uint8_t>(rest ^ lscore::SCRAMBLE_KEY[lscore::OLD_STYLE_REST_POS]);
     return patched;
-}
-
-SpacingChange change_spacing(std::vector<std::uint8_t> file_bytes, std::string_view spacing,
-                             std::string_view dot_height) {
-    SpacingChange change;
-    std::string problem;
-    const std::string_view args[] = {{}, spacing, dot_height};
-    std::optional<SpacingArguments> given = spacing_arguments(args, problem);
-    if (!given) {
-        change.notes.push_back(problem);
-        return change;
-    }
-    change.loaded =
-        lscore::parse_letterset(std::move(file_bytes), lscore::AcceptedForms::every_form_and_style);
-    lscore::LoadResult& loaded = change.loaded;
-    auto noted = [&change](std::optional<std::string> line) {
-        if (line)
-            change.notes.push_back(std::move(*line));
-    };
-    auto written = [&change] {
-        change.status = SpacingStatus::changed;
-        change.notes.push_back("character spacing " + std::to_string(change.values.spacing) +
-                               ", dot height " + std::to_string(change.values.dot_height) +
-                               " written");
-    };
-    if (loaded.status == lscore::LoadStatus::not_new_style) {
-        const std::vector<std::uint8_t>& bytes = loaded.other_style_bytes;
-        std::optional<OldStyleValues> current = old_style_values(bytes);
-        if (!current) {
-            loaded.status = lscore::LoadStatus::incorrect_format;
-            loaded.fault = lscore::old_style_fault(bytes);
-            std::copy_n(bytes.begin(), std::min(bytes.size(), loaded.first_bytes.size()),
-                        loaded.first_bytes.begin());
-            change.status = SpacingStatus::incorrect_format;
-            return change;
-        }
-        change.values = {current->spacing, current->dot_height, false};
-        take_given_values(change.values, *given);
-        noted(raise_to_tallest(change.values, current->minimum_dot_height));
-        if (!change.values.changed) {
-            change.status = SpacingStatus::unchanged;
-            return change;
-        }
-        const OldStyleHeader patched =
-            patched_old_style_header(current->raw_header, change.values.spacing,
-                                     change.values.dot_height, current->band_count);
-        change.file = bytes;
-        std::copy(patched.begin(), patched.end(), change.file.begin());
-        written();
-        return change;
-    }
-    if (loaded.status != lscore::LoadStatus::loaded) {
-        change.status = SpacingStatus::incorrect_format;
-        return change;
-    }
-    LettersetImage& image = loaded.image;
-    const lscore::SpacingValues current = lscore::read_spacing_record(image);
-    change.values = {current.spacing, current.dot_height, false};
-    take_given_values(change.values, *given);
-    noted(raise_to_tallest(change.values, tallest_glyph(image)));
-    if (!change.values.changed) {
-        change.status = SpacingStatus::unchanged;
-        return change;
-    }
-    if (std::optional<std::string> reason = unwritable_values(change.values)) {
-        change.notes.push_back(std::move(*reason));
-        return change;
-    }
-    RebuiltLetterset rebuilt =
-        rebuild_letterset(image, change.values.spacing, change.values.dot_height);
-    change.file = std::move(rebuilt.header);
-    change.file.insert(change.file.end(), rebuilt.spacing_record.begin(),
-                       rebuilt.spacing_record.end());
-    change.file.insert(change.file.end(), rebuilt.rest.begin(), rebuilt.rest.end());
-    written();
-    return change;
 }
 
 } // namespace lsspacing

@@ -107,20 +107,4 @@ old_style_values(std::span<const std::uint8_t> file_bytes);
                                                       std::uint8_t dot_height,
                                                       std::uint8_t band_count);
 
-enum class [[nodiscard]] SpacingStatus : std::uint8_t{changed, unchanged, refused,
-                                                      incorrect_format};
-
-struct SpacingChange {
-    SpacingStatus status = SpacingStatus::refused;
-    std::vector<std::uint8_t> file; // the letterset's new bytes, when changed
-    std::vector<std::string> notes; // what the program says on standard error, line by line
-    NewValues values;
-    lscore::LoadResult loaded; // when incorrect_format: what was wrong with the bytes
-};
-
-// What `lsspacing NAME SPACING DOT_HEIGHT` does to a letterset of any form or style, on the
-// file's bytes: values as on the command line, an empty one keeping the letterset's own.
-[[nodiscard]] SpacingChange change_spacing(std::vector<std::uint8_t> file_bytes,
-                                           std::string_view spacing, std::string_view dot_height);
-
 } // namespace lsspacing

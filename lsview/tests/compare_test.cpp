@@ -31,15 +31,15 @@ lstest::Bytes right_file() {
         LettersetForm::kws_short,
         {lscore::build_spacing_record(LettersetForm::kws_short, 7, 3), record({0xE0})});
 }
-lsview::LettersetView left_view() {
-    return *lsview::view_letterset_bytes(left_file());
+lscore::LettersetView left_view() {
+    return *lscore::view_letterset_bytes(left_file());
 }
-lsview::LettersetView right_view() {
-    return *lsview::view_letterset_bytes(right_file());
+lscore::LettersetView right_view() {
+    return *lscore::view_letterset_bytes(right_file());
 }
 
 TEST(Compare, FramesEachGlyphToItsOwnWidthAndNotesWhatIsMissing) {
-    const lsview::LettersetView left = left_view(), right = right_view();
+    const lscore::LettersetView left = left_view(), right = right_view();
     EXPECT_EQ(lsview::compared_codes(left, right), (std::vector<int>{33, 34}));
     EXPECT_EQ(lsview::compare_lines(left, right, 33, lsview::DrawMode::ascii, "L", "R"),
               (std::vector<std::string>{"Character '!' (33, 0x21): 1 x 3 | 3 x 1", "#  ###",

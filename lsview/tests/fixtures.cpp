@@ -23,11 +23,11 @@ Bytes picture_rows(const Picture& picture, std::size_t stride) {
     return rows;
 }
 
-Picture picture_of(const lsview::GlyphBitmap& glyph) {
+Picture picture_of(const lscore::GlyphBitmap& glyph) {
     Picture picture(static_cast<std::size_t>(glyph.rows));
     for (int y = 0; y < glyph.rows; ++y)
         for (int x = 0; x < glyph.width; ++x)
-            picture[static_cast<std::size_t>(y)] += lsview::has_dot(glyph, x, y) ? '#' : '.';
+            picture[static_cast<std::size_t>(y)] += lscore::has_dot(glyph, x, y) ? '#' : '.';
     return picture;
 }
 

@@ -1,7 +1,7 @@
 // Lettersets whose glyphs are known dot for dot, in every form, for the lsview tests.
 #pragma once
 
-#include "letterset_view.hpp"
+#include "lscore/format/letterset_view.hpp"
 
 #include "lscore/format/letterset.hpp"
 
@@ -20,7 +20,7 @@ using Picture = std::vector<std::string>;
 // The picture as rows of `stride` bytes, 8 dots a byte, most significant bit leftmost.
 [[nodiscard]] Bytes picture_rows(const Picture& picture, std::size_t stride);
 // The glyph's rows over its width, as a picture.
-[[nodiscard]] Picture picture_of(const lsview::GlyphBitmap& glyph);
+[[nodiscard]] Picture picture_of(const lscore::GlyphBitmap& glyph);
 
 // The glyphs of the sample letterset, codes 33 on. Together they use 0x55 and 0xFF bytes,
 // a repeated row, a copy of an earlier row, blank leading rows and a blank glyph.

@@ -16,8 +16,8 @@ using lsview_test::Picture;
 class NewStyleView : public testing::TestWithParam<LettersetForm> {};
 
 TEST_P(NewStyleView, DecodesValuesAndEveryGlyph) {
-    std::optional<lsview::LettersetView> view =
-        lsview::view_letterset_bytes(lsview_test::sample_new_style(GetParam()));
+    std::optional<lscore::LettersetView> view =
+        lscore::view_letterset_bytes(lsview_test::sample_new_style(GetParam()));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->form, GetParam());
     EXPECT_EQ(view->record_count, 4);
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, NewStyleView,
                                          LettersetForm::kwv));
 
 TEST(OldStyleView, CellsAreBandsOfColumnBytesWithTheTopDotInTheTopBit) {
-    std::optional<lsview::LettersetView> view =
-        lsview::view_letterset_bytes(lsview_test::sample_old_style());
+    std::optional<lscore::LettersetView> view =
+        lscore::view_letterset_bytes(lsview_test::sample_old_style());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->form, LettersetForm::old_style);
     EXPECT_EQ(view->record_count, 2);
@@ -63,9 +63,9 @@ TEST(OldStyleView, CellsAreBandsOfColumnBytesWithTheTopDotInTheTopBit) {
         EXPECT_EQ(view->glyphs[i].code, 33 + static_cast<int>(i));
         EXPECT_EQ(lsview_test::picture_of(view->glyphs[i]), expected[i]);
     }
-    EXPECT_EQ(lsview::find_glyph(*view, 34), &view->glyphs[1]);
-    EXPECT_EQ(lsview::find_glyph(*view, 35), nullptr);
-    EXPECT_EQ(lsview::find_glyph(*view, 32), nullptr);
+    EXPECT_EQ(lscore::find_glyph(*view, 34), &view->glyphs[1]);
+    EXPECT_EQ(lscore::find_glyph(*view, 35), nullptr);
+    EXPECT_EQ(lscore::find_glyph(*view, 32), nullptr);
 }
 
 // Three cells of 32640 bytes make a bitmap length of 97920, which 16 bits wrap to 32384:
@@ -76,15 +76,15 @@ TEST(OldStyleView, ABitmapLengthWrappedIn16BitsLeavesTheMissingCellsBlank) {
     Bytes bitmap(32384, 0);
     bitmap.front() = 0x80; // column 0, row 0
     bitmap.back() = 0x01;  // band 126, column 253, bottom row of the band
-    std::optional<lsview::LettersetView> view =
-        lsview::view_letterset_bytes(lscore::build_old_style_image(info, Bytes(3, 0), bitmap));
+    std::optional<lscore::LettersetView> view =
+        lscore::view_letterset_bytes(lscore::build_old_style_image(info, Bytes(3, 0), bitmap));
     ASSERT_TRUE(view);
     ASSERT_EQ(view->glyphs.size(), 3u);
-    const lsview::GlyphBitmap& first = view->glyphs[0];
+    const lscore::GlyphBitmap& first = view->glyphs[0];
     EXPECT_EQ(first.width, 254);
     EXPECT_EQ(first.rows, 126 * 8 + 8);
-    EXPECT_TRUE(lsview::has_dot(first, 0, 0));
-    EXPECT_TRUE(lsview::has_dot(first, 253, 126 * 8 + 7));
+    EXPECT_TRUE(lscore::has_dot(first, 0, 0));
+    EXPECT_TRUE(lscore::has_dot(first, 253, 126 * 8 + 7));
     EXPECT_EQ(view->glyphs[1].rows, 0);
     EXPECT_EQ(view->glyphs[2].width, 0);
     // Formed in 8 bits, as lsspacing shows it: 8 x 127 + 1 = 1017.
@@ -100,7 +100,7 @@ TEST(ForeignBytes, AreRefused) {
     cut_old_style.pop_back();
     for (const Bytes& bytes : {Bytes{}, Bytes(7, 'K'), Bytes{'K', 'W', 'S', 2, 0, 0, 0, 0},
                                bad_offsets, lower_magic, cut_old_style, Bytes(300, 0xA5)})
-        EXPECT_FALSE(lsview::view_letterset_bytes(bytes)) << bytes.size() << " bytes";
+        EXPECT_FALSE(lscore::view_letterset_bytes(bytes)) << bytes.size() << " bytes";
 }
 
 // Every glyph's bits agree with its size, whatever the file's bytes, so drawing stays in
@@ -116,10 +116,10 @@ TEST(DamagedBytes, DecodeIntoConsistentGlyphs) {
             variants.back()[n] ^= 0xFF;
         }
         for (const Bytes& bytes : variants) {
-            std::optional<lsview::LettersetView> view = lsview::view_letterset_bytes(bytes);
+            std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(bytes);
             if (!view)
                 continue;
-            for (const lsview::GlyphBitmap& glyph : view->glyphs) {
+            for (const lscore::GlyphBitmap& glyph : view->glyphs) {
                 ASSERT_EQ(glyph.bits.size(), static_cast<std::size_t>(glyph.rows) * glyph.stride);
                 ASSERT_LE(glyph.width, static_cast<int>(8 * glyph.stride));
                 ASSERT_LE(glyph.rows, view->tallest);

@@ -160,17 +160,25 @@ const std::string usage = lines(
      "something else than a picture is refused unless --force is given."});
 
 #ifdef _WIN32
+// The options of every program and where the manual is, after the usage.
 const std::string manual_line =
+    "  -h, --help   this help (also /?)\n"
+    "  --version    the version\n"
+    "  --           ends the options: the arguments after it are names\n"
     "More in the manual: manual\\lsview.txt in the folder of lsview.exe\n";
 #else
-const std::string manual_line = "More in the manual page: man lsview\n";
+const std::string manual_line =
+    "  -h, --help   this help (on Windows also /?)\n"
+    "  --version    the version\n"
+    "  --           ends the options: the arguments after it are names\n"
+    "Manual page: man lsview, or man ./man/lsview.1 in the source tree\n";
 #endif
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
     testing::Values(
         FailureCase{"no_argument", {}, usage, 1},
-        FailureCase{"help", {"--help"}, usage + manual_line, 0},
+        FailureCase{"help", {"--help"}, usage + "Options:\n" + manual_line, 0},
         FailureCase{"unknown_option",
                     {"FONT.kv", "--pgn", "s.png"},
                     "",
@@ -235,7 +243,7 @@ TEST_P(Sheet, IsTheViewsRowsAsAGreyPng) {
     const SheetCase& c = GetParam();
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"), c.file);
-    lsview::LettersetView view = *lsview::view_letterset_bytes(c.file);
+    lscore::LettersetView view = *lscore::view_letterset_bytes(c.file);
     lsview::SheetLayout layout = lsview::layout_sheet(view, 3);
     lstest::RunResult r = lstest::run_program(
         "lsview", {"FONT.kv", "--png", "sheet.png", "--scale", "3"}, {"", dir.path, {}});
@@ -290,7 +298,7 @@ TEST(Lsview, ASheetWithoutMemoryForItSaysSo) {
     const Bytes file = lstest::make_letterset(
         LettersetForm::kws,
         {lscore::build_spacing_record(LettersetForm::kws, 2031, 255), {1, 0, 1, 0x80, 0}});
-    const lsview::LettersetView view = *lsview::view_letterset_bytes(file);
+    const lscore::LettersetView view = *lscore::view_letterset_bytes(file);
     int scale = lsview::MAX_SCALE;
     while (scale > 1 && !lsview::sheet_fits(lsview::layout_sheet(view, scale)))
         --scale;

@@ -12,11 +12,11 @@ using lscore::LettersetForm;
 
 // The sample letterset: spacing 9 and dot height 7, glyphs up to 24 dots wide and 6 rows,
 // codes 32 (the spacing record) to 35.
-lsview::LettersetView sample_view() {
-    return *lsview::view_letterset_bytes(lsview_test::sample_new_style(LettersetForm::kws));
+lscore::LettersetView sample_view() {
+    return *lscore::view_letterset_bytes(lsview_test::sample_new_style(LettersetForm::kws));
 }
 
-std::uint8_t pixel(const lsview::LettersetView& view, const lsview::SheetLayout& layout,
+std::uint8_t pixel(const lscore::LettersetView& view, const lsview::SheetLayout& layout,
                    std::uint64_t x, std::uint64_t y) {
     std::vector<std::uint8_t> row(layout.width);
     lsview::sheet_row(view, layout, y, row);
@@ -24,7 +24,7 @@ std::uint8_t pixel(const lsview::LettersetView& view, const lsview::SheetLayout&
 }
 
 TEST(SheetLayout, CellsCoverTheWidestAndTallestOfBoxAndGlyphs) {
-    lsview::LettersetView view = sample_view();
+    lscore::LettersetView view = sample_view();
     lsview::SheetLayout layout = lsview::layout_sheet(view, 2);
     EXPECT_EQ(layout.cell_columns, 24); // the widest glyph beats spacing + 1 = 10
     EXPECT_EQ(layout.cell_rows, 7);     // the dot height beats the tallest glyph
@@ -34,7 +34,7 @@ TEST(SheetLayout, CellsCoverTheWidestAndTallestOfBoxAndGlyphs) {
     EXPECT_EQ(layout.height, 1u * ((7 + 7) * 2 + 1) + 1); // a label of 7 rows over each cell
 
     // Old style starts at code 33 and has no cell for the space; 2 cells, one grid row.
-    auto old = lsview::view_letterset_bytes(lsview_test::sample_old_style());
+    auto old = lscore::view_letterset_bytes(lsview_test::sample_old_style());
     lsview::SheetLayout old_layout = lsview::layout_sheet(*old, 1);
     EXPECT_EQ(old_layout.first_code, 32);
     EXPECT_EQ(old_layout.cell_rows, 11);
@@ -43,7 +43,7 @@ TEST(SheetLayout, CellsCoverTheWidestAndTallestOfBoxAndGlyphs) {
 }
 
 TEST(SheetRow, ShadesDotsPaperBeyondAbsentCellsAndGrid) {
-    lsview::LettersetView view = sample_view();
+    lscore::LettersetView view = sample_view();
     const int s = 2;
     lsview::SheetLayout layout = lsview::layout_sheet(view, s);
     const std::uint64_t pitch = 24 * s + 1;
@@ -87,7 +87,7 @@ TEST(SheetRow, ShadesDotsPaperBeyondAbsentCellsAndGrid) {
 // The old style keeps a spacing but no record for the space: its cell looks as a new-style
 // sheet draws it, spacing + 1 dots of paper down to the dot height.
 TEST(SheetRow, TheSpaceIsDrawnFromTheSpacingInBothStyles) {
-    auto old = lsview::view_letterset_bytes(lsview_test::sample_old_style());
+    auto old = lscore::view_letterset_bytes(lsview_test::sample_old_style());
     ASSERT_TRUE(old);
     old->spacing = 1; // within the cell of its widest glyph's 3 dots, to see the paper end
     lsview::SheetLayout layout = lsview::layout_sheet(*old, 1);
@@ -100,7 +100,7 @@ TEST(SheetRow, TheSpaceIsDrawnFromTheSpacingInBothStyles) {
 }
 
 TEST(SheetRow, ARowShorterThanTheSheetIsFilledAsFarAsItGoes) {
-    lsview::LettersetView view = sample_view();
+    lscore::LettersetView view = sample_view();
     lsview::SheetLayout layout = lsview::layout_sheet(view, 1);
     std::vector<std::uint8_t> row(10, 0x33);
     lsview::sheet_row(view, layout, 1 + lsview::LABEL_ROWS, std::span(row).first(5));
@@ -111,7 +111,7 @@ TEST(SheetRow, ARowShorterThanTheSheetIsFilledAsFarAsItGoes) {
 
 TEST(WriteSheet, WritesAGreyPngOfTheRowsAndRefusesOneTooBig) {
     lstest::TempDir dir;
-    lsview::LettersetView view = sample_view();
+    lscore::LettersetView view = sample_view();
     lsview::SheetLayout layout = lsview::layout_sheet(view, 3);
     ASSERT_EQ(lsview::write_sheet_png(dir.file("s.png"), view, layout),
               lsview::SheetStatus::written);

@@ -10,8 +10,8 @@ namespace {
 using lsview::DrawMode;
 using lsview_test::Picture;
 
-lsview::GlyphBitmap glyph_of(int code, const Picture& picture) {
-    lsview::GlyphBitmap glyph;
+lscore::GlyphBitmap glyph_of(int code, const Picture& picture) {
+    lscore::GlyphBitmap glyph;
     glyph.code = code;
     glyph.rows = static_cast<int>(picture.size());
     for (const std::string& row : picture)
@@ -22,8 +22,8 @@ lsview::GlyphBitmap glyph_of(int code, const Picture& picture) {
 }
 
 // A dot height of 4 rows; the spacing of 4 sets no frame's width.
-lsview::LettersetView small_view() {
-    lsview::LettersetView view;
+lscore::LettersetView small_view() {
+    lscore::LettersetView view;
     view.dot_height = 4;
     view.spacing = 4;
     return view;
@@ -79,13 +79,13 @@ TEST(GlyphTitle, NamesTheCharacterAndItsSize) {
 
 TEST(Summary, TellsTheValuesOfEachStyle) {
     auto kws =
-        lsview::view_letterset_bytes(lsview_test::sample_new_style(lscore::LettersetForm::kws));
+        lscore::view_letterset_bytes(lsview_test::sample_new_style(lscore::LettersetForm::kws));
     ASSERT_TRUE(kws);
     EXPECT_EQ(lsview::summary_lines(*kws),
               (std::vector<std::string>{"Form: KWS", "Records: 4 (3 glyphs)", "Dot height: 7",
                                         "Character spacing: 9", "Tallest glyph: 6 rows",
                                         "Widest row: 24 dots (3 bytes)"}));
-    auto old = lsview::view_letterset_bytes(lsview_test::sample_old_style());
+    auto old = lscore::view_letterset_bytes(lsview_test::sample_old_style());
     ASSERT_TRUE(old);
     EXPECT_EQ(lsview::summary_lines(*old),
               (std::vector<std::string>{"Form: old style", "Records: 2 (2 glyphs)",

@@ -13,13 +13,13 @@
 
 namespace lsview {
 
-SheetLayout layout_sheet(const LettersetView& view, int scale) {
+SheetLayout layout_sheet(const lscore::LettersetView& view, int scale) {
     SheetLayout layout;
     layout.scale = std::clamp(scale, MIN_SCALE, MAX_SCALE);
     layout.cell_columns = std::max({view.spacing + 1, view.widest, LABEL_COLUMNS});
     layout.cell_rows = std::max({view.dot_height, view.tallest, 1});
-    const int first = first_record_code(view);
-    const int last = std::max(last_record_code(view), first);
+    const int first = lscore::first_record_code(view);
+    const int last = std::max(lscore::last_record_code(view), first);
     layout.first_code = first / SHEET_COLUMNS * SHEET_COLUMNS;
     layout.grid_rows = last / SHEET_COLUMNS - first / SHEET_COLUMNS + 1;
     const auto s = static_cast<std::uint64_t>(layout.scale);
@@ -35,7 +35,7 @@ bool sheet_fits(const SheetLayout& layout) {
            layout.width * layout.height <= MAX_SHEET_PIXELS;
 }
 
-void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64_t y,
+void sheet_row(const lscore::LettersetView& view, const SheetLayout& layout, std::uint64_t y,
                std::span<std::uint8_t> row) {
     const auto width = static_cast<std::size_t>(std::min<std::uint64_t>(layout.width, row.size()));
     const auto s = static_cast<std::size_t>(layout.scale);
@@ -53,9 +53,9 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
         const int code = layout.first_code + grid_row * SHEET_COLUMNS + c;
         // Both styles keep a spacing: the space is drawn from it in both.
         const bool space = code == lscore::FIRST_CHAR_CODE;
-        const bool present =
-            space || (code >= first_record_code(view) && code <= last_record_code(view));
-        const GlyphBitmap* glyph = find_glyph(view, code); // none for the space
+        const bool present = space || (code >= lscore::first_record_code(view) &&
+                                       code <= lscore::last_record_code(view));
+        const lscore::GlyphBitmap* glyph = lscore::find_glyph(view, code); // none for the space
         const int used = space ? view.spacing + 1 : glyph ? glyph->width : 0;
         const std::string label = std::to_string(code);
         std::size_t x0 = cell_x; // the dot's first pixel
@@ -63,7 +63,7 @@ void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64
             std::uint8_t shade = SHADE_ABSENT;
             if (dy < 0)
                 shade = text_dot(label, dx - 1, label_y) ? SHADE_DOT : SHADE_BEYOND;
-            else if (present && glyph && has_dot(*glyph, dx, dy))
+            else if (present && glyph && lscore::has_dot(*glyph, dx, dy))
                 shade = SHADE_DOT;
             else if (present)
                 shade = dx < used && dy < view.dot_height ? SHADE_PAPER : SHADE_BEYOND;
@@ -101,7 +101,7 @@ std::optional<std::vector<std::uint8_t>> encode_grey_png(std::uint64_t width, st
     return png;
 }
 
-std::optional<std::vector<std::uint8_t>> sheet_png(const LettersetView& view,
+std::optional<std::vector<std::uint8_t>> sheet_png(const lscore::LettersetView& view,
                                                    const SheetLayout& layout) {
     if (!sheet_fits(layout))
         return std::nullopt;

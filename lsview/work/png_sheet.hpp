@@ -6,7 +6,7 @@
 // styles. Over each cell stands its code in small digits.
 #pragma once
 
-#include "lsview/letterset_view.hpp"
+#include "lscore/format/letterset_view.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -42,12 +42,12 @@ struct SheetLayout {
     std::uint64_t height = 0;
 };
 
-[[nodiscard]] SheetLayout layout_sheet(const LettersetView& view, int scale);
+[[nodiscard]] SheetLayout layout_sheet(const lscore::LettersetView& view, int scale);
 [[nodiscard]] bool sheet_fits(const SheetLayout& layout);
 
 // Pixel row y of the sheet, one grey byte a pixel, into the first layout.width bytes of row
 // (fewer if row is shorter).
-void sheet_row(const LettersetView& view, const SheetLayout& layout, std::uint64_t y,
+void sheet_row(const lscore::LettersetView& view, const SheetLayout& layout, std::uint64_t y,
                std::span<std::uint8_t> row);
 
 enum class [[nodiscard]] SheetStatus : std::uint8_t{written, too_big, cannot_create, write_failed,
@@ -60,7 +60,7 @@ using RowFiller = std::function<void(std::uint64_t y, std::span<std::uint8_t> ro
 [[nodiscard]] std::optional<std::vector<std::uint8_t>>
 encode_grey_png(std::uint64_t width, std::uint64_t height, const RowFiller& row_of);
 // The sheet's PNG bytes; nullopt when the sheet is too big.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> sheet_png(const LettersetView& view,
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> sheet_png(const lscore::LettersetView& view,
                                                                  const SheetLayout& layout);
 
 // Writes an 8-bit greyscale PNG of the rows that `row_of` fills, beside path, and puts it
@@ -70,7 +70,7 @@ SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::ui
 
 // Writes the sheet as an 8-bit greyscale PNG beside path and puts it in path's place only
 // when complete, so a failure leaves whatever was there.
-SheetStatus write_sheet_png(const std::string& path, const LettersetView& view,
+SheetStatus write_sheet_png(const std::string& path, const lscore::LettersetView& view,
                             const SheetLayout& layout);
 
 } // namespace lsview

@@ -31,25 +31,14 @@ std::string narrow(const std::wstring& wide) {
     return utf8;
 }
 
-// One argument as CommandLineToArgvW and the C runtime take it apart again: quoted when it
-// holds a blank or a quote, or is empty; backslashes doubled only before a quote.
+// One argument as the programs take their command line apart again: quoted when it holds a
+// blank or a quote, or is empty, with "" for a quote; a backslash is always itself.
 std::wstring quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
         return argument;
     std::wstring text = L"\"";
-    for (std::size_t i = 0;; ++i) {
-        std::size_t backslashes = 0;
-        while (i < argument.size() && argument[i] == L'\\') {
-            ++i;
-            ++backslashes;
-        }
-        if (i == argument.size()) {
-            text.append(backslashes * 2, L'\\');
-            break;
-        }
-        text.append(argument[i] == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        text += argument[i];
-    }
+    for (wchar_t c : argument)
+        text += c == L'"' ? std::wstring(L"\"\"") : std::wstring(1, c);
     return text + L"\"";
 }
 

@@ -36,6 +36,10 @@ inline constexpr int LAST_PAGE_CODE = 131;
 // characters without one.
 [[nodiscard]] std::string glyph_name(char32_t unicode);
 
+// "65 (A)": a code and, where it is printable, its character through the page; the code
+// alone for a font's own codes.
+[[nodiscard]] std::string describe_code(int code, CodePage page, bool own_codes);
+
 // The character in UTF-8, for messages.
 [[nodiscard]] std::string utf8(char32_t unicode);
 

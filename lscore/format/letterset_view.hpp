@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace lsview {
+namespace lscore {
 
 // Rows of `stride` bytes, 8 dots to a byte, most significant bit leftmost, trimmed to the
 // glyph's width.
@@ -25,7 +25,7 @@ struct GlyphBitmap {
 [[nodiscard]] bool has_dot(const GlyphBitmap& glyph, int x, int y);
 
 struct LettersetView {
-    lscore::LettersetForm form = lscore::LettersetForm::kws;
+    LettersetForm form = LettersetForm::kws;
     int record_count = 0; // new style: the spacing record included; old style: the characters
     int dot_height = 0;
     int spacing = 0;                 // negative for a spacing record without a dot
@@ -38,7 +38,7 @@ struct LettersetView {
 
 // The codes a letterset's cells stand for: record k of the new style draws code k + 32
 // (record 0, the spacing record, stands for the space), cell i of the old style code i + 33.
-inline constexpr int NEW_STYLE_FIRST_CODE = lscore::FIRST_CHAR_CODE;
+inline constexpr int NEW_STYLE_FIRST_CODE = FIRST_CHAR_CODE;
 inline constexpr int OLD_STYLE_FIRST_CODE = 33;
 inline constexpr int FIRST_GLYPH_CODE = 33; // in both styles
 
@@ -47,9 +47,9 @@ inline constexpr int FIRST_GLYPH_CODE = 33; // in both styles
 [[nodiscard]] int last_record_code(const LettersetView& view);
 
 // nullopt when the bytes are not a letterset of any form; prints nothing.
-[[nodiscard]] std::optional<LettersetView> view_letterset(lscore::LoadResult loaded);
+[[nodiscard]] std::optional<LettersetView> view_letterset(LoadResult loaded);
 [[nodiscard]] std::optional<LettersetView> view_letterset_bytes(std::vector<std::uint8_t> bytes);
 
 [[nodiscard]] const GlyphBitmap* find_glyph(const LettersetView& view, int code);
 
-} // namespace lsview
+} // namespace lscore

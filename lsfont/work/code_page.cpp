@@ -136,4 +136,13 @@ std::string utf8(char32_t u) {
     return out;
 }
 
+std::string describe_code(int code, CodePage page, bool own_codes) {
+    std::string text = std::to_string(code);
+    if (!own_codes)
+        if (std::optional<char32_t> u = unicode_of(page, code);
+            u && *u > 0x20 && *u != 0x7F && (*u < 0x80 || *u > 0x9F))
+            text += " (" + utf8(*u) + ")";
+    return text;
+}
+
 } // namespace lsfont

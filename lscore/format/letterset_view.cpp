@@ -1,4 +1,4 @@
-#include "letterset_view.hpp"
+#include "lscore/format/letterset_view.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/old_style.hpp"
@@ -8,7 +8,7 @@
 #include <bit>
 #include <span>
 
-namespace lsview {
+namespace lscore {
 
 namespace {
 
@@ -53,21 +53,21 @@ void measure(LettersetView& view) {
     }
 }
 
-LettersetView new_style_view(const lscore::LettersetImage& image) {
+LettersetView new_style_view(const LettersetImage& image) {
     LettersetView view;
     view.form = image.form;
-    view.record_count = lscore::record_count(image);
-    lscore::SpacingValues values = lscore::read_spacing_record(image);
+    view.record_count = record_count(image);
+    SpacingValues values = read_spacing_record(image);
     view.dot_height = values.dot_height;
     view.spacing = values.spacing;
     std::vector<std::uint8_t> buffer;
     for (int k = 1; k < view.record_count; ++k) {
-        auto record = lscore::record_bytes(image, static_cast<std::size_t>(k));
+        auto record = record_bytes(image, static_cast<std::size_t>(k));
         // Two rows more are cleared below the record's rows.
-        buffer.assign((lscore::record_rows(record) + 2u) * DECODE_STRIDE, 0);
-        std::uint8_t rows = image.form == lscore::LettersetForm::kwv
-                                ? lscore::decode_glyph_kwv_record(record, buffer, DECODE_STRIDE)
-                                : lscore::decode_glyph_record(record, buffer, DECODE_STRIDE);
+        buffer.assign((record_rows(record) + 2u) * DECODE_STRIDE, 0);
+        std::uint8_t rows = image.form == LettersetForm::kwv
+                                ? decode_glyph_kwv_record(record, buffer, DECODE_STRIDE)
+                                : decode_glyph_record(record, buffer, DECODE_STRIDE);
         view.glyphs.push_back(
             trimmed_glyph(NEW_STYLE_FIRST_CODE + k, buffer, rows, DECODE_STRIDE, false));
     }
@@ -77,23 +77,23 @@ LettersetView new_style_view(const lscore::LettersetImage& image) {
 // The bitmap's length is formed in 16 bits, so with many large cells it can end before a
 // cell: such a cell has no rows.
 std::optional<LettersetView> old_style_view(std::span<const std::uint8_t> file_bytes) {
-    lscore::OldStyleInfo info;
+    OldStyleInfo info;
     std::vector<std::uint8_t> widths;
     std::vector<std::uint8_t> bitmap;
-    if (lscore::read_old_style(file_bytes, info, widths, bitmap) != lscore::OldStyleStatus::read)
+    if (read_old_style(file_bytes, info, widths, bitmap) != OldStyleStatus::read)
         return std::nullopt;
     LettersetView view;
-    view.form = lscore::LettersetForm::old_style;
+    view.form = LettersetForm::old_style;
     view.record_count = info.char_count;
     // Formed in 8 bits, as lsspacing shows and edits it.
-    view.dot_height = lscore::old_style_dot_height(info);
+    view.dot_height = old_style_dot_height(info);
     view.spacing = info.char_spacing;
     view.cell_width = info.cell_width;
     view.band_count = info.band_count;
 
-    const std::size_t cell_bytes = lscore::old_style_cell_bytes(info);
-    const int rows = static_cast<int>(lscore::old_style_cell_height(info));
-    const std::size_t stride = lscore::old_style_row_bytes(info);
+    const std::size_t cell_bytes = old_style_cell_bytes(info);
+    const int rows = static_cast<int>(old_style_cell_height(info));
+    const std::size_t stride = old_style_row_bytes(info);
     std::vector<std::uint8_t> buffer;
     for (int i = 0; i < info.char_count; ++i) {
         const std::size_t start = static_cast<std::size_t>(i) * cell_bytes;
@@ -102,7 +102,7 @@ std::optional<LettersetView> old_style_view(std::span<const std::uint8_t> file_b
             continue;
         }
         buffer.assign(static_cast<std::size_t>(rows) * stride, 0);
-        lscore::old_style_cell_to_rows(info, bitmap, static_cast<std::size_t>(i), buffer, stride);
+        old_style_cell_to_rows(info, bitmap, static_cast<std::size_t>(i), buffer, stride);
         view.glyphs.push_back(trimmed_glyph(OLD_STYLE_FIRST_CODE + i, buffer, rows, stride, true));
     }
     return view;
@@ -119,19 +119,18 @@ bool has_dot(const GlyphBitmap& glyph, int x, int y) {
 }
 
 int first_record_code(const LettersetView& view) {
-    return view.form == lscore::LettersetForm::old_style ? OLD_STYLE_FIRST_CODE
-                                                         : NEW_STYLE_FIRST_CODE;
+    return view.form == LettersetForm::old_style ? OLD_STYLE_FIRST_CODE : NEW_STYLE_FIRST_CODE;
 }
 
 int last_record_code(const LettersetView& view) {
     return first_record_code(view) + view.record_count - 1;
 }
 
-std::optional<LettersetView> view_letterset(lscore::LoadResult loaded) {
+std::optional<LettersetView> view_letterset(LoadResult loaded) {
     std::optional<LettersetView> view;
-    if (loaded.status == lscore::LoadStatus::loaded)
+    if (loaded.status == LoadStatus::loaded)
         view = new_style_view(loaded.image);
-    else if (loaded.status == lscore::LoadStatus::not_new_style)
+    else if (loaded.status == LoadStatus::not_new_style)
         view = old_style_view(loaded.other_style_bytes);
     if (view)
         measure(*view);
@@ -139,8 +138,7 @@ std::optional<LettersetView> view_letterset(lscore::LoadResult loaded) {
 }
 
 std::optional<LettersetView> view_letterset_bytes(std::vector<std::uint8_t> bytes) {
-    return view_letterset(
-        lscore::parse_letterset(std::move(bytes), lscore::AcceptedForms::every_form_and_style));
+    return view_letterset(parse_letterset(std::move(bytes), AcceptedForms::every_form_and_style));
 }
 
 const GlyphBitmap* find_glyph(const LettersetView& view, int code) {
@@ -150,4 +148,4 @@ const GlyphBitmap* find_glyph(const LettersetView& view, int code) {
     return &view.glyphs[static_cast<std::size_t>(index)];
 }
 
-} // namespace lsview
+} // namespace lscore

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "code_page.hpp"
+#include "font_bytes.hpp"
 #include "letterset_assembly.hpp"
 
 #include <cstdint>
@@ -76,9 +77,8 @@ struct FontImportResult {
     std::string error; // when there is none: why, and what to do
 };
 
-// "65 (A)": a code and, where it is printable, its character through the page.
-[[nodiscard]] std::string describe_code(int code, CodePage page, bool own_codes);
-
+[[nodiscard]] FontImportResult import_font_file(const FontBytes& bytes,
+                                                const FontImportOptions& options);
 [[nodiscard]] FontImportResult import_font_file(std::span<const std::uint8_t> bytes,
                                                 const FontImportOptions& options);
 

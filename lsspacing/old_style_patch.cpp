@@ -1,0 +1,29 @@
+#include "old_style_patch.hpp"
+
+#include "lscore/run/report.hpp"
+
+namespace lsspacing {
+
+bool patch_old_style_header(const std::string& name, const lscore::FileStamp& read,
+                            const OldStyleHeader& raw_header, const OldStyleHeader& patched) {
+    static_assert(lscore::OLD_STYLE_REST_POS == lscore::OLD_STYLE_SPACING_POS + 1);
+    // Only the two bytes that change: the others may no longer be what was read.
+    const auto values = std::span(patched).subspan(lscore::OLD_STYLE_SPACING_POS, 2);
+    switch (
+        lscore::patch_file_bytes(name, read, raw_header, lscore::OLD_STYLE_SPACING_POS, values)) {
+    case lscore::PatchStatus::done:
+        return true;
+    case lscore::PatchStatus::changed:
+        lscore::report({lscore::Problem::changed_meanwhile, name, {}, {}});
+        return false;
+    case lscore::PatchStatus::cannot_open:
+        lscore::report({lscore::Problem::cannot_open_output, name, lscore::last_host_error(), {}});
+        return false;
+    case lscore::PatchStatus::short_write:
+        lscore::report({lscore::Problem::write_error, name, lscore::last_host_error(), {}});
+        return false;
+    }
+    return false;
+}
+
+} // namespace lsspacing

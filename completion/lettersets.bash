@@ -21,6 +21,7 @@ _lettersets_complete() {
         lsview) options+=" --ascii --png --scale --compare --force" ;;
         lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records --force" ;;
         lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip --force" ;;
+        lssign) options+=" --text-file --codepage --dot-size --height --smooth --gap --line-gap --align --mirror --scale --force" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -29,8 +30,9 @@ _lettersets_complete() {
     --form) COMPREPLY=($(compgen -W "KWS KWs KWV" -- "$cur")); return ;;
     --codepage) COMPREPLY=($(compgen -W "437 850 latin1" -- "$cur")); return ;;
     --png) _lettersets_files "$cur"; return ;;
-    --compare) _lettersets_files "$cur"; return ;;
-    --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records | --jobs)
+    --compare | --text-file) _lettersets_files "$cur"; return ;;
+    --align) COMPREPLY=($(compgen -W "left center right" -- "$cur")); return ;;
+    --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records | --jobs | --dot-size | --gap | --line-gap)
         return ;;
     esac
     case $program in
@@ -43,6 +45,9 @@ _lettersets_complete() {
         if ((position == 1)); then _lettersets_files "$cur"; fi ;;
     lsview | lssample)
         if ((position == 1)); then _lettersets_files "$cur"; fi ;;
+    lssign)
+        # The letterset and the sign's file; the text after them is the user's own.
+        if ((position <= 2)); then _lettersets_files "$cur"; fi ;;
     lsfont)
         if ((position == 1)); then
             COMPREPLY=($(compgen -W "import export" -- "$cur"))
@@ -56,4 +61,4 @@ _lettersets_complete() {
     esac
 }
 
-complete -F _lettersets_complete lsresize lsoldstyle lsspacing lsview lssample lsfont
+complete -F _lettersets_complete lsresize lsoldstyle lsspacing lsview lssample lsfont lssign

@@ -8,7 +8,7 @@
 set -euo pipefail
 deb=$(realpath "$1")
 with_studio=${2:-}
-programs=(lsresize lsoldstyle lsspacing lsview lsfont lssample)
+programs=(lsresize lsoldstyle lsspacing lsview lsfont lssample lssign)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -59,9 +59,10 @@ run_checks() {
   # The main job: a sample letterset enlarged, then converted to the old style.
   mkdir "$work/job"
   (cd "$work/job" && PATH=$bin:$PATH && lssample A.kv >/dev/null &&
-    lsresize A.kv '*.big' >/dev/null 2>&1 && lsoldstyle A.big '*.v2' >/dev/null 2>&1) ||
+    lsresize A.kv '*.big' >/dev/null 2>&1 && lsoldstyle A.big '*.v2' >/dev/null 2>&1 &&
+    lssign A.kv A.plt OPEN 2>/dev/null) ||
     fail "the main job failed with the packaged programs"
-  [ -s "$work/job/A.big" ] && [ -s "$work/job/A.v2" ] || fail "the main job wrote no files"
+  [ -s "$work/job/A.big" ] && [ -s "$work/job/A.v2" ] && [ -s "$work/job/A.plt" ] || fail "the main job wrote no files"
   if [ "$with_studio" = --with-studio ]; then
     page=$root/usr/share/lettersets-tools/lettersets-studio.html
     grep -q '<title>' "$page" 2>/dev/null || fail "no studio page at $page"

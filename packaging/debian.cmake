@@ -9,7 +9,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Resize, convert to the old style, set the spacing of, view, import from\n\
 today's fonts and export to BDF the bitmap font files (lettersets) of the\n\
 KARVELO sign-making application for DOS, byte for byte as the application\n\
-expects them.")
+expects them, and set text in them as SVG, DXF and HPGL files for today's\n\
+cutters, plotters and design programs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The completion needs bash-completion; the desktop entry opens the page with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion, xdg-utils")

@@ -1,4 +1,4 @@
-# The Windows zip (cpack in build-windows/): the six programs, their manual pages as plain
+# The Windows zip (cpack in build-windows/): the seven programs, their manual pages as plain
 # text with CR LF line ends, and a read-me for Windows users, all in one folder.
 install(TARGETS ${LS_PROGRAMS} RUNTIME DESTINATION .)
 # The read-me with CR LF line ends, which every Windows editor shows as lines.

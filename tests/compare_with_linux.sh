@@ -75,7 +75,13 @@ session() {
     step '' lsfont import dv.ttf dv.kv --size 24
     step '' lsfont import dv.ttf dvh.kv --dot-height 30 --no-hinting --codepage latin1
   fi
-  for program in lsresize lsoldstyle lsspacing lsview lsfont lssample; do
+  printf 'Caf\xc3\xa9 12\r\nOPEN\n' >menu.txt
+  step '' lssign A.kv A.svg OPEN 24h
+  step '' lssign A.kv A.dxf OPEN --smooth --height 40.5
+  step '' lssign A.kv A.plt --text-file menu.txt --align center --mirror
+  step '' lssign A.kv A.png OPEN --scale 3
+  step '' lssign A.kv lacks.svg 'Grüße €'
+  for program in lsresize lsoldstyle lsspacing lsview lsfont lssample lssign; do
     step '' "$program"
     step '' "$program" --help
     # What differs by design: the help after the DOS text and the usage is written for each

@@ -1,11 +1,16 @@
 #include "lscore/outline/letter_advance.hpp"
 
+#include <algorithm>
+
 namespace lscore {
 
-// About a sixteenth of the line, as the right side bearing of a font of today at that size,
-// and never less than one dot, so that letters never touch.
+// Set by eye on lssample's lettersets and on fonts that lsfont import made. An imported glyph
+// keeps its left side bearing and loses its right one, which the gap stands for: about a
+// sixteenth of the line, as a typeface of today has it. Drawn lettersets start at column 0
+// or 1, and from 12 rows on one dot between letters looks cramped, so they get two; below
+// that a letter's stroke is a dot, and one dot of paper between letters suits it.
 int default_letter_gap(int dot_height) {
-    return dot_height < 24 ? 1 : (dot_height + 8) / 16;
+    return dot_height < 12 ? 1 : std::max(2, (dot_height + 8) / 16);
 }
 
 } // namespace lscore

@@ -44,6 +44,25 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::string_view start) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
+// The drawings and plots that lssign writes, by their first bytes after any blanks: an XML
+// file is taken for an SVG drawing, as no other kind is told from it in a few bytes.
+std::optional<std::string> kind_of_drawing(std::span<const std::uint8_t> start) {
+    while (!start.empty() &&
+           (start[0] == ' ' || start[0] == '\t' || start[0] == '\r' || start[0] == '\n'))
+        start = start.subspan(1);
+    if (starts_with(start, "<?xml") || starts_with(start, "<svg"))
+        return std::string("an SVG drawing");
+    if (starts_with(start, "IN;") || starts_with(start, "IN\n") || starts_with(start, "\x1b."))
+        return std::string("an HPGL plot");
+    // A DXF file starts with group code 0 and SECTION, or with a comment (999).
+    if (starts_with(start, "999") ||
+        (starts_with(start, "0") && start.size() > 1 && (start[1] == '\r' || start[1] == '\n') &&
+         std::string_view(reinterpret_cast<const char*>(start.data()), start.size())
+                 .find("SECTION") != std::string_view::npos))
+        return std::string("a DXF drawing");
+    return std::nullopt;
+}
+
 // What an existing file holds, by its first bytes, as the user would name it; nullopt for an
 // empty file, which holds nothing anyone could lose. A few bytes are no header of any kind
 // named here, but they may still be a user's note or key.
@@ -59,6 +78,8 @@ std::optional<std::string> kind_of_file(const std::string& path) {
         return std::nullopt;
     if (starts_with(start, "\x89PNG\r\n\x1a\n"))
         return std::string("a PNG picture");
+    if (std::optional<std::string> drawing = kind_of_drawing(start))
+        return drawing;
     if (starts_with(start, "STARTFONT"))
         return std::string("a BDF font");
     for (std::string_view font :
@@ -81,6 +102,12 @@ std::string_view kind_name(OutputKind kind) {
         return "a BDF font";
     case OutputKind::png_picture:
         return "a PNG picture";
+    case OutputKind::svg_drawing:
+        return "an SVG drawing";
+    case OutputKind::dxf_drawing:
+        return "a DXF drawing";
+    case OutputKind::hpgl_plot:
+        return "an HPGL plot";
     }
     return "a file";
 }

@@ -25,7 +25,14 @@ inline constexpr int MAX_DISK_FULL_RETRIES = 10;
 using ContentWriter = std::function<bool(ReplacementFile&)>;
 
 // What a program writes that may replace an existing file of the same kind.
-enum class OutputKind : std::uint8_t { letterset, bdf_font, png_picture };
+enum class OutputKind : std::uint8_t {
+    letterset,
+    bdf_font,
+    png_picture,
+    svg_drawing,
+    dxf_drawing,
+    hpgl_plot,
+};
 
 // Why an output name given on the command line names no file to write: empty, or a folder.
 // nullopt when it may name one.

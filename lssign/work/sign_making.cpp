@@ -1,0 +1,117 @@
+#include "sign_making.hpp"
+
+#include "cut_files.hpp"
+#include "sign_picture.hpp"
+#include "sign_text.hpp"
+
+#include "lscore/outline/letter_advance.hpp"
+
+#include <algorithm>
+#include <new>
+
+namespace lssign {
+
+namespace {
+
+bool ends_with_folded(std::string_view name, std::string_view end) {
+    if (name.size() < end.size())
+        return false;
+    return std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) {
+                          return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+                      });
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+bool is_blank_text(const std::vector<std::vector<int>>& lines) {
+    return std::all_of(lines.begin(), lines.end(), [](const std::vector<int>& codes) {
+        return std::all_of(codes.begin(), codes.end(), [](int code) { return code == ' '; });
+    });
+}
+
+} // namespace
+
+std::optional<SignKind> sign_kind_of(std::string_view file_name) {
+    if (ends_with_folded(file_name, ".svg"))
+        return SignKind::svg;
+    if (ends_with_folded(file_name, ".dxf"))
+        return SignKind::dxf;
+    if (ends_with_folded(file_name, ".plt"))
+        return SignKind::hpgl;
+    if (ends_with_folded(file_name, ".png"))
+        return SignKind::png;
+    return std::nullopt;
+}
+
+int default_line_gap(int dot_height) {
+    return dot_height / 4;
+}
+
+SignResult make_sign(const std::vector<std::string>& lines, const lscore::LettersetView& view,
+                     const SignOptions& options) {
+    SignResult result;
+    result.default_gap = !options.gap;
+    result.rule.gap = options.gap.value_or(lscore::default_letter_gap(view.dot_height));
+    result.rule.space_advance = std::max(0, lscore::space_advance(view.spacing));
+    result.dot_mm =
+        options.height_mm ? *options.height_mm / std::max(1, view.dot_height) : options.dot_mm;
+    SignText text = read_sign_text(lines, view, options.page);
+    if (text.bad_utf8) {
+        result.status = SignStatus::bad_utf8;
+        return result;
+    }
+    if (!text.lacking.empty()) {
+        result.status = SignStatus::lacking;
+        result.lacking = std::move(text.lacking);
+        return result;
+    }
+    if (is_blank_text(text.lines)) {
+        result.status = SignStatus::no_text;
+        return result;
+    }
+    try {
+        const SignLayout layout = lay_out_sign(
+            text.lines, view, result.rule,
+            options.line_gap.value_or(default_line_gap(view.dot_height)), options.align);
+        result.width = layout.width;
+        result.height = layout.height;
+        if (options.kind == SignKind::png) {
+            if (!picture_fits(layout, options.scale)) {
+                result.status = SignStatus::too_big;
+                return result;
+            }
+            std::optional<std::vector<std::uint8_t>> png =
+                sign_picture(layout, options.scale, options.mirror);
+            if (!png)
+                result.status = SignStatus::out_of_memory;
+            else
+                result.bytes = std::move(*png);
+            return result;
+        }
+        const SignDrawing drawing = draw_sign(layout, options.style, options.mirror);
+        result.bytes =
+            bytes_of(options.kind == SignKind::svg   ? svg_drawing(drawing, result.dot_mm)
+                     : options.kind == SignKind::dxf ? dxf_drawing(drawing, result.dot_mm)
+                                                     : hpgl_plot(drawing, result.dot_mm));
+    } catch (const std::bad_alloc&) {
+        result.status = SignStatus::out_of_memory;
+        result.bytes.clear();
+    }
+    return result;
+}
+
+std::string spacing_rule_text(const SignResult& result, int dot_height) {
+    const int gap = result.rule.gap;
+    std::string text = "letters step by their used width and a gap of " + std::to_string(gap) +
+                       (gap == 1 ? " dot" : " dots");
+    if (result.default_gap)
+        text += " (the default for a dot height of " + std::to_string(dot_height) + ")";
+    const int space = result.rule.space_advance;
+    return text + ", the space by the character spacing + 1: " + std::to_string(space) +
+           (space == 1 ? " dot" : " dots");
+}
+
+} // namespace lssign

@@ -54,6 +54,10 @@ async function openStudio(init = null, arg = undefined) {
 
 const button = (page, name) => page.getByRole('button', { name, exact: true });
 
+async function expectVisible(locator) {
+  assert.equal(await locator.isVisible(), true);
+}
+
 // Does what `act` says and waits for the page to finish the action it starts.
 async function action(page, act) {
   const before = Number(await page.evaluate(() => document.body.dataset.actions ?? 0));
@@ -713,6 +717,56 @@ describe('finding one\'s way', () => {
     assert.equal(name, 'new1.kv');
     folder.write('new1.kv', bytes);
     assert.match(folder.output('lsview', 'new1.kv'), /Records: 100 \(99 glyphs\)\nDot height: 20\n/);
+    await page.context().close();
+  });
+});
+
+describe('the sign', () => {
+  test('set live in the preview, with the spacing lssign says it follows', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    assert.equal(await page.getByRole('img', { name: 'Sign preview' }).count(), 0);
+    const before = Number(await page.evaluate(() => document.body.dataset.signs ?? 0));
+    await page.getByLabel('Sign text').pressSequentially('Sign 40: the quick brown fox jumps over!');
+    await page.waitForFunction((n) => Number(document.body.dataset.signs) >= n + 40, before);
+    figures.signPreview40Ms = Number(await page.evaluate(() => document.body.dataset.signMs));
+    await expectVisible(page.getByRole('img', { name: 'Sign preview' }));
+    const note = folder.notes('lssign', 'sample.kv', 'said.svg',
+      'Sign 40: the quick brown fox jumps over!');
+    const rule = await page.locator('#sign-rule').textContent();
+    assert.ok(note.includes(rule.replace(/^\d+ x \d+ dots: /, '')), `${rule}\n${note}`);
+    await page.getByLabel('Sign text').fill('Sign \u00e9\u00e9\u4e2d');
+    assert.match(await page.locator('#sign-rule').textContent(), /^No sign: the letterset lacks /);
+    await page.context().close();
+  });
+
+  // Kind, gap, and the text: each file as lssign writes it for the same letterset.
+  const cases = [['SVG', 'svg', ''], ['DXF', 'dxf', '3'], ['PLT', 'plt', '0'], ['SVG', 'svg', '7']];
+  for (const [button_, kind, gap] of cases) {
+    test(`Export ${button_} with the gap ${gap || 'by default'} is lssign's file`, async () => {
+      const page = await openStudio();
+      await open(page, 'long.kv');
+      await page.getByLabel('Sign text').fill('Hello, sign-maker');
+      await page.getByLabel('Gap').fill(gap);
+      const file = await downloaded(page, () => button(page, `Export ${button_}`).click());
+      assert.equal(file.name, `long.${kind}`);
+      const args = ['long.kv', `out.${kind}`, 'Hello, sign-maker', ...(gap ? ['--gap', gap] : [])];
+      assert.equal(folder.run('lssign', ...args), 0);
+      assert.ok(sameBytes(file.bytes, folder.read(`out.${kind}`)), args.join(' '));
+      await page.context().close();
+    });
+  }
+
+  test('a sign of an edited glyph has the edit in it', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    await page.getByRole('option', { name: 'Glyph 65 A' }).click();
+    await clickDot(page, 0, 0);
+    await page.getByLabel('Sign text').fill('AA');
+    const file = await downloaded(page, () => button(page, 'Export SVG').click());
+    folder.write('edited.kv', (await saved(page)).bytes);
+    assert.equal(folder.run('lssign', 'edited.kv', 'out.svg', 'AA'), 0);
+    assert.ok(sameBytes(file.bytes, folder.read('out.svg')));
     await page.context().close();
   });
 });

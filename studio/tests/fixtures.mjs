@@ -1,6 +1,6 @@
 // What the studio's tests share: the native programs run on real files in a folder of
 // their own, and the studio core loaded under node.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -40,6 +40,9 @@ export function workFolder() {
     // What a native program writes on standard output.
     output: (program, ...args) =>
       execFileSync(join(binDir, program), args, { cwd: dir, stdio: 'pipe', input: '' }).toString(),
+    // What a native program says on standard error, whatever its exit status.
+    notes: (program, ...args) =>
+      spawnSync(join(binDir, program), args, { cwd: dir, input: '' }).stderr.toString(),
     remove: () => rmSync(dir, { recursive: true, force: true }),
   };
 }

@@ -13,6 +13,7 @@ import {
 } from './files.js';
 import { cellOf, drawGridCell, markSelected, renderGrid, startGrid } from './grid.js';
 import { inkRows } from './shapes.js';
+import { renderSign, startSign } from './sign.js';
 
 // -- what is shown ---------------------------------------------------------------------
 
@@ -107,6 +108,7 @@ function renderAll() {
     fitEditor();
     renderEditor();
     markSelected(t.selected);
+    renderSign();
   }
   renderButtons();
 }
@@ -446,9 +448,15 @@ function startOpening() {
 }
 
 export function startControls() {
-  app.hooks = { glyphChanged: renderGlyphChange, edited: keepDotHeight, select,
-    buttons: renderButtons };
+  const edited = (what) => {
+    keepDotHeight(what);
+    renderSign();
+  };
+  app.hooks = { glyphChanged: renderGlyphChange, edited, select,
+    buttons: renderButtons, bytes: settledBytes,
+    dotHeight: () => current(tab().doc).letterset.dotHeight };
   startStatus();
+  startSign();
   startEditor();
   startGrid();
   startHistory();

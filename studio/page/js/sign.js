@@ -1,0 +1,81 @@
+// The sign: the text typed set in the letterset shown, live, by lssign's own work, and the
+// files lssign writes for the same letterset, text and gap.
+import { $, act, app, say, shown, tab } from './app.js';
+import { studioCore } from './core.js';
+import { baseName } from './document.js';
+import { download } from './files.js';
+
+const PREVIEW_ROWS = 64; // CSS pixels the preview's dot height aims at, within its pane
+let previewUrl = null;
+
+function makeSign(kind) {
+  const t = tab();
+  const bytes = t && app.hooks.bytes(t.doc);
+  if (!bytes) return null;
+  return studioCore().makeSign(bytes, $('sign-text').value,
+    { kind, gap: $('sign-gap').value.trim(), codePage: $('code-page').value });
+}
+
+function showPicture(made, dotHeight) {
+  const image = $('sign-preview');
+  if (previewUrl) URL.revokeObjectURL(previewUrl);
+  previewUrl = URL.createObjectURL(new Blob([made.bytes], { type: 'image/png' }));
+  const px = Math.max(1, Math.floor(PREVIEW_ROWS / Math.max(dotHeight, 1)));
+  image.src = previewUrl;
+  image.style.width = `${made.width * px}px`;
+  image.style.height = `${made.height * px}px`;
+  image.hidden = false;
+}
+
+// The preview and the spacing it followed, or why there is none; nothing goes to the status,
+// which keeps the last action.
+export function renderSign() {
+  const t = tab();
+  if (!t) return;
+  if ($('sign-text').value === '') {
+    $('sign-preview').hidden = true;
+    $('sign-rule').textContent = 'Type a text to see it set in the letterset.';
+    return;
+  }
+  const made = makeSign('png');
+  if (!made) return;
+  if (!made.ok) {
+    $('sign-preview').hidden = true;
+    $('sign-rule').textContent = `No sign: ${made.message}`;
+    return;
+  }
+  showPicture(made, app.hooks.dotHeight());
+  $('sign-rule').textContent = `${made.width} x ${made.height} dots: ${made.rule}`;
+}
+
+function exportSign(kind) {
+  const made = makeSign(kind);
+  if (!made) return;
+  const t = tab();
+  if (!made.ok) {
+    say(`Export ${kind.toUpperCase()}: ${made.message}`, true);
+    return;
+  }
+  const name = `${baseName(t.doc.name)}.${kind}`;
+  download(name, made.bytes, kind === 'svg' ? 'image/svg+xml' : 'application/octet-stream');
+  say(`${name}: written, ${made.width} x ${made.height} dots; ${made.rule}`);
+}
+
+// Each key press redraws the preview, timed to the frame that shows it.
+async function typed(started) {
+  renderSign();
+  await shown();
+  document.body.dataset.signMs = (performance.now() - started).toFixed(2);
+  document.body.dataset.signs = String(Number(document.body.dataset.signs ?? 0) + 1);
+}
+
+export function startSign() {
+  for (const id of ['sign-text', 'sign-gap']) {
+    let started = 0;
+    $(id).addEventListener('keydown', () => { started = performance.now(); });
+    $(id).addEventListener('input', () => typed(started || performance.now()));
+  }
+  for (const kind of ['svg', 'dxf', 'plt'])
+    $(`export-${kind}`).addEventListener('click', () =>
+      act(`export ${kind}`, () => exportSign(kind)));
+}

@@ -1,0 +1,103 @@
+// The page's signs: the text set in the open letterset by lssign's own work, as the bytes
+// of the file lssign writes, with the words it says about the spacing.
+#include "lscore/format/letterset_view.hpp"
+#include "lsfont/work/code_page.hpp"
+#include "lssign/work/sign_making.hpp"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <charconv>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace studio {
+namespace {
+
+using emscripten::val;
+
+constexpr int MAX_GAP = 1000; // as lssign takes --gap
+
+val failed(const std::string& message) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("message", message);
+    return result;
+}
+
+// Why nothing was made, in lssign's words.
+std::string not_made(const lssign::SignResult& result) {
+    switch (result.status) {
+    case lssign::SignStatus::bad_utf8:
+        return "the text is not UTF-8";
+    case lssign::SignStatus::lacking: {
+        std::string names;
+        for (const std::string& shown : result.lacking)
+            names += (names.empty() ? "" : ", ") + shown;
+        return "the letterset lacks " + names;
+    }
+    case lssign::SignStatus::no_text:
+        return "the text has no letter to set";
+    case lssign::SignStatus::too_big:
+        return "a picture of " + std::to_string(result.width) + " x " +
+               std::to_string(result.height) + " dots is too big";
+    case lssign::SignStatus::out_of_memory:
+    case lssign::SignStatus::made:
+        break;
+    }
+    return "out of memory";
+}
+
+// options: {kind ("svg", "dxf", "plt", "png"), gap ("" for the default, or digits),
+// codePage ("437", "850", "latin1")}
+val make_sign_file(const val& file, const std::string& text, const val& options) {
+    std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(
+        emscripten::convertJSArrayToNumberVector<std::uint8_t>(file));
+    if (!view)
+        return failed("not a letterset");
+    lssign::SignOptions sign;
+    const std::optional<lssign::SignKind> kind =
+        lssign::sign_kind_of("sign." + options["kind"].as<std::string>());
+    if (!kind)
+        return failed("the kinds are svg, dxf, plt and png");
+    sign.kind = *kind;
+    if (std::optional<lsfont::CodePage> page =
+            lsfont::code_page_from_name(options["codePage"].as<std::string>()))
+        sign.page = *page;
+    const std::string gap = options["gap"].as<std::string>();
+    if (!gap.empty()) {
+        int n = 0;
+        auto [end, ec] = std::from_chars(gap.data(), gap.data() + gap.size(), n);
+        if (ec != std::errc() || end != gap.data() + gap.size() || n < 0 || n > MAX_GAP)
+            return failed("the gap is a number of dots from 0 to " + std::to_string(MAX_GAP));
+        sign.gap = n;
+    }
+    const lssign::SignResult made = lssign::make_sign({text}, *view, sign);
+    if (made.status != lssign::SignStatus::made)
+        return failed(not_made(made));
+    val result = val::object();
+    result.set("ok", true);
+    result.set("bytes", val(emscripten::typed_memory_view(made.bytes.size(), made.bytes.data()))
+                            .call<val>("slice"));
+    result.set("rule", lssign::spacing_rule_text(made, view->dot_height));
+    result.set("width", made.width);
+    result.set("height", made.height);
+    return result;
+}
+
+val guarded_sign(const val& file, const std::string& text, const val& options) {
+    try {
+        return make_sign_file(file, text, options);
+    } catch (const std::bad_alloc&) {
+        return failed("out of memory");
+    }
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(lettersets_studio_sign) {
+    emscripten::function("makeSign", &guarded_sign);
+}
+
+} // namespace studio

@@ -17,7 +17,7 @@ _lettersets_complete() {
     if [[ $cur == -* ]]; then
         local options="--help -h --version"
         case $program in
-        lsresize | lsoldstyle) options+=" --jobs" ;;
+        lsresize | lsoldstyle) options+=" --jobs --force" ;;
         lsview) options+=" --ascii --png --scale --compare --force" ;;
         lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records --force" ;;
         lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip --force" ;;

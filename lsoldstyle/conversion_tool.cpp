@@ -1,8 +1,8 @@
 #include "conversion_tool.hpp"
 
 #include "lscore/run/batch_help.hpp"
+#include "lscore/run/batch_options.hpp"
 #include "lscore/run/batch_run.hpp"
-#include "lscore/run/jobs_option.hpp"
 
 namespace lsoldstyle {
 
@@ -28,17 +28,16 @@ constexpr auto HELP = lscore::joined_lines(SYNOPSIS, lscore::BATCH_PATTERNS_HELP
                                            lscore::BATCH_OPTIONS_HELP, lscore::FRAME_OPTIONS_HELP);
 
 int run(const lscore::CommandLine& line) {
-    return lscore::run_with_workers(line, run_lsoldstyle);
+    return lscore::run_with_options(line, run_lsoldstyle);
 }
-
-constexpr lscore::OptionSpec OPTIONS[] = {lscore::JOBS_OPTION};
 
 } // namespace
 
 const lscore::Program PROGRAM = {
-    NAME, "Change new style KARVELO lettersets to old style", USAGE, HELP, OPTIONS, run};
+    NAME, "Change new style KARVELO lettersets to old style", USAGE, HELP, lscore::BATCH_OPTIONS,
+    run};
 
-int run_lsoldstyle(std::span<const std::string_view> args, std::size_t workers) {
+int run_lsoldstyle(std::span<const std::string_view> args, const lscore::BatchOptions& options) {
     auto make_work = []() -> lscore::FileWork {
         return [rows = std::vector<std::uint8_t>()](lscore::LettersetImage image) mutable {
             lscore::WorkResult converted = convert_image(image, rows);
@@ -46,7 +45,7 @@ int run_lsoldstyle(std::span<const std::string_view> args, std::size_t workers) 
             return lscore::file_result(std::move(converted));
         };
     };
-    return lscore::run_batch(make_work, args, workers);
+    return lscore::run_batch(make_work, args, options);
 }
 
 } // namespace lsoldstyle

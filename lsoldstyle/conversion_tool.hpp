@@ -4,6 +4,7 @@
 #include "lsoldstyle/work/convert_file.hpp"
 
 #include "lscore/format/letterset.hpp"
+#include "lscore/run/batch_options.hpp"
 #include "lscore/run/program.hpp"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace lsoldstyle {
 
 // The whole run after the banner, on the names of the command line, with up to `workers`
 // lettersets worked on at once; returns the exit status.
-[[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args, std::size_t workers);
+[[nodiscard]] int run_lsoldstyle(std::span<const std::string_view> args,
+                                 const lscore::BatchOptions& options);
 
 // The program: its banner, usage and help, and its run.
 extern const lscore::Program PROGRAM;

@@ -1,8 +1,8 @@
 #include "resize_tool.hpp"
 
 #include "lscore/run/batch_help.hpp"
+#include "lscore/run/batch_options.hpp"
 #include "lscore/run/batch_run.hpp"
-#include "lscore/run/jobs_option.hpp"
 
 #include <string>
 
@@ -37,16 +37,15 @@ constexpr auto HELP = lscore::joined_lines(SYNOPSIS, lscore::BATCH_PATTERNS_HELP
                                            lscore::BATCH_OPTIONS_HELP, lscore::FRAME_OPTIONS_HELP);
 
 int run(const lscore::CommandLine& line) {
-    return lscore::run_with_workers(line, run_lsresize);
+    return lscore::run_with_options(line, run_lsresize);
 }
-
-constexpr lscore::OptionSpec OPTIONS[] = {lscore::JOBS_OPTION};
 
 } // namespace
 
-const lscore::Program PROGRAM = {NAME, "Resize new style KARVELO fonts", USAGE, HELP, OPTIONS, run};
+const lscore::Program PROGRAM = {
+    NAME, "Resize new style KARVELO fonts", USAGE, HELP, lscore::BATCH_OPTIONS, run};
 
-int run_lsresize(std::span<const std::string_view> args, std::size_t workers) {
+int run_lsresize(std::span<const std::string_view> args, const lscore::BatchOptions& options) {
     const Mode mode = mode_from_arguments(args);
     auto make_work = [mode]() -> lscore::FileWork {
         return [mode, buffers = RunBuffers{}](LettersetImage image) mutable {
@@ -57,7 +56,7 @@ int run_lsresize(std::span<const std::string_view> args, std::size_t workers) {
             return lscore::file_result(std::move(resized));
         };
     };
-    return lscore::run_batch(make_work, args, workers);
+    return lscore::run_batch(make_work, args, options);
 }
 
 } // namespace lsresize

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lscore/format/letterset.hpp"
+#include "lscore/run/batch_options.hpp"
 #include "lscore/run/program.hpp"
 #include "lsresize/work/resize_file.hpp"
 
@@ -15,7 +16,8 @@ namespace lsresize {
 
 // The whole run after the banner, on the names of the command line, with up to `workers`
 // lettersets worked on at once; returns the exit status.
-[[nodiscard]] int run_lsresize(std::span<const std::string_view> args, std::size_t workers);
+[[nodiscard]] int run_lsresize(std::span<const std::string_view> args,
+                               const lscore::BatchOptions& options);
 
 // The program: its banner, usage and help, and its run.
 extern const lscore::Program PROGRAM;

@@ -6,6 +6,7 @@
 
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
+#include "lscore/run/failure.hpp"
 #include "lscore/run/letterset_loading.hpp"
 #include "lscore/run/letterset_name.hpp"
 #include "lscore/run/output_writer.hpp"
@@ -38,7 +39,9 @@ constexpr std::string_view HELP[] = {
     "  --mirror           mirrored, for cutting on the back of glass or film",
     "  --scale N          pixels a dot in a PNG, 1 to 64 (default 1)",
     "  --force            replace an OUT that holds a file of another kind",
-    "  -h, --help         this help; --version: the version; --: the rest is text",
+    "  -h, --help         this help",
+    "  --version          the program's version",
+    "  --                 the arguments after it are text, also those that start with -",
 };
 
 constexpr lscore::OptionSpec OPTIONS[] = {
@@ -70,9 +73,26 @@ struct Arguments {
     bool force = false;
 };
 
-int fail(std::string_view subject, std::string_view text) {
+// Every line lssign says goes to standard error, so that standard output stays free.
+void say(std::string_view subject, std::string_view text) {
     lscore::note_file(subject, text);
+}
+
+int fail(std::string_view subject, std::string_view text) {
+    say(subject, text);
     return 1;
+}
+
+// The same where the caller goes on with false.
+bool refused(std::string_view subject, std::string_view text) {
+    say(subject, text);
+    return false;
+}
+
+bool wrong_value(const lscore::GivenOption& option, std::string_view why) {
+    lscore::note(std::string(option.name) + " " + std::string(option.value) + ": " +
+                 std::string(why));
+    return false;
 }
 
 std::optional<int> whole(const lscore::GivenOption& option, int low, int high) {
@@ -101,11 +121,11 @@ bool parse_values(const lscore::CommandLine& line, Arguments& args) {
         if (name == "--codepage") {
             std::optional<lsfont::CodePage> page = lsfont::code_page_from_name(value);
             if (!page)
-                return fail(name, value + ": the code pages are 437, 850 and latin1"), false;
+                return wrong_value(option, "the code pages are 437, 850 and latin1");
             args.sign.page = *page;
         } else if (name == "--align") {
             if (value != "left" && value != "center" && value != "right")
-                return fail(name, value + ": give left, center or right"), false;
+                return wrong_value(option, "give left, center or right");
             args.sign.align = value == "left"    ? Align::left
                               : value == "right" ? Align::right
                                                  : Align::center;
@@ -152,12 +172,15 @@ std::optional<Arguments> parse(const lscore::CommandLine& line) {
     }
     args.letterset = lscore::resolve_letterset_name(line.names[0]);
     args.out = lscore::host_path(line.names[1]);
-    if (std::optional<std::string> problem = lscore::output_name_problem(line.names[1]))
-        return lscore::refuse_command_line(*problem), std::nullopt;
+    if (std::optional<std::string> problem = lscore::output_name_problem(line.names[1])) {
+        lscore::refuse_command_line(*problem);
+        return std::nullopt;
+    }
     const std::optional<SignKind> kind = sign_kind_of(args.out);
-    if (!kind)
-        return fail(args.out, "the kinds of sign are .svg, .dxf, .plt (HPGL) and .png"),
-               std::nullopt;
+    if (!kind) {
+        fail(args.out, "the kinds of sign are .svg, .dxf, .plt (HPGL) and .png");
+        return std::nullopt;
+    }
     args.sign.kind = *kind;
     auto refuse = [](std::string_view why) {
         lscore::refuse_command_line(why);
@@ -189,12 +212,11 @@ bool read_text_file(Arguments& args) {
         args.lines = split_lines({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         return true;
     case lscore::WholeFileStatus::too_large:
-        return fail(*args.text_file, "is larger than 1 MiB, too long for a sign"), false;
+        return refused(*args.text_file, "is larger than 1 MiB, too long for a sign");
     case lscore::WholeFileStatus::out_of_memory:
-        return fail(*args.text_file, "out of memory"), false;
+        return refused(*args.text_file, "out of memory");
     default:
-        return fail(*args.text_file, "cannot be read: " + lscore::describe_host_error(reason)),
-               false;
+        return refused(*args.text_file, "cannot be read: " + lscore::describe_host_error(reason));
     }
 }
 
@@ -203,7 +225,9 @@ std::optional<lscore::LettersetView> load_view(const std::string& path) {
         lscore::load_letterset(path, lscore::AcceptedForms::every_form_and_style);
     if (loaded.parsed.status != lscore::LoadStatus::loaded &&
         loaded.parsed.status != lscore::LoadStatus::not_new_style) {
-        lscore::report(lscore::load_failure(loaded, path));
+        // Everything lssign says goes to standard error, the DOS line too.
+        const lscore::Failure failure = lscore::load_failure(loaded, path);
+        fail(path, lscore::failure_reason(failure));
         return std::nullopt;
     }
     std::optional<lscore::LettersetView> view = lscore::view_letterset(std::move(loaded.parsed));
@@ -293,7 +317,8 @@ int run_lssign(const lscore::CommandLine& line) {
     lscore::HostError reason;
     switch (lscore::write_whole_file(args->out, result.bytes, reason)) {
     case lscore::WholeFileStatus::done:
-        return fail(args->out, "written: " + size_text(*args, result)), 0;
+        say(args->out, "written: " + size_text(*args, result));
+        return 0;
     case lscore::WholeFileStatus::cannot_create:
         return fail(args->out, "cannot be created: " + lscore::describe_host_error(reason));
     default:

@@ -122,7 +122,7 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
         codes.push_back(*code);
     }
     for (const auto& [name, view] : {std::pair{parsed.file, &*left}, std::pair{other, &*right}}) {
-        lscore::print_line(name + ":");
+        lscore::print_line(lscore::shown_path(name) + ":");
         for (const std::string& line : summary_lines(*view))
             lscore::print_line("  " + line);
     }
@@ -163,6 +163,39 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     return 0;
 }
 
+// The scale given with --scale; nullopt after the line that tells why it is none.
+std::optional<int> given_scale(std::string_view text) {
+    std::optional<int> given = lscore::parse_whole_number(text, MIN_SCALE, MAX_SCALE);
+    if (!given)
+        lscore::note("--scale " + std::string(text) + ": give a number from " +
+                     std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE));
+    return given;
+}
+
+// The glyphs of the characters named; false after the line that tells which is not there.
+bool choose_glyphs(const lscore::LettersetView& view, std::span<const std::string_view> characters,
+                   const std::string& path, std::vector<const lscore::GlyphBitmap*>& chosen) {
+    for (std::string_view argument : characters) {
+        std::optional<int> code = parse_character(argument);
+        if (!code) {
+            lscore::note("not a character or a code: " + std::string(argument));
+            return false;
+        }
+        const lscore::GlyphBitmap* glyph = lscore::find_glyph(view, *code);
+        if (!glyph) {
+            std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
+                               ") is not in this letterset";
+            if (!view.glyphs.empty())
+                line += ", which has codes " + std::to_string(view.glyphs.front().code) + " to " +
+                        std::to_string(view.glyphs.back().code);
+            lscore::note_file(path, line);
+            return false;
+        }
+        chosen.push_back(glyph);
+    }
+    return true;
+}
+
 } // namespace
 
 ViewArguments parse_arguments(const lscore::CommandLine& line) {
@@ -192,15 +225,8 @@ int run_lsview(const lscore::CommandLine& command_line) {
         return lscore::refuse_command_line("--scale " + std::string(*parsed.scale) +
                                            ": the scale is that of a sheet: give --png SHEET.png");
     std::optional<int> scale;
-    if (parsed.scale) {
-        std::optional<int> given = lscore::parse_whole_number(*parsed.scale, MIN_SCALE, MAX_SCALE);
-        if (!given) {
-            lscore::note("--scale " + std::string(*parsed.scale) + ": give a number from " +
-                         std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE));
-            return 1;
-        }
-        scale = *given;
-    }
+    if (parsed.scale && !(scale = given_scale(*parsed.scale)))
+        return 1;
     // An empty name, as from an unset shell variable, names no file to read or write.
     if (parsed.compare && parsed.compare->empty())
         return usage(1);
@@ -219,24 +245,8 @@ int run_lsview(const lscore::CommandLine& command_line) {
         return 1;
 
     std::vector<const lscore::GlyphBitmap*> chosen;
-    for (std::string_view argument : parsed.characters) {
-        std::optional<int> code = parse_character(argument);
-        if (!code) {
-            lscore::note("not a character or a code: " + std::string(argument));
-            return 1;
-        }
-        const lscore::GlyphBitmap* glyph = lscore::find_glyph(*view, *code);
-        if (!glyph) {
-            std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
-                               ") is not in this letterset";
-            if (!view->glyphs.empty())
-                line += ", which has codes " + std::to_string(view->glyphs.front().code) + " to " +
-                        std::to_string(view->glyphs.back().code);
-            lscore::note_file(path, line);
-            return 1;
-        }
-        chosen.push_back(glyph);
-    }
+    if (!choose_glyphs(*view, parsed.characters, path, chosen))
+        return 1;
 
     if (parsed.png) {
         if (std::optional<std::string> refusal = lscore::refusal_to_replace(

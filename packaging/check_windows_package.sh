@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# check_windows_package.sh BUILD OBJDUMP PROGRAM...: makes the zip with cpack and checks
-# that it holds every program, its manual as text and the read-me, that no program needs a
-# DLL beyond those every Windows has, and that each one carries the long-path manifest.
+# check_windows_package.sh BUILD OBJDUMP STUDIO_PAGE PROGRAM...: makes the zip with cpack
+# and checks that it holds every program, its manual as text in plain ASCII with CR LF line
+# ends, the read-me and, where the web build made it, the studio page; that no program needs
+# a DLL beyond those every Windows has, and that each one carries the long-path manifest.
 set -euo pipefail
-build=$1 objdump=$2
-shift 2
+build=$1 objdump=$2 studio=$3
+shift 3
 cd "$build"
 cpack >/dev/null
 zip=$(ls -t lettersets-tools-*-windows-x64.zip | head -1)
@@ -14,9 +15,20 @@ expect() {
   grep -qx "[^/]*/$1" <<<"$listing" || { echo "$zip lacks $1"; status=1; }
 }
 expect README.txt
+if [ -f "$studio" ]; then
+  expect "$(basename "$studio")"
+else
+  echo "no studio page at $studio (made by cmake --preset web): the zip is made without it"
+fi
 for program in "$@"; do
   expect "$program.exe"
   expect "manual/$program.txt"
+  # "type" in cmd shows any code page right only when the text is ASCII, each line with CR LF.
+  text=manual/$program.txt
+  if LC_ALL=C grep -q '[^ -~'$'\t\r'']' "$text" || grep -qv $'\r$' "$text"; then
+    echo "$text is not plain ASCII with CR LF line ends"
+    status=1
+  fi
   grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "bin/$program.exe" ||
     { echo "$program.exe has no manifest with longPathAware"; status=1; }
   dlls=$("$objdump" -p "bin/$program.exe" | awk '/DLL Name/ {print $3}')
@@ -27,5 +39,5 @@ for program in "$@"; do
     esac
   done
 done
-[ "$status" -eq 0 ] && echo "$zip: $# programs, their manuals and the read-me; system DLLs only; long paths"
+[ "$status" -eq 0 ] && echo "$zip: $# programs, their manuals, the read-me and the studio page where it was made; system DLLs only; long paths"
 exit "$status"

@@ -1,5 +1,6 @@
 # The Windows zip (cpack in build-windows/): the seven programs, their manual pages as plain
-# text with CR LF line ends, and a read-me for Windows users, all in one folder.
+# text with CR LF line ends, a read-me for Windows users and the studio page, all in one
+# folder.
 install(TARGETS ${LS_PROGRAMS} RUNTIME DESTINATION .)
 # The read-me with CR LF line ends, which every Windows editor shows as lines.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt readme)
@@ -9,14 +10,24 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 
+# The studio page beside the programs, where the web build (cmake --preset web) has made it:
+# one file that a browser opens from disk.
+set(LS_STUDIO_PAGE ${CMAKE_SOURCE_DIR}/build-web/lettersets-studio.html CACHE FILEPATH
+    "The studio page of the web build, put into the zip where it exists")
+install(FILES ${LS_STUDIO_PAGE} DESTINATION . OPTIONAL)
+
 find_program(LS_GROFF groff REQUIRED)
 set(manual_texts)
-foreach(program IN LISTS LS_PROGRAMS)
-  set(text ${CMAKE_BINARY_DIR}/manual/${program}.txt)
+foreach(page IN LISTS LS_PROGRAMS ITEMS lettersets)
+  set(text ${CMAKE_BINARY_DIR}/manual/${page}.txt)
+  set(source ${CMAKE_BINARY_DIR}/man/${page}.1)
+  if(page STREQUAL lettersets) # the file format's page
+    set(source ${CMAKE_BINARY_DIR}/man/lettersets.5)
+  endif()
   add_custom_command(
     OUTPUT ${text}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh ${CMAKE_BINARY_DIR}/man/${program}.1 ${text}
-    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1 ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh ${source} ${text}
+    DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/man-to-text.sh
     VERBATIM)
   list(APPEND manual_texts ${text})
 endforeach()
@@ -33,5 +44,5 @@ include(CPack)
 if(LS_BUILD_TESTS)
   add_test(NAME windows_package
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_windows_package.sh ${CMAKE_BINARY_DIR}
-                   ${CMAKE_OBJDUMP} ${LS_PROGRAMS})
+                   ${CMAKE_OBJDUMP} ${LS_STUDIO_PAGE} ${LS_PROGRAMS})
 endif()

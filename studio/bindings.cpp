@@ -202,6 +202,14 @@ val apply_edits(const val& file, const val& edits, bool kwv) {
     return result;
 }
 
+// The largest glyph the page's editor makes: the programs' own limits.
+val glyph_limits() {
+    val limits = val::object();
+    limits.set("rows", lscore::MAX_GLYPH_ROWS);
+    limits.set("dots", static_cast<int>(lscore::MAX_ROW_DOTS));
+    return limits;
+}
+
 // Every call is one step of the page: a failure of memory is a message, never a crash.
 template <auto F, typename... Args> val guarded(Args... args) {
     try {
@@ -225,6 +233,7 @@ EMSCRIPTEN_BINDINGS(lettersets_studio) {
                          &guarded<export_bdf, const val&, const std::string&, const std::string&>);
     emscripten::function("pngSheet", &guarded<png_sheet, const val&, int>);
     emscripten::function("applyEdits", &guarded<apply_edits, const val&, const val&, bool>);
+    emscripten::function("glyphLimits", &glyph_limits);
 }
 
 } // namespace studio

@@ -292,6 +292,36 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
     }
 }
 
+// The batch programs skip an output that holds anything but a letterset, as if it could
+// not be opened, and go on with the batch; --force replaces it. A letterset is replaced.
+TEST(EverydayMistakes, ABatchSkipsAnOutputOfAnotherKindUnlessForced) {
+    const std::string notes = "my notes, which are no letterset\n";
+    for (const std::string program : {"lsresize", "lsoldstyle"}) {
+        lstest::TempDir dir;
+        make_folder(dir);
+        lstest::write_file(dir.file("a.big"), Bytes(notes.begin(), notes.end()));
+        lstest::write_file(dir.file("b.big"), sample(14));
+        const Bytes old_b = lstest::read_file(dir.file("b.big"));
+        lstest::RunResult r = lstest::run_program(program, {"?.kv", "*.big"}, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 0) << program << ": " << r.err;
+        EXPECT_NE(r.out.find("a.kv\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Cannot open output file\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(program + ": " + shown("a.big") +
+                             ": is a file of another kind, not a letterset, and would be lost: "
+                             "give another name, or --force to replace it"),
+                  std::string::npos)
+            << r.err;
+        const Bytes kept = lstest::read_file(dir.file("a.big"));
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), notes) << program;
+        EXPECT_NE(lstest::read_file(dir.file("b.big")), old_b) << program << ": b.big replaced";
+        r = lstest::run_program(program, {"?.kv", "*.big", "--force"}, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 0) << program << ": " << r.err;
+        EXPECT_EQ(r.out.find("Cannot open output file"), std::string::npos) << r.out;
+        const Bytes forced = lstest::read_file(dir.file("a.big"));
+        EXPECT_NE(std::string(forced.begin(), forced.end()), notes) << program;
+    }
+}
+
 // '\' separates folders in every name a program reads or writes, as '/' does: each file is
 // read from and written into the folder, and shown with the separator of the system. Each run
 // reads what one before it wrote.

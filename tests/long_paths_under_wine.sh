@@ -37,7 +37,7 @@ run() {
     else
       # A path printed for a person has Windows' separators there.
       "$wine_run" "$prefix" "$windows_bin/$program.exe" "$@" 2>/dev/null </dev/null |
-        perl -pe 's/\r\n/\n/g; tr{\\}{/}' >"out.$n"
+        perl -pe 's/\r\n/\n/g; tr{\\}{/} if /^Wrote /' >"out.$n"
     fi
     echo "exit ${PIPESTATUS[0]}" >>"out.$n"
   }

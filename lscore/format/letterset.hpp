@@ -28,6 +28,8 @@ inline constexpr std::uint32_t SHORT_FORM_MAX_OFFSET = 65535;
 inline constexpr std::uint8_t MAX_DOT_HEIGHT = 128;
 // The widest glyph row the tools make or resize: 40 bytes.
 inline constexpr std::size_t MAX_ROW_DOTS = 320;
+// The tallest glyph a record holds: its row count is one byte.
+inline constexpr int MAX_GLYPH_ROWS = 255;
 
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 4 == LONG_HEADER_SIZE);
 static_assert(FIRST_ENTRY_POS + MAX_RECORDS * 2 == SHORT_HEADER_SIZE);
@@ -93,7 +95,7 @@ struct LoadResult {
 // byte). A longer file is refused before it is read, so that a large file that only looks
 // like a letterset cannot take the memory that the rest of a batch needs.
 inline constexpr std::uint64_t MAX_LETTERSET_FILE =
-    LONG_HEADER_SIZE + MAX_RECORDS * (2 + 255 * (2 + 3 * 254));
+    LONG_HEADER_SIZE + MAX_RECORDS * (2 + MAX_GLYPH_ROWS * (2 + 3 * 254));
 
 // The form that a file's first bytes name, when the reader takes it.
 [[nodiscard]] std::optional<LettersetForm> form_of(std::span<const std::uint8_t> first_bytes,

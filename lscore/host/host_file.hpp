@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,27 +105,71 @@ struct KeptFileFacts {
     std::uint32_t group = 0;
 };
 
+// A folder held open for the outputs written into it, so that each is written where it was
+// checked, whatever is renamed or linked there meanwhile; closed with its last user.
+struct OutputFolder {
+    FileHandle handle;
+    std::string path;  // as it was named, ending in its separator; "" for the current folder
+    FileStamp stamp{}; // which folder it is
+
+    OutputFolder() = default;
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    ~OutputFolder();
+};
+
+// An output resolved once, when the outputs are checked: the folder it goes into and its
+// final name there, links at the name followed to their end. Nothing resolves the path
+// again: the replacement is made, checked and renamed relative to the folder's handle.
+struct OutputPlace {
+    std::shared_ptr<const OutputFolder> folder; // null when the output cannot be resolved
+    std::string name;                           // the final name in the folder
+    std::string path;                           // the folder's path and the name, for messages
+    // What stood at the name then (a file this user may write), or nullopt when nothing did.
+    std::optional<FileStamp> existing;
+    HostError error{}; // why it cannot be resolved, when folder is null
+};
+
+// Resolves each target as create_replacement_file below describes; targets in one folder
+// share its handle. A target that cannot be resolved keeps its reason for the moment it is
+// written, so that the run reports it in its place.
+[[nodiscard]] std::vector<OutputPlace> resolve_outputs(std::span<const std::string> targets);
+
+enum class FolderSync : std::uint8_t {
+    now,   // the folder is synced after the rename
+    later, // the caller syncs it, once for many files (sync_folder)
+};
+
 // A new file that replaces its target only when committed; removed if never committed.
 // It lives as a hidden temporary file in the target's folder, with a name of the shape of
 // replacement_protocol.hpp, and is held locked for as long as it is open, so that a later
 // run can tell a left-over one from one that a running program still writes. While one
-// lives, a signal that ends the program by default (POSIX: SIGINT, SIGTERM, SIGHUP,
-// SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU and SIGXFSZ, each unless
-// ignored or handled already; on Windows Ctrl+C, Ctrl+Break and a closed console) removes
-// it before the program ends as that signal ends it.
+// lives, a signal whose default action ends the program (POSIX: every one of them, the
+// real-time ones too, except SIGKILL and SIGSTOP and those already ignored or handled; on
+// Windows Ctrl+C, Ctrl+Break and a closed console) removes it before the program ends as
+// that signal ends it, with a core where the signal writes one.
 struct ReplacementFile {
     FileHandle handle;
-    std::string temp_path;
-    std::string target_path;
+    std::shared_ptr<const OutputFolder> folder;
+    std::string temp_name;   // in the folder
+    std::string target_name; // in the folder
+    std::string temp_path;   // the folder's path and temp_name, for messages and tests
+    std::string target_path; // the folder's path and target_name
+    // The file that stood at the target's name when it was resolved; nullopt when none did,
+    // and then none may stand there when the file is renamed.
+    std::optional<FileStamp> replaced;
     bool replaces_existing = false;
     KeptFileFacts kept;
     // Set by commit when the new file could keep neither the owner nor the group of the
     // one it replaced (POSIX), so that the group's members may have lost their access.
     bool group_lost = false;
+    bool synced = false;
+    HostError sync_error{}; // why sync() failed, for the thread that commits
 
     ReplacementFile() = default;
     ReplacementFile(ReplacementFile&& other) noexcept;
-    ReplacementFile& operator=(ReplacementFile&&) = delete;
+    // Discards this one's temporary file first.
+    ReplacementFile& operator=(ReplacementFile&& other) noexcept;
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
@@ -136,31 +181,45 @@ struct ReplacementFile {
     // Gives the file the target's owner, group and mode (or, new, the mode a new file gets),
     // as far as the file system allows: one that refuses them (FAT) still gets the file,
     // with the mode it can hold; where the owner cannot be kept the group still is, if this
-    // user is one of it. Syncs the file when it replaces one. Then, when `unchanged` is
-    // given, compares it with the target's stamp now: a target that is no longer that file
-    // (or is gone) is left as it is, and the result is `changed`. Last it puts the file in
-    // the target's place in one step while still holding it locked, and closes it. On
-    // failure the temporary file is removed and the target is as it was.
-    [[nodiscard]] CommitStatus commit(const std::optional<FileStamp>& unchanged = std::nullopt);
+    // user is one of it. Then syncs the file, so that after a power loss the name holds the
+    // old file or the whole new one. May run on another thread than the one that made the
+    // file, while that one leaves the file alone; false, with sync_error set, on failure.
+    [[nodiscard]] bool sync();
+    // Syncs the file unless sync() did. Then compares the name with what stood there when it
+    // was resolved (and, when `unchanged` is given, with that stamp of the file as read): a
+    // name that another file, link or folder took meanwhile, or that is gone, is left as it
+    // is, and the result is `changed`. Last it puts the file in the target's place in one
+    // step while still holding it locked, where nothing stood, only if nothing stands there
+    // now, and closes it. On failure the temporary file is removed and the target is as it
+    // was.
+    [[nodiscard]] CommitStatus commit(const std::optional<FileStamp>& unchanged = std::nullopt,
+                                      FolderSync folder_sync = FolderSync::now);
     // Closes and removes the temporary file; the target stays as it was.
     void discard();
 };
 
+// Syncs the folder itself, so that the names renamed into it last through a power loss.
+void sync_folder(const OutputFolder& folder);
+
 // For tests only, which set it in their own process: called with the target's path just
-// before a commit compares the target with the stamp it was given, the last moment at which
+// before a commit compares the target with what it expects there, the last moment at which
 // another program can change the target before the check.
 using BeforeStampCheckHook = void (*)(const std::string& target);
 void set_before_stamp_check_hook(BeforeStampCheckHook hook);
 
-// Creates the temporary file for target in the folder of the file it leads to: a symbolic
-// link at target is followed, so that the file it names is replaced (or, where it names
-// none, created) and the link stays. nullopt, with the host error recorded, when the file
-// cannot be created, when a link cannot be followed to its end (as in a folder too deep for
-// the host's path length), or when target exists and is not a file (EISDIR, ENODEV) or is
-// one this user may not write (EACCES; see may_write_file).
+// Creates the temporary file for an output resolved earlier, in the folder held for it.
+// nullopt, with the host error recorded, when it could not be resolved or the file cannot
+// be created.
 // The first call for a folder first removes the temporary files left there by runs that
 // were killed outright: those of this user that are at least STALE_TEMP_FILE_SECONDS old
 // and that no one holds locked (on Windows: that no one has open). Never any other file.
+[[nodiscard]] std::optional<ReplacementFile> create_replacement_file(const OutputPlace& place);
+// Resolves target and creates its temporary file in the folder of the file it leads to: a
+// symbolic link at target is followed, so that the file it names is replaced (or, where it
+// names none, created) and the link stays. nullopt, with the host error recorded, when the
+// file cannot be created, when a link cannot be followed to its end (as in a folder too
+// deep for the host's path length), or when target exists and is not a file (EISDIR,
+// ENODEV) or is one this user may not write (EACCES; see may_write_file).
 [[nodiscard]] std::optional<ReplacementFile> create_replacement_file(const std::string& target);
 
 // Whether this user may write the existing file at path: the host grants it write access

@@ -8,6 +8,8 @@
 #include "lscore/host/worker_thread.hpp"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -347,14 +349,40 @@ bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> piece
     return true;
 }
 
-CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) {
+bool ReplacementFile::sync() {
+    if (synced)
+        return true;
+    // Without the flush a power loss after the replacement could leave an empty or partial
+    // file at the name, where the user's letterset was or where none was yet.
+    if (!handle.is_open() || !::FlushFileBuffers(handle_of(handle))) {
+        sync_error = {static_cast<int>(handle.is_open() ? ::GetLastError() : ERROR_INVALID_HANDLE)};
+        return false;
+    }
+    synced = true;
+    return true;
+}
+
+namespace {
+
+// Whether the name holds what it held when it was resolved: the same file, still as read
+// where the caller read it, or still nothing.
+bool name_as_resolved(const ReplacementFile& file, const std::optional<FileStamp>& unchanged) {
+    at_the_last_moment(file.target_path);
+    std::optional<FileStamp> now = stamp_of_file(file.target_path);
+    if (!file.replaced)
+        return !now && !unchanged;
+    return now && now->volume == file.replaced->volume && now->file_id == file.replaced->file_id &&
+           now->file_id_high == file.replaced->file_id_high && (!unchanged || *now == *unchanged);
+}
+
+} // namespace
+
+CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged, FolderSync) {
     if (!handle.is_open())
         return CommitStatus::write_failed;
-    // Without the flush a crash after the replacement could leave an empty file where the
-    // user's letterset was.
-    bool ok = !replaces_existing || ::FlushFileBuffers(handle_of(handle));
+    bool ok = sync();
     if (!ok)
-        recorded_error = ::GetLastError();
+        recorded_error = static_cast<DWORD>(sync_error.code);
     const std::wstring temp = absolute_system_path(temp_path);
     {
         // Closed, the file could be taken for a left-over one, but only once it is
@@ -380,14 +408,16 @@ CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) 
     const std::wstring target = absolute_system_path(target_path);
     // Last before the replacement, after the slow steps, so that only the replacement is left
     // in which another program's change to the target goes unseen.
-    if (unchanged && !target_unchanged(target_path, *unchanged)) {
+    if (!name_as_resolved(*this, unchanged)) {
         discard();
         recorded_error = 0;
         return CommitStatus::changed;
     }
+    // Where no file stood, none that came meanwhile is replaced.
+    const DWORD move_flags =
+        MOVEFILE_WRITE_THROUGH | (replaces_existing ? MOVEFILE_REPLACE_EXISTING : 0);
     auto move_into_place = [&] {
-        return ::MoveFileExW(temp.c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return ::MoveFileExW(temp.c_str(), target.c_str(), move_flags) != 0;
     };
     // Replacing keeps what the system keeps of a file: its attributes, its creation time and
     // who may use it.
@@ -411,8 +441,11 @@ CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged) 
         }
     }
     if (!placed) {
+        const bool taken = !replaces_existing && recorded_error == ERROR_ALREADY_EXISTS;
         discard();
-        return CommitStatus::cannot_replace;
+        if (taken)
+            recorded_error = 0;
+        return taken ? CommitStatus::changed : CommitStatus::cannot_replace;
     }
     temp_path.clear();
     return CommitStatus::done;
@@ -431,9 +464,55 @@ void ReplacementFile::discard() {
     }
 }
 
+OutputFolder::~OutputFolder() {
+    if (handle.is_open())
+        ::CloseHandle(handle_of(handle));
+}
+
+std::vector<OutputPlace> resolve_outputs(std::span<const std::string> targets) {
+    std::map<std::string, std::shared_ptr<const OutputFolder>> folders;
+    std::vector<OutputPlace> places;
+    for (const std::string& target : targets) {
+        OutputPlace place;
+        place.path = target;
+        const std::string directory = directory_of(target);
+        place.name = target.substr(directory.size());
+        auto [at, fresh] = folders.try_emplace(directory);
+        if (fresh) {
+            // Held without sharing its deletion, so that no one renames or removes the folder
+            // while its outputs are written; where it cannot be held, the paths still serve.
+            auto folder = std::make_shared<OutputFolder>();
+            folder->path = directory;
+            HANDLE h = ::CreateFileW(system_path(directory.empty() ? "." : directory).c_str(),
+                                     FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            if (h != INVALID_HANDLE_VALUE)
+                folder->handle = file_handle(h);
+            at->second = std::move(folder);
+        }
+        place.folder = at->second;
+        place.existing = stamp_of_file(target);
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
+void sync_folder(const OutputFolder&) {
+    // Nothing to do: each file was moved into place with MOVEFILE_WRITE_THROUGH.
+}
+
 std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
+    const std::vector<OutputPlace> place = resolve_outputs(std::span(&target, 1));
+    return create_replacement_file(place.front());
+}
+
+std::optional<ReplacementFile> create_replacement_file(const OutputPlace& place) {
+    const std::string& target = place.path;
     ReplacementFile file;
+    file.folder = place.folder;
+    file.target_name = place.name;
     file.target_path = target;
+    file.replaced = place.existing;
     const DWORD attributes = attributes_of(target);
     if (attributes != NO_ATTRIBUTES) {
         // Only a file can be replaced; a folder of that name stays, and so does a file the

@@ -44,19 +44,48 @@ void set_before_stamp_check_hook(BeforeStampCheckHook hook) {
     before_stamp_check = hook;
 }
 
-bool target_unchanged(const std::string& target, const FileStamp& unchanged) {
+void at_the_last_moment(const std::string& target) {
     if (before_stamp_check != nullptr)
         before_stamp_check(target);
+}
+
+bool target_unchanged(const std::string& target, const FileStamp& unchanged) {
+    at_the_last_moment(target);
     return stamp_of_file(target) == unchanged;
 }
 
 // Moving and ending a replacement file are the same on every host; discard() is each host's.
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : handle(other.handle), temp_path(std::move(other.temp_path)),
-      target_path(std::move(other.target_path)), replaces_existing(other.replaces_existing),
-      kept(other.kept), group_lost(other.group_lost) {
+    : handle(other.handle), folder(std::move(other.folder)), temp_name(std::move(other.temp_name)),
+      target_name(std::move(other.target_name)), temp_path(std::move(other.temp_path)),
+      target_path(std::move(other.target_path)), replaced(other.replaced),
+      replaces_existing(other.replaces_existing), kept(other.kept), group_lost(other.group_lost),
+      synced(other.synced), sync_error(other.sync_error) {
     other.handle = {};
+    other.temp_name.clear();
     other.temp_path.clear();
+}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        handle = other.handle;
+        folder = std::move(other.folder);
+        temp_name = std::move(other.temp_name);
+        target_name = std::move(other.target_name);
+        temp_path = std::move(other.temp_path);
+        target_path = std::move(other.target_path);
+        replaced = other.replaced;
+        replaces_existing = other.replaces_existing;
+        kept = other.kept;
+        group_lost = other.group_lost;
+        synced = other.synced;
+        sync_error = other.sync_error;
+        other.handle = {};
+        other.temp_name.clear();
+        other.temp_path.clear();
+    }
+    return *this;
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -3,18 +3,20 @@
 // file layer (host_file_posix.cpp, host_file_win32.cpp) follows it with its own calls.
 //
 // The steps of a replacement, in this order:
-//   1. the target's links are resolved (a link that cannot be followed is refused), and an
-//      existing target is checked to be a file this user may write;
+//   1. the target's links are resolved (a link that cannot be followed is refused), its
+//      folder is held, and an existing target is checked to be a file this user may write:
+//      once, when the outputs are checked, so that no path is resolved twice;
 //   2. the folder's stale temporary files are removed, once a run;
 //   3. a temporary file of the shape below is created in the target's folder and held so
 //      that no other run takes it for a stale one;
 //   4. the content is written;
 //   5. the target's mode, owner and group are given to it as far as the host allows, and it
-//      is synced when it replaces a file;
-//   6. when the caller gave the stamp of the target as it read it, that stamp is compared
-//      with the target's now, last, so that only the rename itself is left for another
-//      program to change the target unseen;
-//   7. the temporary file takes the target's name in one step.
+//      is synced, whether it replaces a file or is new;
+//   6. the name is compared with what stood there at step 1, and when the caller gave the
+//      stamp of the target as it read it, that stamp too, last, so that only the rename
+//      itself is left for another program to change the target unseen;
+//   7. the temporary file takes the target's name in one step (where none stood, only if
+//      none stands there now); the folder is synced after.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,8 @@ inline constexpr int STALE_TEMP_FILE_SECONDS = 10;
 // clock). One written in the future, by a clock set back, is not.
 [[nodiscard]] bool is_stale_temp_file(std::int64_t written, std::int64_t now);
 
+// Step 6 begins here: runs the test hook of host_file.hpp, when one is set.
+void at_the_last_moment(const std::string& target);
 // Step 6: whether the target is still the file of the stamp given, asked at the last moment
 // (after the test hook of host_file.hpp, when one is set). False when it is gone.
 [[nodiscard]] bool target_unchanged(const std::string& target, const FileStamp& unchanged);

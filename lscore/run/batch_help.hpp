@@ -29,6 +29,8 @@ inline constexpr std::string_view BATCH_OPTIONS_HELP[] = {
     "Options:",
     "  --jobs N     how many lettersets to work on at once (default: one for each",
     "               processor); the output is the same for any N",
+    "  --force      replace an existing output that is no letterset (a text, a",
+    "               picture, a font), which is otherwise skipped",
 };
 
 // An output pattern the program's refusals give as an example: a name of its own style.

@@ -8,11 +8,14 @@
 #include "lscore/run/ordered_work.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/run/report.hpp"
+#include "lscore/run/sync_crew.hpp"
 #include "lscore/work/shown_text.hpp"
 
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace lscore {
@@ -48,6 +51,15 @@ std::string file_key(const std::string& path) {
     return "name " + name;
 }
 
+// The same for an output as it was resolved: the file at its name, or the name in its folder.
+std::string place_key(const OutputPlace& place) {
+    if (!place.folder || place.folder->stamp == FileStamp{})
+        return "name " + place.path;
+    if (place.existing)
+        return "file " + file_id(*place.existing);
+    return "in " + file_id(place.folder->stamp) + " " + place.name;
+}
+
 // The path without the "./" folders and doubled separators that change nothing.
 std::string plain_spelling(std::string_view path) {
     std::string plain;
@@ -64,10 +76,11 @@ std::string plain_spelling(std::string_view path) {
 // Every output name, before anything is written: two inputs written to one name, or an
 // output that is another input of the batch, would destroy a letterset the user still has.
 std::optional<Failure> clashing_outputs(const FileBatch& batch,
-                                        std::span<const std::string> outputs) {
+                                        std::span<const std::string> outputs,
+                                        std::span<const OutputPlace> places) {
     std::map<std::string, std::size_t> first_writer;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        auto [at, fresh] = first_writer.emplace(file_key(outputs[k]), k);
+        auto [at, fresh] = first_writer.emplace(place_key(places[k]), k);
         if (!fresh)
             return Failure{Problem::refused,
                            {},
@@ -103,16 +116,6 @@ std::optional<Failure> clashing_outputs(const FileBatch& batch,
     return std::nullopt;
 }
 
-// `read` is the stamp of the input when the output is that input: it is replaced only if no
-// other program changed it since.
-bool write_result(const std::string& output, const FileResult& result,
-                  const std::optional<FileStamp>& read) {
-    if (result.writer)
-        return write_letterset_file(output, result.writer, read);
-    std::vector<OutputBlock> blocks(result.blocks.begin(), result.blocks.end());
-    return write_letterset_file(output, blocks, read);
-}
-
 } // namespace
 
 std::optional<std::string> expanded_pattern_reason(std::string_view argument) {
@@ -140,17 +143,9 @@ constexpr char EXPANDED_PATTERNS[] =
     ", as a pattern the shell expanded would: quote patterns, as in ";
 #endif
 
-// One letterset as a worker left it.
-struct FileOutcome {
-    LettersetFile loaded; // its image handed to the work when it loaded
-    FileResult result;
-    std::exception_ptr thrown; // rethrown where one thread would have met it
-};
-
-} // namespace
-
-int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
-              std::size_t workers) {
+// Why the words of the command line are no batch to run: the exit status, after the usage
+// or a note; nullopt when they may be one.
+std::optional<int> refused_arguments(std::span<const std::string_view> args) {
     // An empty name, as from an unset shell variable, is no name: DOS could not pass one.
     if (args.empty() || args[0].empty()) {
         print_usage();
@@ -171,88 +166,225 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
             return 1;
         }
     }
+    return std::nullopt;
+}
 
+// Every name of the batch, each output resolved once, as it is checked.
+struct BatchNames {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::vector<OutputPlace> places;
+};
+
+BatchNames name_batch(const FileBatch& batch, std::span<const std::string_view> args) {
+    const OutputPattern pattern = prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
+    BatchNames names;
+    for (std::size_t k = 0; k < batch.names.size(); ++k) {
+        names.inputs.push_back(batch_input_path(batch, k));
+        names.outputs.push_back(batch_output_path(pattern, batch, k));
+    }
+    names.places = resolve_outputs(names.outputs);
+    return names;
+}
+
+// One letterset as a worker left it.
+struct FileOutcome {
+    LettersetFile loaded; // its image handed to the work when it loaded
+    FileResult result;
+    std::exception_ptr thrown; // rethrown where one thread would have met it
+    // What the existing output holds when it is no letterset, which writing would destroy.
+    std::optional<std::string> output_holds;
+};
+
+// A letterset taken in the batch's order, its output written ahead to its temporary file
+// and being synced while the ones after it are written.
+struct PendingFile {
+    std::size_t k = 0;
+    FileOutcome outcome;
+    std::vector<OutputBlock> blocks; // views of outcome.result.blocks
+    ContentWriter writer;
+    PreparedOutput prepared;
+};
+
+// Lettersets wanted in memory at once, ahead of the one put in place, and threads that sync
+// them: enough that the syncs of a window cost the disk about one.
+constexpr std::size_t WINDOW_FILES = 32;
+constexpr std::size_t WINDOW_BYTES = 32u << 20;
+constexpr std::size_t SYNC_THREADS = 16;
+
+// Writes the batch's outputs a window at a time: every file of the window written and
+// synced together, then in the batch's order each one's lines printed and the file put in
+// place after its own sync, and the folders synced once at the end of the window. So a
+// later letterset's lines come only once the earlier one is in place, and a full disk is
+// asked about for a letterset before any later one.
+struct BatchWriter {
+    const BatchNames& names;
+    SyncCrew crew{SYNC_THREADS};
+    std::vector<std::unique_ptr<PendingFile>> window;
+    std::size_t window_bytes = 0;
+    int exit_status = 0;
+
+    explicit BatchWriter(const BatchNames& batch_names) : names(batch_names) {}
+    bool take(std::size_t k, FileOutcome& outcome);
+    bool flush();
+    bool finish(PendingFile& pending);
+    bool report_result(PendingFile& pending);
+};
+
+bool BatchWriter::take(std::size_t k, FileOutcome& outcome) {
+    auto pending = std::make_unique<PendingFile>();
+    pending->k = k;
+    pending->outcome = std::move(outcome);
+    FileResult& result = pending->outcome.result;
+    if (!pending->outcome.thrown && pending->outcome.loaded.parsed.status == LoadStatus::loaded &&
+        !result.failure && !pending->outcome.output_holds) {
+        pending->blocks.assign(result.blocks.begin(), result.blocks.end());
+        pending->writer = result.writer ? result.writer : blocks_writer(pending->blocks);
+        pending->prepared = prepare_letterset_file(names.places[k], pending->writer);
+        for (const OutputBlock block : pending->blocks)
+            window_bytes += block.size();
+    }
+    window.push_back(std::move(pending));
+    if (window.size() < WINDOW_FILES && window_bytes < WINDOW_BYTES)
+        return true;
+    return flush();
+}
+
+// Prints what the letterset's work left to say; false when there is nothing to write, and
+// then exit_status says whether the run goes on.
+bool BatchWriter::report_result(PendingFile& pending) {
+    const std::string& input = names.inputs[pending.k];
+    print_line(input);
+    if (pending.outcome.thrown)
+        std::rethrow_exception(pending.outcome.thrown);
+    const LettersetFile& loaded = pending.outcome.loaded;
+    if (loaded.parsed.status != LoadStatus::loaded) {
+        report(load_failure(loaded, input));
+        exit_status = loaded.parsed.status == LoadStatus::out_of_memory ? 1 : 0;
+        return false;
+    }
+    FileResult& result = pending.outcome.result;
+    if (result.failure) {
+        if (result.failure->path.empty())
+            result.failure->path = input;
+        report(*result.failure);
+        exit_status = result.failure->problem == Problem::out_of_memory ? 1 : 0;
+        return false;
+    }
+    print_text(result.printed);
+    if (!result.remark.empty())
+        note_file(input, result.remark);
+    if (const std::optional<std::string>& holds = pending.outcome.output_holds) {
+        report({Problem::cannot_open_output,
+                names.outputs[pending.k],
+                {},
+                "is " + *holds +
+                    ", not a letterset, and would be lost: give another name, or --force to "
+                    "replace it (nothing written)"});
+        return false;
+    }
+    return true;
+}
+
+// Puts one letterset in place; false when the run ends.
+bool BatchWriter::finish(PendingFile& pending) {
+    if (pending.prepared.file)
+        crew.wait(*pending.prepared.file);
+    if (!report_result(pending))
+        return exit_status == 0;
+    const std::size_t k = pending.k;
+    const std::string& input = names.inputs[k];
+    // Only its own name is left for an output that is the input (clashing_outputs).
+    const bool in_place = plain_spelling(names.outputs[k]) == plain_spelling(input);
+    const std::optional<FileStamp>& read = pending.outcome.loaded.stamp;
+    if (in_place && !read) {
+        report({Problem::changed_meanwhile, input, {}, {}});
+        return false;
+    }
+    // Written ahead and fallen short, perhaps before an earlier letterset's question freed
+    // space: tried once more before this one's own question.
+    if (!pending.prepared.written || !pending.prepared.file->synced)
+        pending.prepared = prepare_letterset_file(names.places[k], pending.writer);
+    if (!place_letterset_file(names.places[k], pending.prepared, pending.writer,
+                              in_place ? read : std::nullopt, FolderSync::later))
+        return false;
+    note(quoted_name(input) + " -> " + quoted_name(names.outputs[k]));
+    return true;
+}
+
+bool BatchWriter::flush() {
+    // All at once: the file system then makes one commit of its journal for many syncs,
+    // where syncs begun one by one as the files are written each wait for their own.
+    for (const std::unique_ptr<PendingFile>& pending : window)
+        if (pending->prepared.written)
+            crew.start(*pending->prepared.file);
+    std::set<const OutputFolder*> folders;
+    bool going_on = true;
+    for (std::unique_ptr<PendingFile>& pending : window) {
+        going_on = finish(*pending);
+        if (!going_on)
+            break;
+        if (const OutputPlace& place = names.places[pending->k]; place.folder)
+            folders.insert(place.folder.get());
+        pending.reset(); // its memory, before the next one's work
+    }
+    for (const OutputFolder* folder : folders)
+        sync_folder(*folder);
+    if (!going_on && exit_status == 0)
+        exit_status = 1;
+    window.clear();
+    window_bytes = 0;
+    return going_on;
+}
+
+} // namespace
+
+int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
+              const BatchOptions& options) {
+    if (std::optional<int> status = refused_arguments(args))
+        return *status;
     FileBatch batch;
     if (BatchStatus status = expand_input_pattern(args[0], batch); status != BatchStatus::ok) {
         report(batch_failure(status, args[0]));
         return 1;
     }
-    const OutputPattern pattern = prepare_output_pattern(args.size() >= 2 ? args[1] : args[0]);
-    std::vector<std::string> inputs(batch.names.size());
-    std::vector<std::string> outputs(batch.names.size());
-    for (std::size_t k = 0; k < batch.names.size(); ++k) {
-        inputs[k] = batch_input_path(batch, k);
-        outputs[k] = batch_output_path(pattern, batch, k);
-    }
-    if (std::optional<Failure> clash = clashing_outputs(batch, outputs)) {
+    const BatchNames names = name_batch(batch, args);
+    if (std::optional<Failure> clash = clashing_outputs(batch, names.outputs, names.places)) {
         report(*clash);
         return 1;
     }
-
     // Loading and the program's work run on the workers; the names, the reports, the
     // writing with its question and the renaming stay here, in the batch's order.
-    workers = std::max<std::size_t>(1, std::min(workers, inputs.size()));
+    const std::size_t workers =
+        std::max<std::size_t>(1, std::min(options.workers, names.inputs.size()));
     std::vector<FileWork> works;
     for (std::size_t w = 0; w < workers; ++w)
         works.push_back(make_work());
-    int exit_status = 0;
     OrderedWork<FileOutcome> work;
-    work.make = [&works, &inputs](std::size_t worker, std::size_t k) {
+    work.make = [&works, &names, force = options.force](std::size_t worker, std::size_t k) {
         FileOutcome outcome;
         try {
-            outcome.loaded = load_letterset(inputs[k], AcceptedForms::kws_and_kws_short);
+            outcome.loaded = load_letterset(names.inputs[k], AcceptedForms::kws_and_kws_short);
             if (outcome.loaded.parsed.status == LoadStatus::loaded)
                 outcome.result = works[worker](std::move(outcome.loaded.parsed.image));
+            // An input rewritten in place is a letterset, or it did not load.
+            if (!force && plain_spelling(names.outputs[k]) != plain_spelling(names.inputs[k]))
+                outcome.output_holds = other_content(names.outputs[k], OutputKind::letterset);
         } catch (...) {
             outcome.thrown = std::current_exception();
         }
         return outcome;
     };
-    work.use = [&inputs, &outputs, &exit_status](std::size_t k, FileOutcome& outcome) {
-        const std::string& input = inputs[k];
-        print_line(input);
-        if (outcome.thrown)
-            std::rethrow_exception(outcome.thrown);
-        const LettersetFile& loaded = outcome.loaded;
-        if (loaded.parsed.status != LoadStatus::loaded) {
-            report(load_failure(loaded, input));
-            if (loaded.parsed.status == LoadStatus::out_of_memory) {
-                exit_status = 1;
-                return false;
-            }
-            return true;
-        }
-        FileResult& result = outcome.result;
-        if (result.failure) {
-            if (result.failure->path.empty())
-                result.failure->path = input;
-            report(*result.failure);
-            if (result.failure->problem == Problem::out_of_memory) {
-                exit_status = 1;
-                return false;
-            }
-            return true;
-        }
-        print_text(result.printed);
-        if (!result.remark.empty())
-            note_file(input, result.remark);
-        // Only its own name is left for an output that is the input (clashing_outputs).
-        const bool in_place = plain_spelling(outputs[k]) == plain_spelling(input);
-        if (in_place && !loaded.stamp) {
-            report({Problem::changed_meanwhile, input, {}, {}});
-            exit_status = 1;
-            return false;
-        }
-        if (!write_result(outputs[k], result, in_place ? loaded.stamp : std::nullopt)) {
-            exit_status = 1;
-            return false;
-        }
-        note(quoted_name(input) + " -> " + quoted_name(outputs[k]));
-        return true;
+    BatchWriter writer{names};
+    bool completed = true;
+    work.use = [&writer, &completed](std::size_t k, FileOutcome& outcome) {
+        return completed = writer.take(k, outcome);
     };
     // Two lettersets ahead for each worker keep them busy while this thread writes.
-    run_in_order(inputs.size(), workers, 2 * workers, work);
-    return exit_status;
+    run_in_order(names.inputs.size(), workers, 2 * workers, work);
+    if (completed)
+        (void)writer.flush();
+    return writer.exit_status;
 }
 
 } // namespace lscore

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "lscore/format/letterset.hpp"
+#include "lscore/run/batch_options.hpp"
 #include "lscore/run/failure.hpp"
 #include "lscore/run/output_writer.hpp"
 #include "lscore/work/work_result.hpp"
@@ -63,10 +64,11 @@ using FileWork = std::function<FileResult(LettersetImage image)>;
 using WorkMaker = std::function<FileWork()>;
 
 // The whole run after the banner, on the names of the command line (the patterns and the
-// program's words after them), with up to `workers` lettersets worked on at once: returns
-// the exit status.
+// program's words after them), with up to `options.workers` lettersets worked on at once:
+// returns the exit status. An existing output that is no letterset is skipped with the
+// report of an output that cannot be written, unless `options.force`.
 [[nodiscard]] int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args,
-                            std::size_t workers);
+                            const BatchOptions& options);
 
 // Why an argument after the two patterns cannot be a word such as lsresize's E or R: it
 // names an existing file or folder, or holds a wildcard, a '.' or a separator, so the shell

@@ -23,6 +23,90 @@ template <class Result> struct OrderedWork {
     std::function<bool(std::size_t k, Result& result)> use;
 };
 
+namespace ordered_work_detail {
+
+// What the workers and the calling thread share: item k's result waits in slot k % ahead.
+template <class Result> struct Shared {
+    struct Slot {
+        std::optional<Result> result;
+    };
+    std::mutex lock;
+    std::condition_variable made;      // a result is in its slot
+    std::condition_variable claimable; // a slot is free, or the run ends
+    std::vector<Slot> slots;
+    std::size_t next = 0;  // the next item to claim
+    std::size_t taken = 0; // items handed to use so far
+    bool stop = false;
+};
+
+// One worker: claims the next item while a slot is free for it, makes it and leaves it in
+// its slot, until the items or the run end.
+template <class Result>
+void work_on(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_t count,
+             std::size_t worker) {
+    const std::size_t ahead = shared.slots.size();
+    for (;;) {
+        std::size_t k = 0;
+        {
+            std::unique_lock hold(shared.lock);
+            shared.claimable.wait(hold, [&] {
+                return shared.stop || shared.next >= count || shared.next < shared.taken + ahead;
+            });
+            if (shared.stop || shared.next >= count)
+                return;
+            k = shared.next++;
+        }
+        Result result = work.make(worker, k);
+        bool awaited = false;
+        {
+            std::lock_guard hold(shared.lock);
+            shared.slots[k % ahead].result.emplace(std::move(result));
+            awaited = k == shared.taken;
+        }
+        // Only the calling thread waits for results, and only for the next one.
+        if (awaited)
+            shared.made.notify_one();
+    }
+}
+
+// The calling thread's part: each result in order, as soon as it is made.
+template <class Result>
+void use_in_order(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_t count) {
+    const std::size_t ahead = shared.slots.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        std::optional<Result> result;
+        {
+            std::unique_lock hold(shared.lock);
+            auto& slot = shared.slots[k % ahead];
+            shared.made.wait(hold, [&] { return slot.result.has_value(); });
+            result = std::move(slot.result);
+            slot.result.reset();
+            shared.taken = k + 1;
+        }
+        // One slot is free: one worker may claim it, the others sleep on.
+        shared.claimable.notify_one();
+        if (!work.use(k, *result))
+            return;
+    }
+}
+
+// Whatever leaves the run, a worker may not outlive the state it uses.
+template <class Result> struct Joiner {
+    Shared<Result>& shared;
+    std::vector<std::thread> threads;
+    ~Joiner() {
+        {
+            std::lock_guard hold(shared.lock);
+            shared.stop = true;
+        }
+        shared.claimable.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+};
+
+} // namespace ordered_work_detail
+
 // Runs the work over items 0 to count - 1 with up to `workers` threads, which make at most
 // `ahead` results beyond the one in use: memory stays that of a few items, not of the
 // batch. With one worker, or where no thread can be started, the calling thread makes each
@@ -32,84 +116,19 @@ void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
                   const OrderedWork<Result>& work) {
     workers = std::min(workers, count);
     if (workers > 1 && ahead > 0) {
-        struct Slot {
-            std::optional<Result> result;
-        };
-        struct Shared {
-            std::mutex lock;
-            std::condition_variable made;      // a result is in its slot
-            std::condition_variable claimable; // a slot is free, or the run ends
-            std::vector<Slot> slots;           // item k in slot k % ahead
-            std::size_t next = 0;              // the next item to claim
-            std::size_t taken = 0;             // items handed to use so far
-            bool stop = false;
-        } shared;
+        ordered_work_detail::Shared<Result> shared;
         shared.slots.resize(ahead);
-
-        auto worker_loop = [&shared, &work, count, ahead](std::size_t worker) {
-            for (;;) {
-                std::size_t k = 0;
-                {
-                    std::unique_lock hold(shared.lock);
-                    shared.claimable.wait(hold, [&] {
-                        return shared.stop || shared.next >= count ||
-                               shared.next < shared.taken + ahead;
-                    });
-                    if (shared.stop || shared.next >= count)
-                        return;
-                    k = shared.next++;
-                }
-                Result result = work.make(worker, k);
-                bool awaited = false;
-                {
-                    std::lock_guard hold(shared.lock);
-                    shared.slots[k % ahead].result.emplace(std::move(result));
-                    awaited = k == shared.taken;
-                }
-                // Only the calling thread waits for results, and only for the next one.
-                if (awaited)
-                    shared.made.notify_one();
-            }
-        };
-        std::vector<std::thread> threads;
-        // Whatever leaves this scope, a worker may not outlive the state it uses.
-        struct Joiner {
-            Shared& shared;
-            std::vector<std::thread>& threads;
-            ~Joiner() {
-                {
-                    std::lock_guard hold(shared.lock);
-                    shared.stop = true;
-                }
-                shared.claimable.notify_all();
-                for (std::thread& t : threads)
-                    t.join();
-            }
-        } joiner{shared, threads};
-        threads.reserve(workers);
+        ordered_work_detail::Joiner<Result> joiner{shared, {}};
+        joiner.threads.reserve(workers);
         for (std::size_t w = 0; w < workers; ++w) {
-            std::optional<std::thread> t =
-                start_worker_thread([&worker_loop, w] { worker_loop(w); });
+            std::optional<std::thread> t = start_worker_thread(
+                [&shared, &work, count, w] { work_on(shared, work, count, w); });
             if (!t)
                 break;
-            threads.push_back(std::move(*t));
+            joiner.threads.push_back(std::move(*t));
         }
-        if (!threads.empty()) {
-            for (std::size_t k = 0; k < count; ++k) {
-                std::optional<Result> result;
-                {
-                    std::unique_lock hold(shared.lock);
-                    Slot& slot = shared.slots[k % ahead];
-                    shared.made.wait(hold, [&] { return slot.result.has_value(); });
-                    result = std::move(slot.result);
-                    slot.result.reset();
-                    shared.taken = k + 1;
-                }
-                // One slot is free: one worker may claim it, the others sleep on.
-                shared.claimable.notify_one();
-                if (!work.use(k, *result))
-                    return;
-            }
+        if (!joiner.threads.empty()) {
+            use_in_order(shared, work, count);
             return;
         }
     }

@@ -161,6 +161,15 @@ std::optional<std::string> refusal_to_replace(const std::string& output,
            ", and would be lost: give another name, or --force to replace it (nothing written)";
 }
 
+std::optional<std::string> other_content(const std::string& output, OutputKind kind) {
+    if (!path_exists(output) || !open_input_file(output))
+        return std::nullopt;
+    std::optional<std::string> holds = kind_of_file(output);
+    if (holds && *holds == kind_name(kind))
+        return std::nullopt;
+    return holds;
+}
+
 bool ask_try_again() {
     print_line(msg::try_again);
     std::optional<char> answer = read_char();
@@ -171,68 +180,109 @@ bool ask_try_again() {
     return *answer != 'n' && *answer != 'N';
 }
 
-bool write_letterset_file(const std::string& path, const ContentWriter& writer,
-                          const std::optional<FileStamp>& read) {
+PreparedOutput prepare_letterset_file(const OutputPlace& place, const ContentWriter& writer) {
+    PreparedOutput prepared;
+    prepared.file = create_replacement_file(place);
+    if (!prepared.file) {
+        prepared.reason = last_host_error();
+        return prepared;
+    }
+    prepared.written = writer(*prepared.file);
+    if (!prepared.written)
+        prepared.reason = last_host_error();
+    return prepared;
+}
+
+namespace {
+
+// A file committed, or refused for the reason the status gives; nullopt when the commit
+// failed as a full disk fails, to be asked about.
+std::optional<bool> placed(const OutputPlace& place, ReplacementFile& file,
+                           const std::optional<FileStamp>& read, FolderSync folder_sync) {
+    switch (file.commit(read, folder_sync)) {
+    case CommitStatus::done:
+        if (file.group_lost)
+            note_file(place.path, "written, but not with the group it had (" +
+                                      std::to_string(file.kept.group) +
+                                      "), which this user is not in: members of that group may "
+                                      "have lost access to it");
+        return true;
+    case CommitStatus::changed:
+        // The name no longer holds what was checked: another file or a link took it.
+        report({Problem::changed_meanwhile,
+                place.path,
+                {},
+                read ? std::string()
+                     : "another program put a file or a link at this name while it was "
+                       "written: nothing written"});
+        return false;
+    case CommitStatus::cannot_replace:
+        report({Problem::cannot_open_output, place.path, last_host_error(), {}});
+        return false;
+    case CommitStatus::write_failed:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool place_letterset_file(const OutputPlace& place, PreparedOutput& prepared,
+                          const ContentWriter& writer, const std::optional<FileStamp>& read,
+                          FolderSync folder_sync) {
     for (int retries = 0;; ++retries) {
-        std::optional<ReplacementFile> file = create_replacement_file(path);
-        if (!file) {
-            report(creation_failure(path, last_host_error()));
+        if (!prepared.file) {
+            report(creation_failure(place.path, prepared.reason));
             return false;
         }
-        if (writer(*file)) {
+        if (prepared.written) {
             // A sync or close that fails after complete writes is how some file systems
             // report a full disk, so it gets the same question.
-            CommitStatus status = file->commit(read);
-            if (status == CommitStatus::done) {
-                if (file->group_lost)
-                    note_file(path, "written, but not with the group it had (" +
-                                        std::to_string(file->kept.group) +
-                                        "), which this user is not in: members of that group "
-                                        "may have lost access to it");
-                return true;
-            }
-            if (status == CommitStatus::changed) {
-                report({Problem::changed_meanwhile, path, {}, {}});
-                return false;
-            }
-            if (status == CommitStatus::cannot_replace) {
-                report({Problem::cannot_open_output, path, last_host_error(), {}});
-                return false;
-            }
+            if (std::optional<bool> done = placed(place, *prepared.file, read, folder_sync))
+                return *done;
+            prepared.reason = last_host_error();
         }
-        HostError reason = last_host_error();
-        file->discard();
-        report({Problem::disk_full, path, reason, {}});
+        prepared.file->discard();
+        report({Problem::disk_full, place.path, prepared.reason, {}});
         // The question is for a person freeing space; an answer that comes back at once for
         // ever (`yes`) would keep the run going without end.
         if (retries == MAX_DISK_FULL_RETRIES) {
-            note_file(path, "still full after " + std::to_string(MAX_DISK_FULL_RETRIES) +
-                                " tries again in a row: given up as after an answer of N");
+            note_file(place.path, "still full after " + std::to_string(MAX_DISK_FULL_RETRIES) +
+                                      " tries again in a row: given up as after an answer of N");
             return false;
         }
         if (!ask_try_again())
             return false;
+        prepared = prepare_letterset_file(place, writer);
     }
+}
+
+bool write_letterset_file(const OutputPlace& place, const ContentWriter& writer,
+                          const std::optional<FileStamp>& read, FolderSync folder_sync) {
+    PreparedOutput prepared = prepare_letterset_file(place, writer);
+    return place_letterset_file(place, prepared, writer, read, folder_sync);
+}
+
+ContentWriter blocks_writer(std::span<const OutputBlock> blocks) {
+    return [blocks](ReplacementFile& file) {
+        // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
+        // together.
+        std::vector<std::span<const std::uint8_t>> pieces;
+        for (OutputBlock block : blocks) {
+            do {
+                std::size_t piece = std::min(block.size(), WRITE_PIECE_SIZE);
+                pieces.push_back(block.first(piece));
+                block = block.subspan(piece);
+            } while (!block.empty());
+        }
+        return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
+    };
 }
 
 bool write_letterset_file(const std::string& path, std::span<const OutputBlock> blocks,
                           const std::optional<FileStamp>& read) {
-    return write_letterset_file(
-        path,
-        [blocks](ReplacementFile& file) {
-            // Pieces of at most 32000 bytes, as the application wrote them, handed to the host
-            // together.
-            std::vector<std::span<const std::uint8_t>> pieces;
-            for (OutputBlock block : blocks) {
-                do {
-                    std::size_t piece = std::min(block.size(), WRITE_PIECE_SIZE);
-                    pieces.push_back(block.first(piece));
-                    block = block.subspan(piece);
-                } while (!block.empty());
-            }
-            return file.write(std::span<const std::span<const std::uint8_t>>(pieces));
-        },
-        read);
+    const std::vector<OutputPlace> place = resolve_outputs(std::span(&path, 1));
+    return write_letterset_file(place.front(), blocks_writer(blocks), read, FolderSync::now);
 }
 
 } // namespace lscore

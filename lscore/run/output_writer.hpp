@@ -38,6 +38,12 @@ enum class OutputKind : std::uint8_t {
 // nullopt when it may name one.
 [[nodiscard]] std::optional<std::string> output_name_problem(std::string_view name);
 
+// What an existing file at `output` holds when that is something else than a file of `kind`
+// ("a PNG picture", "a file of another kind"), which writing would destroy; nullopt when
+// there is none, it is empty, it is of that kind (a damaged letterset counts as one), or it
+// cannot be read, where writing it says why.
+[[nodiscard]] std::optional<std::string> other_content(const std::string& output, OutputKind kind);
+
 // Why a program must not write to output: it is one of the inputs, or an existing file that
 // holds something else than a file of `kind` (a font, a picture, a letterset, any other
 // file), which it would destroy; `force` lets the second go. A damaged letterset counts as
@@ -52,15 +58,35 @@ enum class OutputKind : std::uint8_t {
 
 // Writes the blocks, in order, as the complete new content of path. After a short write
 // it says "Disk Full!" and asks whether to try again. The file at path is replaced only by
-// a complete copy, so a failure leaves what was there untouched. With `read`, the stamp of
-// the file at path when its content was read, a file another program changed meanwhile is
-// left as it is, checked at the last moment before it is replaced. False when the run has
-// to end: the output cannot be created, was changed meanwhile, or the user gave up. A file
-// that could not keep the group of the one it replaced is named on standard error.
+// a complete copy, synced, so a failure or a power loss leaves what was there untouched.
+// With `read`, the stamp of the file at path when its content was read, a file another
+// program changed meanwhile is left as it is, checked at the last moment before it is
+// replaced. False when the run has to end: the output cannot be created, was changed
+// meanwhile, or the user gave up. A file that could not keep the group of the one it
+// replaced is named on standard error.
 [[nodiscard]] bool write_letterset_file(const std::string& path,
                                         std::span<const OutputBlock> blocks,
                                         const std::optional<FileStamp>& read = std::nullopt);
-[[nodiscard]] bool write_letterset_file(const std::string& path, const ContentWriter& writer,
-                                        const std::optional<FileStamp>& read = std::nullopt);
+
+// The same in steps, for a batch that writes several files ahead and syncs them together:
+// the output resolved when the batch was checked (host_file.hpp), its temporary file made
+// and written first, then, once synced or not, put in place with the question where a
+// write or the sync fell short.
+struct PreparedOutput {
+    std::optional<ReplacementFile> file; // nullopt: it could not be created, for `reason`
+    bool written = false;                // every byte
+    HostError reason{};                  // why it could not be created or written
+};
+[[nodiscard]] PreparedOutput prepare_letterset_file(const OutputPlace& place,
+                                                    const ContentWriter& writer);
+[[nodiscard]] bool place_letterset_file(const OutputPlace& place, PreparedOutput& prepared,
+                                        const ContentWriter& writer,
+                                        const std::optional<FileStamp>& read,
+                                        FolderSync folder_sync);
+[[nodiscard]] bool write_letterset_file(const OutputPlace& place, const ContentWriter& writer,
+                                        const std::optional<FileStamp>& read,
+                                        FolderSync folder_sync);
+// What writes the blocks, in the pieces the application wrote.
+[[nodiscard]] ContentWriter blocks_writer(std::span<const OutputBlock> blocks);
 
 } // namespace lscore

@@ -21,14 +21,19 @@ std::string_view program_name() {
     return current_program;
 }
 
-std::string quoted_name(std::string_view name) {
+std::string shown_path(std::string_view path) {
     // The paths the programs make hold '/', and a '\' in one is a name's own, as a pattern
     // found it on disk. Windows users read and type their paths with '\', and no name there
     // holds a '/'.
-    std::string shown(name);
+    std::string shown(path);
 #ifdef _WIN32
     std::replace(shown.begin(), shown.end(), '/', '\\');
 #endif
+    return shown;
+}
+
+std::string quoted_name(std::string_view name) {
+    std::string shown = shown_path(name);
     return needs_quotes(shown) ? quoted_text(shown) : shown;
 }
 

@@ -13,9 +13,12 @@ namespace lscore {
 void set_program_name(std::string_view name);
 [[nodiscard]] std::string_view program_name();
 
-// A file name as a diagnostic shows it: as the program has it (its separators as '\' on
-// Windows), and quoted as quoted_text quotes it for the user's shell when it
-// is empty or holds blanks, quotes, control characters or bytes that are no UTF-8.
+// A path as the system's users write it: as the program has it, its separators '\' on
+// Windows.
+[[nodiscard]] std::string shown_path(std::string_view path);
+// A file name as a diagnostic shows it: its shown_path, quoted as quoted_text quotes it for
+// the user's shell when it is empty or holds blanks, quotes, control characters or bytes
+// that are no UTF-8.
 [[nodiscard]] std::string quoted_name(std::string_view name);
 
 // Prints the problem's DOS line (if it has one) on standard output and the diagnostic on

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -58,6 +59,9 @@ std::pair<std::string, int> interrupted_replacement(const std::string& target, i
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(up[0]);
+        // The signals that write a core still end it as they would; no core is wanted here.
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
         std::optional<lscore::ReplacementFile> file = lscore::create_replacement_file(target);
         if (!file || !file->write(Bytes(5000, 7)))
             ::_exit(2);
@@ -80,16 +84,38 @@ std::pair<std::string, int> interrupted_replacement(const std::string& target, i
     return {temp_was_there ? temp : std::string(), wstatus};
 }
 
+// Every signal whose default action ends a program, those that write a core among them, and
+// the real-time ones as this C library numbers them.
+std::vector<int> ending_signals() {
+    std::vector<int> table = {
+        SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+        SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+        SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+        SIGSTKFLT,
+#endif
+#ifdef SIGIO
+        SIGIO,
+#endif
+#ifdef SIGPWR
+        SIGPWR,
+#endif
+    };
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        table.push_back(sig);
+    return table;
+}
+
 TEST(ReplacementFile, SignalsRemoveTheTemporaryFileAndStillEndTheProgram) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF,
-                    SIGXCPU}) {
+    for (int sig : ending_signals()) {
         lstest::TempDir dir;
         lstest::write_file(dir.file("out.kv"), Bytes{1, 2, 3});
         auto [temp, wstatus] = interrupted_replacement(dir.file("out.kv"), sig);
         ASSERT_FALSE(temp.empty()) << "signal " << sig;
         ASSERT_TRUE(WIFSIGNALED(wstatus)) << "signal " << sig;
         EXPECT_EQ(WTERMSIG(wstatus), sig);
-        EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"});
+        EXPECT_EQ(lstest::list_names(dir.path), std::vector<std::string>{"out.kv"})
+            << "signal " << sig;
         EXPECT_EQ(lstest::read_file(dir.file("out.kv")), (Bytes{1, 2, 3}));
     }
 }

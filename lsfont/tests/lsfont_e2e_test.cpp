@@ -4,6 +4,8 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include "font_test_tools.hpp"
+
 #include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/old_style.hpp"
 #include "lscore/host/host_file.hpp"
@@ -189,6 +191,97 @@ TEST(LsfontProgram, RefusesAFontOver64MiBUnread) {
                      "letterset's characters\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.kv")));
+}
+
+// A Windows bitmap font (FNT 2.0) of codes 32 to 255 with the charset byte given, 8 x 8 dots,
+// whose glyph of code c has c itself as its top row: which code became a letterset's glyph
+// shows in the letterset.
+Bytes windows_font(std::uint8_t charset) {
+    constexpr std::size_t header = 118, first = 32, last = 255, glyphs = last - first + 1;
+    constexpr std::size_t table_end = header + (glyphs + 1) * 4, bits = table_end + 2;
+    Bytes font(bits + glyphs * 8, 0);
+    auto put = [&font](std::size_t at, std::size_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            font[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put(0, 0x200, 2);       // version
+    put(2, font.size(), 4); // file size
+    put(68, 8, 2);          // points
+    put(70, 96, 2);         // vertical resolution
+    put(72, 96, 2);         // horizontal resolution
+    put(74, 7, 2);          // ascent
+    put(83, 400, 2);        // weight
+    font[85] = charset;
+    put(86, 8, 2); // pixel width
+    put(88, 8, 2); // pixel height
+    put(91, 8, 2); // average width
+    put(93, 8, 2); // widest
+    font[95] = first;
+    font[96] = last;
+    put(99, 2, 2);          // bytes a row of the whole strike
+    put(105, table_end, 4); // the face's name, "T"
+    put(113, bits, 4);      // the glyphs' dots
+    font[table_end] = 'T';
+    for (std::size_t k = 0; k <= glyphs; ++k) { // the last, one past the end, closes the table
+        put(header + k * 4, 8, 2);
+        put(header + k * 4 + 2, bits + k * 8, 2);
+    }
+    for (std::size_t k = 0; k < glyphs; ++k)
+        font[bits + k * 8] = static_cast<std::uint8_t>(first + k);
+    return font;
+}
+
+// The top row of the letterset's glyph of the code, as one byte; -1 for a glyph of no rows.
+int top_row(const Bytes& letterset, int code) {
+    const std::vector<fonttest::Dots> glyphs = fonttest::letterset_glyphs(letterset);
+    const fonttest::Dots& g = glyphs.at(static_cast<std::size_t>(code - 33));
+    if (g.rows == 0)
+        return -1;
+    int byte = 0;
+    for (int x = 0; x < 8; ++x)
+        byte |= g.at(x, 0) << (7 - x);
+    return byte;
+}
+
+TEST(LsfontProgram, AWindowsFontTakesItsCodesThroughTheCharsetItDeclares) {
+    struct Case {
+        std::uint8_t charset;
+        std::string code_page;
+        int code_128; // the font's code that the letterset's 128 (Ç in 437 and 850) gets
+        std::string note;
+    };
+    const std::string no_map = "lsfont: in.fnt: has no Unicode character map";
+    for (const Case& c : {
+             Case{255, "437", 0x80,
+                  no_map + ": its codes were read as code page 437, the OEM "
+                           "charset it declares\n"},
+             Case{0, "437", 0xC7,
+                  no_map + ": its codes were read as Windows-1252, the ANSI "
+                           "charset it declares\n"},
+             Case{0, "850", 0xC7,
+                  no_map + ": its codes were read as Windows-1252, the ANSI "
+                           "charset it declares\n"},
+             // Latin-1's 128 is a control code, which neither charset draws.
+             Case{0, "latin1", -1, "lsfont: in.fnt: lacks 128 to 131\n"},
+             Case{204, "437", 0x80,
+                  no_map + ", and its charset 204 is none that --codepage can apply to: its "
+                           "own codes were taken\n"},
+         }) {
+        SCOPED_TRACE(std::to_string(c.charset) + " " + c.code_page);
+        lstest::TempDir dir;
+        lstest::write_file(dir.file("in.fnt"), windows_font(c.charset));
+        lstest::RunResult r = run(dir, {"import", "in.fnt", "out", "--codepage", c.code_page});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+        const Bytes letterset = lstest::read_file(dir.file("out.kv"));
+        EXPECT_EQ(top_row(letterset, 'A'), 'A');
+        if (c.code_128 >= 0) {
+            EXPECT_EQ(top_row(letterset, 128), c.code_128);
+        } else {
+            // It ends with 127, the last code the font has a glyph for.
+            EXPECT_EQ(fonttest::letterset_glyphs(letterset).size(), std::size_t{127 - 32});
+        }
+    }
 }
 
 struct Refusal {

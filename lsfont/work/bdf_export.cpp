@@ -112,7 +112,128 @@ int baseline_of(const std::vector<Glyph>& glyphs, int dot_height) {
     return most->first;
 }
 
+// What the font's lines are made from: the glyphs, the cell and the advances.
+struct FontLayout {
+    lscore::SpacingValues values;
+    int advance = 0;
+    int size = 0;
+    std::vector<Glyph> glyphs; // those with rows
+    int tallest = 0, widest = 0;
+    int widest_advance = 0;
+    bool cell = false; // every glyph fits the one advance
+    int baseline = 0, descent = 0;
+
+    // A glyph wider than the advance gets one of its own that holds it and a blank column.
+    [[nodiscard]] int advance_of(const Glyph& glyph) const {
+        return glyph.width <= advance ? advance : glyph.width + 1;
+    }
+};
+
+FontLayout lay_out(const lscore::LettersetImage& image) {
+    FontLayout f;
+    f.values = lscore::read_spacing_record(image);
+    const int dot_height = f.values.dot_height;
+    f.advance = std::max(f.values.spacing + 1, 0);
+    f.size = std::max(dot_height, 1); // XLFD reads a pixel size of 0 as "scalable"
+    std::vector<std::uint8_t> rows((MAX_GLYPH_ROWS + 2) * DECODE_STRIDE, 0);
+    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
+        Glyph glyph = decode(image, k, rows);
+        f.tallest = std::max(f.tallest, glyph.rows);
+        f.widest = std::max(f.widest, glyph.width);
+        // A record without rows is a character the letterset lacks.
+        if (glyph.rows != 0)
+            f.glyphs.push_back(std::move(glyph));
+    }
+    f.widest_advance = f.advance;
+    for (const Glyph& glyph : f.glyphs)
+        f.widest_advance = std::max(f.widest_advance, f.advance_of(glyph));
+    // A character cell when every glyph fits the one advance, else proportional; console
+    // font tools take AVERAGE_WIDTH as their cell, so a proportional font gives its widest
+    // advance there, which holds every glyph.
+    f.cell = f.widest_advance == f.advance;
+    f.baseline = baseline_of(f.glyphs, dot_height);
+    f.descent = std::max(std::max(f.tallest, dot_height) - f.baseline, 0);
+    return f;
+}
+
+void add_string(std::string& out, std::string_view name, std::string_view value) {
+    out += std::string(name) + " \"" + std::string(value) + "\"\n";
+}
+
+void add_properties(std::string& out, const lscore::LettersetImage& image, const FontLayout& f,
+                    CodePage page) {
+    const auto unusual = unusual_spacing_record(image, f.values);
+    const bool keep_record = unusual && unusual->size() <= MAX_KEPT_SPACING_RECORD;
+    add_line(out, "STARTPROPERTIES", {keep_record ? 16 : 15});
+    add_line(out, "FONT_ASCENT", {f.baseline});
+    add_line(out, "FONT_DESCENT", {f.descent});
+    add_line(out, "PIXEL_SIZE", {f.size});
+    add_line(out, "POINT_SIZE", {f.size * 10});
+    add_line(out, "RESOLUTION_X", {RESOLUTION});
+    add_line(out, "RESOLUTION_Y", {RESOLUTION});
+    add_string(out, "SPACING", f.cell ? "C" : "P");
+    add_line(out, "AVERAGE_WIDTH", {f.widest_advance * 10});
+    add_string(out, "CHARSET_REGISTRY", "ISO10646");
+    add_string(out, "CHARSET_ENCODING", "1");
+    add_string(out, PROPERTY_FORM, lscore::form_name(image.form));
+    add_line(out, PROPERTY_DOT_HEIGHT, {f.values.dot_height});
+    add_line(out, PROPERTY_SPACING, {f.values.spacing});
+    add_string(out, PROPERTY_CODE_PAGE, code_page_name(page));
+    add_line(out, PROPERTY_RECORDS, {lscore::record_count(image)});
+    if (keep_record) {
+        out += std::string(PROPERTY_SPACING_RECORD) + " \"";
+        for (std::uint8_t b : *unusual)
+            add_hex(out, b);
+        out += "\"\n";
+    }
+    out += "ENDPROPERTIES\n";
+}
+
+void start_glyph(std::string& out, const FontLayout& f, CodePage page, int code, int advance) {
+    const char32_t unicode = unicode_of(page, code).value_or(0);
+    out += "STARTCHAR " + glyph_name(unicode) + "\n";
+    add_line(out, "ENCODING", {static_cast<long long>(unicode)});
+    add_line(out, "SWIDTH", {(advance * 1000LL + f.size / 2) / f.size, 0});
+    add_line(out, "DWIDTH", {advance, 0});
+}
+
+void add_glyphs(std::string& out, const FontLayout& f, CodePage page) {
+    add_line(out, "CHARS", {static_cast<long long>(f.glyphs.size()) + 1});
+    start_glyph(out, f, page, lscore::FIRST_CHAR_CODE, f.advance);
+    out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+    for (const Glyph& glyph : f.glyphs) {
+        start_glyph(out, f, page, glyph.code, f.advance_of(glyph));
+        add_line(out, "BBX", {glyph.width, glyph.rows, 0, f.baseline - glyph.rows});
+        out += "BITMAP\n";
+        const std::size_t bytes = row_bytes(glyph.width);
+        for (std::size_t i = 0; i < glyph.bitmap.size(); ++i) {
+            add_hex(out, glyph.bitmap[i]);
+            if ((i + 1) % bytes == 0)
+                out.push_back('\n');
+        }
+        out += "ENDCHAR\n";
+    }
+}
+
 } // namespace
+
+std::string export_bdf(const lscore::LettersetImage& image, std::string_view family,
+                       CodePage page) {
+    const FontLayout f = lay_out(image);
+    std::string out;
+    out += "STARTFONT 2.1\n";
+    out += "FONT -lettersets-" + std::string(family) + "-medium-r-normal--" +
+           std::to_string(f.size) + "-" + std::to_string(f.size * 10) + "-72-72-" +
+           (f.cell ? "c" : "p") + "-" + std::to_string(f.widest_advance * 10) + "-iso10646-1\n";
+    add_line(out, "SIZE", {f.size, RESOLUTION, RESOLUTION});
+    // Every glyph hangs from the cell's top, which lies as high above the baseline as the
+    // letterset's "H" reaches.
+    add_line(out, "FONTBOUNDINGBOX", {f.widest, f.tallest, 0, f.baseline - f.tallest});
+    add_properties(out, image, f, page);
+    add_glyphs(out, f, page);
+    out += "ENDFONT\n";
+    return out;
+}
 
 std::string family_from_path(std::string_view path) {
     std::size_t slash = path.find_last_of("/\\");
@@ -126,103 +247,6 @@ std::string family_from_path(std::string_view path) {
         family.push_back(plain ? c : '_');
     }
     return family.empty() ? "letterset" : family;
-}
-
-std::string export_bdf(const lscore::LettersetImage& image, std::string_view family,
-                       CodePage page) {
-    const lscore::SpacingValues values = lscore::read_spacing_record(image);
-    const int dot_height = values.dot_height;
-    const int advance = std::max(values.spacing + 1, 0);
-    const int size = std::max(dot_height, 1); // XLFD reads a pixel size of 0 as "scalable"
-
-    std::vector<std::uint8_t> rows((MAX_GLYPH_ROWS + 2) * DECODE_STRIDE, 0);
-    std::vector<Glyph> glyphs;
-    int tallest = 0, widest = 0;
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        Glyph glyph = decode(image, k, rows);
-        tallest = std::max(tallest, glyph.rows);
-        widest = std::max(widest, glyph.width);
-        // A record without rows is a character the letterset lacks.
-        if (glyph.rows != 0)
-            glyphs.push_back(std::move(glyph));
-    }
-    // A glyph wider than the advance gets one of its own that holds it and a blank column.
-    auto advance_of = [advance](const Glyph& glyph) {
-        return glyph.width <= advance ? advance : glyph.width + 1;
-    };
-    int widest_advance = advance;
-    for (const Glyph& glyph : glyphs)
-        widest_advance = std::max(widest_advance, advance_of(glyph));
-    // A character cell when every glyph fits the one advance, else proportional; console
-    // font tools take AVERAGE_WIDTH as their cell, so a proportional font gives its widest
-    // advance there, which holds every glyph.
-    const bool cell = widest_advance == advance;
-    const std::string spacing_name = cell ? "C" : "P";
-    const int baseline = baseline_of(glyphs, dot_height);
-    const int descent = std::max(std::max(tallest, dot_height) - baseline, 0);
-
-    std::string out;
-    out += "STARTFONT 2.1\n";
-    out += "FONT -lettersets-" + std::string(family) + "-medium-r-normal--" + std::to_string(size) +
-           "-" + std::to_string(size * 10) + "-72-72-" + (cell ? "c" : "p") + "-" +
-           std::to_string(widest_advance * 10) + "-iso10646-1\n";
-    add_line(out, "SIZE", {size, RESOLUTION, RESOLUTION});
-    // Every glyph hangs from the cell's top, which lies as high above the baseline as the
-    // letterset's "H" reaches.
-    add_line(out, "FONTBOUNDINGBOX", {widest, tallest, 0, baseline - tallest});
-    const auto unusual = unusual_spacing_record(image, values);
-    const bool keep_record = unusual && unusual->size() <= MAX_KEPT_SPACING_RECORD;
-    auto add_string = [&out](std::string_view name, std::string_view value) {
-        out += std::string(name) + " \"" + std::string(value) + "\"\n";
-    };
-    add_line(out, "STARTPROPERTIES", {keep_record ? 16 : 15});
-    add_line(out, "FONT_ASCENT", {baseline});
-    add_line(out, "FONT_DESCENT", {descent});
-    add_line(out, "PIXEL_SIZE", {size});
-    add_line(out, "POINT_SIZE", {size * 10});
-    add_line(out, "RESOLUTION_X", {RESOLUTION});
-    add_line(out, "RESOLUTION_Y", {RESOLUTION});
-    add_string("SPACING", spacing_name);
-    add_line(out, "AVERAGE_WIDTH", {widest_advance * 10});
-    add_string("CHARSET_REGISTRY", "ISO10646");
-    add_string("CHARSET_ENCODING", "1");
-    add_string(PROPERTY_FORM, lscore::form_name(image.form));
-    add_line(out, PROPERTY_DOT_HEIGHT, {dot_height});
-    add_line(out, PROPERTY_SPACING, {values.spacing});
-    add_string(PROPERTY_CODE_PAGE, code_page_name(page));
-    add_line(out, PROPERTY_RECORDS, {lscore::record_count(image)});
-    if (keep_record) {
-        out += std::string(PROPERTY_SPACING_RECORD) + " \"";
-        for (std::uint8_t b : *unusual)
-            add_hex(out, b);
-        out += "\"\n";
-    }
-    out += "ENDPROPERTIES\n";
-    add_line(out, "CHARS", {static_cast<long long>(glyphs.size()) + 1});
-
-    auto start_glyph = [&](int code, int glyph_advance) {
-        const char32_t unicode = unicode_of(page, code).value_or(0);
-        out += "STARTCHAR " + glyph_name(unicode) + "\n";
-        add_line(out, "ENCODING", {static_cast<long long>(unicode)});
-        add_line(out, "SWIDTH", {(glyph_advance * 1000LL + size / 2) / size, 0});
-        add_line(out, "DWIDTH", {glyph_advance, 0});
-    };
-    start_glyph(lscore::FIRST_CHAR_CODE, advance);
-    out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
-    for (const Glyph& glyph : glyphs) {
-        start_glyph(glyph.code, advance_of(glyph));
-        add_line(out, "BBX", {glyph.width, glyph.rows, 0, baseline - glyph.rows});
-        out += "BITMAP\n";
-        const std::size_t bytes = row_bytes(glyph.width);
-        for (std::size_t i = 0; i < glyph.bitmap.size(); ++i) {
-            add_hex(out, glyph.bitmap[i]);
-            if ((i + 1) % bytes == 0)
-                out.push_back('\n');
-        }
-        out += "ENDCHAR\n";
-    }
-    out += "ENDFONT\n";
-    return out;
 }
 
 } // namespace lsfont

@@ -136,6 +136,45 @@ std::string utf8(char32_t u) {
     return out;
 }
 
+FontCharset font_charset_of_windows(int charset) {
+    switch (charset) {
+    case 0: // ANSI_CHARSET
+        return FontCharset::windows_1252;
+    case 255: // OEM_CHARSET: whatever the machine's was; the DOS machines' was 437
+        return FontCharset::cp437;
+    default:
+        return FontCharset::none;
+    }
+}
+
+std::string_view charset_name(FontCharset charset) {
+    switch (charset) {
+    case FontCharset::windows_1252:
+        return "Windows-1252, the ANSI charset";
+    case FontCharset::cp437:
+        return "code page 437, the OEM charset";
+    case FontCharset::none:
+        break;
+    }
+    return "its own codes";
+}
+
+std::optional<int> charset_code_of(FontCharset charset, char32_t unicode) {
+    switch (charset) {
+    case FontCharset::cp437:
+        return code_of(CodePage::cp437, unicode);
+    case FontCharset::windows_1252:
+        // Latin-1 but for 0x80 to 0x9F, which hold the euro sign and the like: none of them
+        // is a character of codes 32 to 131 of any page above.
+        if (unicode < 0x80 || (unicode >= 0xA0 && unicode <= 0xFF))
+            return static_cast<int>(unicode);
+        return std::nullopt;
+    case FontCharset::none:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::string describe_code(int code, CodePage page, bool own_codes) {
     std::string text = std::to_string(code);
     if (!own_codes)

@@ -32,6 +32,20 @@ inline constexpr int LAST_PAGE_CODE = 131;
 // The code from 32 to 131 that stands for the Unicode value; nullopt when the page has none.
 [[nodiscard]] std::optional<int> code_of(CodePage page, char32_t unicode);
 
+// The charset a Windows bitmap font (FNT, FON) declares, which it has in place of a Unicode
+// map: its codes are characters of that charset.
+enum class FontCharset : std::uint8_t {
+    none,         // one lsfont does not know: the font's own codes are taken
+    windows_1252, // ANSI
+    cp437,        // OEM: the DOS machines' code page
+};
+// The charset of a Windows font's charset byte.
+[[nodiscard]] FontCharset font_charset_of_windows(int charset);
+[[nodiscard]] std::string_view charset_name(FontCharset charset);
+// The code of the character in the charset, for the characters of codes 32 to 131 of the
+// code pages above; nullopt where the charset has none.
+[[nodiscard]] std::optional<int> charset_code_of(FontCharset charset, char32_t unicode);
+
 // The standard glyph name font editors show ("A", "exclam", "Ccedilla"), "uniXXXX" for
 // characters without one.
 [[nodiscard]] std::string glyph_name(char32_t unicode);

@@ -60,7 +60,14 @@ std::vector<FontNote> glyph_notes(const FontImport& font, const FontImportOption
         font.outline ? std::string(options.hinting ? "hinted" : "not hinted") : "its bitmaps";
     say(counted(static_cast<std::size_t>(font.glyph_count), "glyph") + " at " +
         std::to_string(font.size) + " pixels per em, " + how);
-    if (font.own_codes)
+    if (font.charset != FontCharset::none)
+        say("has no Unicode character map: its codes were read as " +
+            std::string(charset_name(font.charset)) + " it declares");
+    else if (font.own_codes && font.declared_charset >= 0)
+        say("has no Unicode character map, and its charset " +
+            std::to_string(font.declared_charset) +
+            " is none that --codepage can apply to: its own codes were taken");
+    else if (font.own_codes)
         say("has no Unicode character map: its own codes were taken");
     if (!font.missing.empty())
         say("lacks " + code_ranges(font.missing, page, font.own_codes));

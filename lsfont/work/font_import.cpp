@@ -135,7 +135,9 @@ FontImportResult import_font_file(const FontBytes& bytes, const FontImportOption
     FontImport font;
     font.outline = setup.outline;
     font.size = choice.size;
-    font.own_codes = setup.own_codes;
+    font.own_codes = setup.own_codes && setup.charset == FontCharset::none;
+    font.charset = setup.charset;
+    font.declared_charset = setup.declared_charset;
     return assemble(*choice.rendering, options, std::move(font));
 }
 

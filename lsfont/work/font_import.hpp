@@ -70,6 +70,8 @@ struct FontImport {
     std::vector<ShiftedGlyph> shifted;
     std::string spacing_from; // how the character spacing was chosen, when it was not given
     bool own_codes = false;   // no Unicode map in the font: its own codes were taken
+    FontCharset charset = FontCharset::none; // no Unicode map: its codes read through this
+    int declared_charset = -1;               // a Windows font's charset byte
 };
 
 struct FontImportResult {

@@ -8,6 +8,31 @@ namespace lsfont {
 
 namespace {
 
+constexpr std::size_t WINDOW_BYTES = 16 << 10;
+constexpr std::uint64_t WINDOW_ALIGNMENT = 4 << 10;
+
+// The window that holds [offset, offset + wanted), read in place of the one least lately used
+// where none does.
+const ReadWindow& window_for(FontStream& s, std::uint64_t offset, std::size_t wanted) {
+    ReadWindow* chosen = &s.windows[0];
+    for (ReadWindow& w : s.windows) {
+        if (w.filled != 0 && offset >= w.start && offset + wanted <= w.start + w.filled) {
+            w.last_use = ++s.uses;
+            return w;
+        }
+        if (w.last_use < chosen->last_use)
+            chosen = &w;
+    }
+    chosen->start = offset / WINDOW_ALIGNMENT * WINDOW_ALIGNMENT;
+    if (!chosen->bytes)
+        chosen->bytes.reset(new std::uint8_t[WINDOW_BYTES]);
+    const auto room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(WINDOW_BYTES, s.stream.size - chosen->start));
+    chosen->filled = s.bytes->read_at(chosen->start, {chosen->bytes.get(), room});
+    chosen->last_use = ++s.uses;
+    return *chosen;
+}
+
 // FreeType's reading call: a count of 0 is a seek, which fails only past the end.
 unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                           unsigned long count) {
@@ -15,9 +40,16 @@ unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char*
         return offset > stream->size ? 1 : 0;
     if (offset >= stream->size)
         return 0;
-    const auto* bytes = static_cast<const FontBytes*>(stream->descriptor.pointer);
-    const unsigned long wanted = std::min(count, stream->size - offset);
-    return bytes->read_at(offset, {buffer, static_cast<std::size_t>(wanted)});
+    auto* s = static_cast<FontStream*>(stream->descriptor.pointer);
+    const std::size_t wanted = static_cast<std::size_t>(std::min(count, stream->size - offset));
+    // Large reads (a whole table) go straight to their buffer.
+    if (wanted > WINDOW_BYTES / 2)
+        return s->bytes->read_at(offset, {buffer, wanted});
+    const ReadWindow& w = window_for(*s, offset, wanted);
+    const std::uint64_t end = w.start + w.filled;
+    const std::size_t got = offset < end ? std::min<std::size_t>(wanted, end - offset) : 0;
+    std::copy_n(w.bytes.get() + (offset - w.start), got, buffer);
+    return got;
 }
 
 } // namespace
@@ -56,12 +88,14 @@ Face open_face(FT_Library library, const FontBytes& bytes, long index) {
         // FreeType keeps a stream's size in an unsigned long; the caller caps a font far below.
         if (bytes.size > std::numeric_limits<unsigned long>::max())
             return opened;
-        opened.stream = std::make_unique<FT_StreamRec>();
-        opened.stream->size = static_cast<unsigned long>(bytes.size);
-        opened.stream->descriptor.pointer = const_cast<FontBytes*>(&bytes);
-        opened.stream->read = read_stream;
+        opened.stream = std::make_unique<FontStream>();
+        opened.stream->bytes = &bytes;
+        FT_StreamRec& stream = opened.stream->stream;
+        stream.size = static_cast<unsigned long>(bytes.size);
+        stream.descriptor.pointer = opened.stream.get();
+        stream.read = read_stream;
         args.flags = FT_OPEN_STREAM;
-        args.stream = opened.stream.get();
+        args.stream = &stream;
     } else {
         args.flags = FT_OPEN_MEMORY;
         args.memory_base = bytes.memory.data();

@@ -7,7 +7,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace lsfont {
 
@@ -16,9 +20,26 @@ struct LibraryCloser {
 };
 using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser>;
 
+// FreeType asks for a font's tables a few bytes at a time (a count here, an offset there),
+// and for each glyph turns from its place in one table to its outline in another: each ask
+// would be a system call of its own. A few windows of the file, each read at once, serve
+// them as a mapping of the file would, without the fault a file cut short would give one.
+struct ReadWindow {
+    std::unique_ptr<std::uint8_t[]> bytes; // WINDOW_BYTES, read into unread: never cleared
+    std::uint64_t start = 0;
+    std::size_t filled = 0;
+    unsigned last_use = 0;
+};
+struct FontStream {
+    FT_StreamRec stream{};
+    const FontBytes* bytes = nullptr;
+    std::array<ReadWindow, 4> windows;
+    unsigned uses = 0;
+};
+
 // An open face with the stream it reads through, which must outlive it.
 struct Face {
-    std::unique_ptr<FT_StreamRec> stream;
+    std::unique_ptr<FontStream> stream;
     FT_Face face = nullptr;
 
     Face() = default;

@@ -1,10 +1,14 @@
 #include "glyph_drawing.hpp"
 
 #include "letterset_properties.hpp"
+#include "lscore/format/byte_words.hpp"
 
 #include FT_BITMAP_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 namespace lsfont {
 
@@ -13,8 +17,30 @@ namespace {
 // A damaged font can draw a glyph of millions of dots; beyond this one is not looked at.
 constexpr std::uint64_t MAX_DRAWN_DOTS = 1u << 24;
 
+// One row of one-byte dots, eight to a byte, the first dot in the top bit.
+void pack_row(const std::uint8_t* dots, int width, std::uint8_t* out) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        // Dots are 0 or 1: the product gathers the low bits of eight bytes, the first dot in
+        // the top bit, with no two of them meeting.
+        const std::uint64_t eight =
+            lscore::byte_words::load_word(dots + x) & lscore::byte_words::EVERY_BYTE;
+        if (eight != 0)
+            out[x >> 3] = static_cast<std::uint8_t>(eight * 0x8040201008040201u >> 56);
+    }
+    for (; x < width; ++x)
+        if (dots[x] != 0)
+            out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+}
+
 int ceil_pixels(FT_Pos value) {
     return static_cast<int>((value + 63) >> 6);
+}
+
+// The bitmap's row r, top first, whichever way its rows run.
+const unsigned char* bitmap_row(const FT_Bitmap& b, std::size_t r) {
+    const std::size_t step = static_cast<std::size_t>(b.pitch < 0 ? -b.pitch : b.pitch);
+    return b.buffer + (b.pitch < 0 ? (b.rows - 1 - r) : r) * step;
 }
 
 // A bitmap of any pixel mode as one byte a pixel, 1 for a dot; false for none FreeType
@@ -29,13 +55,9 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
         static_cast<std::size_t>(source.pitch < 0 ? -source.pitch : source.pitch);
     if (!source.buffer || (source.pixel_mode == FT_PIXEL_MODE_MONO && pitch * 8 < width))
         return false;
-    auto row_start = [](const FT_Bitmap& b, std::size_t r) {
-        const std::size_t step = static_cast<std::size_t>(b.pitch < 0 ? -b.pitch : b.pitch);
-        return b.buffer + (b.pitch < 0 ? (b.rows - 1 - r) : r) * step;
-    };
     if (source.pixel_mode == FT_PIXEL_MODE_MONO) {
         for (std::size_t r = 0; r < rows; ++r) {
-            const unsigned char* row = row_start(source, r);
+            const unsigned char* row = bitmap_row(source, r);
             for (std::size_t c = 0; c < width; ++c)
                 dots[r * width + c] = (row[c >> 3] >> (7 - (c & 7))) & 1;
         }
@@ -50,7 +72,7 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
     }
     const unsigned half = std::max(grey.num_grays, static_cast<unsigned short>(2)) / 2;
     for (std::size_t r = 0; r < rows; ++r) {
-        const unsigned char* row = row_start(grey, r);
+        const unsigned char* row = bitmap_row(grey, r);
         for (std::size_t c = 0; c < width; ++c)
             dots[r * width + c] = row[c] >= half;
     }
@@ -58,7 +80,92 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
     return true;
 }
 
-Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots) {
+// Byte k of a one-bit row of `width` dots moved right by `offset` columns: the bits of
+// columns 8k to 8k + 7.
+std::uint8_t moved_byte(const unsigned char* row, int width, int offset, int k) {
+    const int first = 8 * k - offset; // the source column of its top bit
+    auto source = [row, width](int byte) -> unsigned {
+        if (byte < 0 || 8 * byte >= width)
+            return 0;
+        const int beyond = 8 * byte + 8 - width; // padding bits in the row's last byte
+        return beyond > 0 ? row[byte] & (0xFFu << beyond) & 0xFFu : row[byte];
+    };
+    const int byte = first >= 0 ? first / 8 : (first - 7) / 8;
+    const int bit = first - 8 * byte;
+    return static_cast<std::uint8_t>(((source(byte) << bit) | (source(byte + 1) >> (8 - bit))) &
+                                     0xFF);
+}
+
+// The ink's extent in a one-bit row: its first and last column, nullopt for none.
+std::optional<std::pair<int, int>> row_ink(const unsigned char* row, int width) {
+    std::optional<std::pair<int, int>> ink;
+    for (int byte = 0; 8 * byte < width; ++byte) {
+        const std::uint8_t bits = moved_byte(row, width, 0, byte);
+        if (bits == 0)
+            continue;
+        const int last = 8 * byte + 7 - std::countr_zero(bits);
+        if (!ink)
+            ink = std::pair{8 * byte + std::countl_zero(bits), last};
+        ink->second = last;
+    }
+    return ink;
+}
+
+// A one-bit bitmap whose rows hold its width: FreeType's own for every monochrome glyph.
+bool readable_mono(const FT_Bitmap& b) {
+    if (b.pixel_mode != FT_PIXEL_MODE_MONO)
+        return false;
+    const auto pitch = static_cast<unsigned>(b.pitch < 0 ? -b.pitch : b.pitch);
+    return b.width == 0 || b.rows == 0 || (b.buffer && pitch * 8 >= b.width);
+}
+
+// A glyph FreeType drew one bit a dot, moved and cut a row at a time; nullopt where its
+// dots would move left of the edge (only a damaged font's can), which keep() handles.
+std::optional<Drawn> keep_mono(const FT_GlyphSlot slot) {
+    const FT_Bitmap& b = slot->bitmap;
+    Drawn d;
+    d.present = true;
+    d.top = slot->bitmap_top;
+    d.rows = static_cast<int>(b.rows);
+    d.columns = static_cast<int>(b.width);
+    d.ink_top = d.rows;
+    d.kept_rows = std::min(d.rows, MAX_GLYPH_ROWS);
+    const long left = slot->bitmap_left;
+    long leftmost = 0;
+    std::optional<long> rightmost;
+    for (int r = 0; r < d.rows; ++r) {
+        if (auto ink = row_ink(bitmap_row(b, static_cast<std::size_t>(r)), d.columns)) {
+            leftmost = std::min(leftmost, left + ink->first);
+            rightmost = std::max(rightmost.value_or(left + ink->second), left + ink->second);
+            d.ink_top = std::min(d.ink_top, r);
+            d.bottom_lost = d.bottom_lost || r >= d.kept_rows;
+        }
+    }
+    d.shift = static_cast<int>(std::min<long>(-leftmost, 1 << 24));
+    const long offset = left + d.shift;
+    if (offset < 0 || offset > MAX_GLYPH_DOTS)
+        return std::nullopt;
+    if (rightmost)
+        d.right_reach = static_cast<int>(std::min<long>(*rightmost + d.shift + 1, 1 << 26));
+    const int width = std::min(d.right_reach, MAX_GLYPH_DOTS);
+    d.row_bytes = static_cast<std::size_t>(std::max((width + 7) / 8, 1));
+    d.bits.assign(static_cast<std::size_t>(d.kept_rows) * d.row_bytes, 0);
+    // Bits past the width, in its last byte, are cut off with the columns past 320.
+    const auto last_mask = static_cast<std::uint8_t>(0xFF00u >> (width % 8 == 0 ? 8 : width % 8));
+    for (int r = 0; width > 0 && r < d.kept_rows; ++r) {
+        const unsigned char* row = bitmap_row(b, static_cast<std::size_t>(r));
+        std::uint8_t* out = d.bits.data() + static_cast<std::size_t>(r) * d.row_bytes;
+        for (std::size_t k = 0; k < d.row_bytes; ++k)
+            out[k] = moved_byte(row, d.columns, static_cast<int>(offset), static_cast<int>(k));
+        out[d.row_bytes - 1] &= last_mask;
+    }
+    return d;
+}
+
+// The glyph of the slot, its dots (one byte each, in rows of the bitmap's width) moved and
+// packed; `row` is room for one row of them.
+Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots,
+           std::vector<std::uint8_t>& row) {
     Drawn d;
     d.present = true;
     d.top = slot->bitmap_top;
@@ -66,43 +173,51 @@ Drawn keep(const FT_GlyphSlot slot, const std::vector<std::uint8_t>& dots) {
     d.columns = static_cast<int>(slot->bitmap.width);
     d.ink_top = d.rows;
     d.kept_rows = std::min(d.rows, MAX_GLYPH_ROWS);
-    d.dots.assign(static_cast<std::size_t>(d.kept_rows) * MAX_GLYPH_DOTS, 0);
     const long left = slot->bitmap_left;
     long leftmost = 0;
+    std::optional<long> rightmost;
     std::size_t i = 0; // dots are in rows of d.columns
     for (int r = 0; r < d.rows; ++r)
         for (int c = 0; c < d.columns; ++c, ++i)
             if (dots[i]) {
                 leftmost = std::min(leftmost, left + c);
+                rightmost = std::max(rightmost.value_or(left + c), left + c);
                 d.ink_top = std::min(d.ink_top, r);
+                d.bottom_lost = d.bottom_lost || r >= d.kept_rows;
             }
     // The bitmap is at most MAX_DRAWN_DOTS wide, so the shift stays far below int's range.
     d.shift = static_cast<int>(std::min<long>(-leftmost, 1 << 24));
+    if (rightmost)
+        d.right_reach = static_cast<int>(std::min<long>(*rightmost + d.shift + 1, 1 << 26));
+    // Rows only as wide as the dots reach: most glyphs are far narrower than 320 dots.
+    const int width = std::min(d.right_reach, MAX_GLYPH_DOTS);
+    d.row_bytes = static_cast<std::size_t>(std::max((width + 7) / 8, 1));
+    d.bits.assign(static_cast<std::size_t>(d.kept_rows) * d.row_bytes, 0);
+    row.assign(static_cast<std::size_t>(width), 0);
     i = 0;
-    for (int r = 0; r < d.rows; ++r) {
+    for (int r = 0; r < d.kept_rows; ++r) {
+        std::fill(row.begin(), row.end(), 0);
         for (int c = 0; c < d.columns; ++c, ++i) {
-            if (!dots[i])
-                continue;
             const long x = left + c + d.shift;
-            d.right_reach =
-                static_cast<int>(std::max<long>(d.right_reach, std::min<long>(x + 1, 1 << 26)));
-            if (r >= d.kept_rows) {
-                d.bottom_lost = true;
-                continue;
-            }
             // Left of the edge only where the shift's cap was reached.
-            if (x >= 0 && x < MAX_GLYPH_DOTS)
-                d.dots[static_cast<std::size_t>(r * MAX_GLYPH_DOTS + x)] = 1;
+            if (dots[i] && x >= 0 && x < width)
+                row[static_cast<std::size_t>(x)] = 1;
         }
+        pack_row(row.data(), width, d.bits.data() + static_cast<std::size_t>(r) * d.row_bytes);
     }
     return d;
 }
 
 FT_UInt glyph_index(const DrawSetup& s, int code) {
-    if (s.own_codes)
+    if (s.own_codes && s.charset == FontCharset::none)
         return FT_Get_Char_Index(s.face, static_cast<FT_ULong>(code));
     const std::optional<char32_t> u = unicode_of(s.page, code);
-    return u ? FT_Get_Char_Index(s.face, *u) : 0;
+    if (!u)
+        return 0;
+    if (!s.own_codes)
+        return FT_Get_Char_Index(s.face, *u);
+    const std::optional<int> font_code = charset_code_of(s.charset, *u);
+    return font_code ? FT_Get_Char_Index(s.face, static_cast<FT_ULong>(*font_code)) : 0;
 }
 
 } // namespace
@@ -112,22 +227,33 @@ void select_charmap(DrawSetup& setup, FT_Face face) {
     setup.own_codes = FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0;
     if (setup.own_codes && face->num_charmaps > 0)
         (void)FT_Set_Charmap(face, face->charmaps[0]);
+    setup.charset = FontCharset::none;
+    setup.declared_charset = -1;
+    if (FT_WinFNT_HeaderRec header; setup.own_codes && FT_Get_WinFNT_Header(face, &header) == 0) {
+        setup.declared_charset = header.charset;
+        setup.charset = font_charset_of_windows(header.charset);
+    }
 }
 
 Rendering render(const DrawSetup& s) {
     Rendering out;
     out.ascent = ceil_pixels(s.face->size->metrics.ascender);
     out.descent = ceil_pixels(-s.face->size->metrics.descender);
-    std::vector<std::uint8_t> dots;
+    std::vector<std::uint8_t> dots, row;
     for (int code = FIRST_GLYPH_CODE; code <= LAST_GLYPH_CODE; ++code) {
         const FT_UInt index = glyph_index(s, code);
         if (index == 0 || FT_Load_Glyph(s.face, index, s.load_flags | FT_LOAD_RENDER) != 0 ||
             s.face->glyph->format != FT_GLYPH_FORMAT_BITMAP ||
             std::uint64_t{s.face->glyph->bitmap.width} * s.face->glyph->bitmap.rows >
-                MAX_DRAWN_DOTS ||
-            !dot_rows(s.library, s.face->glyph->bitmap, dots))
+                MAX_DRAWN_DOTS)
             continue;
-        out.glyphs[slot_of(code)] = keep(s.face->glyph, dots);
+        std::optional<Drawn> drawn;
+        if (readable_mono(s.face->glyph->bitmap))
+            drawn = keep_mono(s.face->glyph);
+        if (!drawn && dot_rows(s.library, s.face->glyph->bitmap, dots))
+            drawn = keep(s.face->glyph, dots, row);
+        if (drawn)
+            out.glyphs[slot_of(code)] = std::move(*drawn);
     }
     if (const FT_UInt space = glyph_index(s, lscore::FIRST_CHAR_CODE);
         space != 0 && FT_Load_Glyph(s.face, space, s.load_flags) == 0)

@@ -1,7 +1,6 @@
 #include "glyph_packing.hpp"
 
 #include "letterset_properties.hpp"
-#include "lscore/format/byte_words.hpp"
 
 #include <algorithm>
 
@@ -9,24 +8,8 @@ namespace lsfont {
 
 namespace {
 
-bool any_dot(const std::uint8_t* dots, int width) {
-    return std::any_of(dots, dots + width, [](std::uint8_t dot) { return dot != 0; });
-}
-
-// One row of one-byte dots, eight to a byte, the first dot in the top bit.
-void pack_row(const std::uint8_t* dots, int width, std::uint8_t* out) {
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        // Dots are 0 or 1: the product gathers the low bits of eight bytes, the first dot in
-        // the top bit, with no two of them meeting.
-        const std::uint64_t eight =
-            lscore::byte_words::load_word(dots + x) & lscore::byte_words::EVERY_BYTE;
-        if (eight != 0)
-            out[x >> 3] = static_cast<std::uint8_t>(eight * 0x8040201008040201u >> 56);
-    }
-    for (; x < width; ++x)
-        if (dots[x] != 0)
-            out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+bool any_dot(const std::uint8_t* bytes, std::size_t count) {
+    return std::any_of(bytes, bytes + count, [](std::uint8_t b) { return b != 0; });
 }
 
 // The glyph's rows from the cell's top at `cell_top`; true where dots fell below the 255
@@ -39,12 +22,13 @@ bool pack_glyph(const Drawn& d, int cell_top, GlyphRows& g) {
     shape_glyph(g, d.rows == 0 ? 0 : rows, width);
     bool cut_below = d.bottom_lost;
     for (int y = 0; y < d.kept_rows; ++y) {
-        const std::uint8_t* dots = d.dots.data() + static_cast<std::size_t>(y) * MAX_GLYPH_DOTS;
+        const std::uint8_t* bits = d.bits.data() + static_cast<std::size_t>(y) * d.row_bytes;
         const int row = above + y;
         if (row >= MAX_GLYPH_ROWS)
-            cut_below = cut_below || any_dot(dots, width);
+            cut_below = cut_below || any_dot(bits, d.row_bytes);
         else if (row >= 0 && row < g.rows)
-            pack_row(dots, width, g.bitmap.data() + static_cast<std::size_t>(row) * g.row_bytes);
+            std::copy_n(bits, d.row_bytes,
+                        g.bitmap.data() + static_cast<std::size_t>(row) * g.row_bytes);
     }
     return cut_below;
 }

@@ -31,6 +31,6 @@ inline constexpr std::string_view PROPERTY_SPACING_RECORD = "LETTERSET_SPACING_R
 inline constexpr std::size_t MAX_KEPT_SPACING_RECORD = 400;
 
 inline constexpr int MAX_GLYPH_DOTS = static_cast<int>(lscore::MAX_ROW_DOTS);
-inline constexpr int MAX_GLYPH_ROWS = 255; // the row count is one byte
+using lscore::MAX_GLYPH_ROWS;
 
 } // namespace lsfont

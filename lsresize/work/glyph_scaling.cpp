@@ -44,6 +44,15 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
     return fill & ~s.c;
 }
 
+// Whether any of the patterns of first_of_pair_fill and second_of_pair_fill starts at a blank
+// dot of the strip; when none does, neither fills anything.
+[[nodiscard]] [[gnu::always_inline]] inline bool may_fill(const ShiftedRow& a, const ShiftedRow& s,
+                                                          const ShiftedRow& b) {
+    const std::uint64_t from_above = a.c & ((a.p1 & s.m1) | (a.m1 & s.p1));
+    const std::uint64_t from_below = b.c & ((s.p1 & b.m1) | (s.m1 & b.p1));
+    return ((from_above | from_below) & ~s.c) != 0;
+}
+
 // The strips are handled as words of the strip's bytes in memory order, which is all that the
 // test for a dot to fill and the copies of plain rows need; only the strips where smoothing
 // works are turned into dots (leftmost dot in bit 63) and back.
@@ -187,8 +196,12 @@ void enlarge_strip(const Strips& strips, std::size_t h, const Store& store) {
             }
             b = strips.shifted(r + 2, below);
             shifted_above = true;
-            top |= strips.from_dots(first_of_pair_fill(a, s, b));
-            bottom |= strips.from_dots(second_of_pair_fill(a, s, b));
+            // Most such strips still fill nothing: no blank dot has both the neighbours in
+            // its row and above or below that a pattern starts from.
+            if (may_fill(a, s, b)) {
+                top |= strips.from_dots(first_of_pair_fill(a, s, b));
+                bottom |= strips.from_dots(second_of_pair_fill(a, s, b));
+            }
         } else {
             shifted_above = false;
         }

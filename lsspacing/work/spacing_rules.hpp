@@ -29,8 +29,9 @@ struct SpacingArguments {
 };
 
 inline constexpr int MAX_SPACING = lscore::MAX_GIVEN_SPACING;
-// A dot height on the command line is not held to the offered range, only to its byte.
-inline constexpr int MAX_GIVEN_DOT_HEIGHT = 255;
+// A dot height on the command line is not held to the offered range, only to its byte, which
+// counts rows as a record's does.
+inline constexpr int MAX_GIVEN_DOT_HEIGHT = lscore::MAX_GLYPH_ROWS;
 
 struct NewValues {
     int spacing = 0;

@@ -13,6 +13,12 @@ import { codeOfText } from '../page/js/codepage.js';
 import {
   filled, inkRows, linePoints, movedPiece, withLine, withRectangle,
 } from '../page/js/shapes.js';
+import { loadCore as loadPageCore } from '../page/js/core.js';
+import { loadCore } from './fixtures.mjs';
+
+// The glyph's limits come from the compiled core, as on the page.
+globalThis.createStudioCore = loadCore;
+await loadPageCore();
 
 // A glyph drawn as text: '#' a dot, '.' none.
 function drawn(code, ...lines) {
@@ -57,6 +63,13 @@ describe('glyph changes', () => {
       assert.equal(glyph.width, rightmost);
       assert.equal(glyph.bits.length, glyph.rows * ((glyph.width + 7) >> 3));
     }
+  });
+
+  test('no dot past the largest glyph the programs make: 320 dots, 255 rows', () => {
+    assert.equal(withDot(L, 320, 0, true), L);
+    assert.equal(withDot(L, 0, 255, true), L);
+    const largest = withDot(L, 319, 254, true);
+    assert.deepEqual([largest.width, largest.rows], [320, 255]);
   });
 
   test('a glyph is never changed in place', () => {

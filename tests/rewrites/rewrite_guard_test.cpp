@@ -22,9 +22,13 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -303,7 +307,8 @@ bool last_moment_changed = false;
 
 void replace_at_the_last_moment(const std::string& target) {
     // Only the file read is changed: a batch may write other files first.
-    if (last_moment_changed || !std::filesystem::equivalent(target, last_moment_target))
+    std::error_code no_file; // a new output's name has no file yet
+    if (last_moment_changed || !std::filesystem::equivalent(target, last_moment_target, no_file))
         return;
     replace_by_rename(last_moment_target, new_style);
     last_moment_changed = true;
@@ -341,10 +346,10 @@ TEST_P(ChangedAtTheLastMoment, NothingIsReplaced) {
 // The batch programs with two workers, so that the file is read on one while this thread
 // writes, as in any run on a machine of several cores.
 int resize_run(std::span<const std::string_view> args) {
-    return lsresize::run_lsresize(args, 2);
+    return lsresize::run_lsresize(args, {2, false});
 }
 int oldstyle_run(std::span<const std::string_view> args) {
-    return lsoldstyle::run_lsoldstyle(args, 2);
+    return lsoldstyle::run_lsoldstyle(args, {2, false});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -428,6 +433,166 @@ TEST_P(LinkedOutputs, NeverReachAnInput) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkedOutputs, testing::ValuesIn(linked_outputs),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// What another program does to the outputs' names and folder while a batch writes, done by
+// the host's hook at the last moment before the first output is put in place: every output
+// was checked, and all were written ahead. in/ holds a.kv, b.kv and c.kv, the batch writes
+// them into out/, and victim.kv lies beside.
+struct MidRunChange {
+    const char* what;
+    void (*before)(const std::string& dir); // before the run
+    void (*change)(const std::string& dir); // at the first output's last moment
+    int status;
+    const char* message; // on standard error
+};
+
+void PrintTo(const MidRunChange& c, std::ostream* os) {
+    *os << c.what;
+}
+
+std::string mid_run_dir;
+void (*mid_run_change)(const std::string& dir) = nullptr;
+
+void change_at_the_first_output(const std::string&) {
+    if (mid_run_change != nullptr)
+        std::exchange(mid_run_change, nullptr)(mid_run_dir);
+}
+
+const Bytes victim = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+
+const MidRunChange mid_run_changes[] = {
+    {"links_planted_at_new_names", [](const std::string&) {},
+     [](const std::string& dir) {
+         ASSERT_EQ(::symlink("../in/c.kv", (dir + "/out/b.kv").c_str()), 0);
+         ASSERT_EQ(::symlink("../victim.kv", (dir + "/out/c.kv").c_str()), 0);
+     },
+     1, "out/b.kv: another program put a file or a link at this name while it was written"},
+    {"link_put_in_place_of_an_old_output",
+     [](const std::string& dir) { lstest::write_file(dir + "/out/b.kv", new_style); },
+     [](const std::string& dir) {
+         ASSERT_EQ(::unlink((dir + "/out/b.kv").c_str()), 0);
+         ASSERT_EQ(::symlink("../victim.kv", (dir + "/out/b.kv").c_str()), 0);
+     },
+     1, "out/b.kv: another program put a file or a link at this name while it was written"},
+    {"output_folder_swapped_for_a_link_to_the_inputs", [](const std::string&) {},
+     [](const std::string& dir) {
+         ASSERT_EQ(::rename((dir + "/out").c_str(), (dir + "/out.real").c_str()), 0);
+         ASSERT_EQ(::symlink("in", (dir + "/out").c_str()), 0);
+     },
+     0, "in/c.kv -> "},
+};
+
+class ChangedDuringTheBatch : public testing::TestWithParam<MidRunChange> {};
+
+TEST_P(ChangedDuringTheBatch, NothingIsWrittenThroughTheChange) {
+    const MidRunChange& c = GetParam();
+    lstest::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("in").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0755), 0);
+    for (const char* name : {"a.kv", "b.kv", "c.kv"})
+        lstest::write_file(dir.file("in/") + name, new_style);
+    lstest::write_file(dir.file("victim.kv"), victim);
+    c.before(dir.path);
+    mid_run_dir = dir.path;
+    mid_run_change = c.change;
+    const std::string in = dir.file("in/*.kv");
+    const std::string out = dir.file("out/*.kv");
+    const std::vector<std::string_view> args = {in, out};
+    lscore::set_before_stamp_check_hook(change_at_the_first_output);
+    lscore::set_program_name("lsresize");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = resize_run(args);
+    (void)testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    lscore::set_before_stamp_check_hook(nullptr);
+    ASSERT_EQ(mid_run_change, nullptr) << "the change was never made";
+    EXPECT_EQ(status, c.status) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    for (const char* name : {"a.kv", "b.kv", "c.kv"})
+        EXPECT_EQ(lstest::read_file(dir.file("in/") + name), new_style) << name;
+    EXPECT_EQ(lstest::read_file(dir.file("victim.kv")), victim);
+    // Where the folder held was moved, every output went on into it.
+    const std::string held = std::filesystem::exists(dir.file("out.real")) ? "out.real/" : "out/";
+    EXPECT_NE(lstest::read_file(dir.file(held + "a.kv")), new_style);
+    if (c.status == 0) {
+        EXPECT_EQ(lstest::list_names(dir.file(held)),
+                  (std::vector<std::string>{"a.kv", "b.kv", "c.kv"}));
+        EXPECT_NE(lstest::read_file(dir.file(held + "c.kv")), new_style);
+    } else {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("out/b.kv")));
+        EXPECT_EQ(lstest::list_names(dir.file("in")),
+                  (std::vector<std::string>{"a.kv", "b.kv", "c.kv"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangedDuringTheBatch, testing::ValuesIn(mid_run_changes),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// What strace saw of a batch: which files were synced (the names they had then), and each
+// rename of a temporary file with whether its file was synced before it began (its line, or
+// the first half of it where another thread's call came between).
+struct TracedSyncs {
+    std::set<std::string> synced;
+    std::vector<std::pair<std::string, bool>> renames; // final name, its file synced before
+    bool folder_synced_after_the_last = false;
+};
+
+TracedSyncs read_trace(const std::string& log, const std::string& folder) {
+    const std::regex sync_done(R"(^(\d+) +f(?:data)?sync\(\d+<([^>]*)>\) += 0)");
+    const std::regex sync_begun(R"(^(\d+) +f(?:data)?sync\(\d+<([^>]*)> <unfinished)");
+    const std::regex sync_resumed(R"(^(\d+) +<\.\.\. f(?:data)?sync resumed>\) += 0)");
+    const std::regex renamed(
+        R"re(renameat2?\(\d+<([^>]*)>, "(\.lstmp~[^"]*)", \d+<[^>]*>, "([^"]*)")re");
+    TracedSyncs traced;
+    std::map<std::string, std::string> begun; // by process: the file its sync is on
+    std::ifstream in(log);
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, m, sync_done))
+            traced.synced.insert(m[2]);
+        else if (std::regex_search(line, m, sync_begun))
+            begun[m[1]] = m[2];
+        else if (std::regex_search(line, m, sync_resumed))
+            traced.synced.insert(begun[m[1]]);
+        else if (std::regex_search(line, m, renamed)) {
+            traced.renames.emplace_back(
+                m[3], traced.synced.count(std::string(m[1]) + "/" + std::string(m[2])) == 1);
+            traced.synced.erase(folder);
+        }
+    }
+    traced.folder_synced_after_the_last = traced.synced.count(folder) == 1;
+    return traced;
+}
+
+TEST(DurableOutputs, EveryRenameFollowsTheSyncOfItsFileAndTheFolderIsSyncedAfter) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs strace";
+    lstest::TempDir dir;
+    lstest::TempDir logs;
+    // Ten outputs replace old ones, ten are new.
+    for (int i = 0; i < 20; ++i) {
+        lstest::write_file(dir.file("f" + std::to_string(i) + ".kv"), new_style);
+        if (i < 10)
+            lstest::write_file(dir.file("f" + std::to_string(i) + ".big"), new_style);
+    }
+    const std::string log = logs.file("trace");
+    const std::string command = "cd '" + dir.path + "' && strace -f -y -qq -o '" + log +
+                                "' -e trace=fsync,fdatasync,rename,renameat,renameat2,linkat '" +
+                                lstest::program_path("lsresize") +
+                                "' --jobs 4 '*.kv' '*.big' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    if (!lstest::file_exists(log) || lstest::read_file(log).empty())
+        GTEST_SKIP() << "strace cannot trace here";
+    ASSERT_EQ(status, 0);
+    const TracedSyncs traced = read_trace(log, std::filesystem::canonical(dir.path).string());
+    ASSERT_EQ(traced.renames.size(), 20u);
+    for (const auto& [name, synced_before] : traced.renames)
+        EXPECT_TRUE(synced_before) << name;
+    EXPECT_TRUE(traced.folder_synced_after_the_last);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(lstest::read_file(dir.file("f" + std::to_string(i) + ".big")), new_style);
+}
 
 // A chain of folders whose path is longer than the host's limit for one path, which only a
 // process inside it can use; removed again when it goes.

@@ -7,7 +7,7 @@ import { codeLabel } from './codepage.js';
 import { closeStep, current, editGlyph, glyphOf } from './document.js';
 import { drawEditor, editorSize } from './drawing.js';
 import {
-  cleared, flippedAcross, flippedDown, hasDot, inverted, MAX_DOTS, MAX_ROWS, recoded, sameDots,
+  cleared, flippedAcross, flippedDown, hasDot, glyphLimits, inverted, recoded, sameDots,
   shifted, withDot,
 } from './glyph.js';
 import {
@@ -23,7 +23,8 @@ const ed = { tool: 'pencil', px: 8, zoomed: false, drag: null, selection: null, 
 export function editorBox() {
   const t = tab();
   const size = editorSize(current(t.doc).letterset, glyphOf(t.doc, t.selected));
-  return { columns: Math.min(size.columns + 1, MAX_DOTS), rows: Math.min(size.rows + 1, MAX_ROWS) };
+  return { columns: Math.min(size.columns + 1, glyphLimits().dots),
+    rows: Math.min(size.rows + 1, glyphLimits().rows) };
 }
 
 // The dot size that shows the whole glyph in the pane, kept until another glyph is shown or
@@ -206,8 +207,8 @@ function editorKey(event) {
     if (ed.tool === 'select' && ed.selection) moveSelection(dx, dy);
     else {
       const c = ed.cursor ?? { x: 0, y: 0 };
-      ed.cursor = { x: Math.max(0, Math.min(MAX_DOTS - 1, c.x + dx)),
-        y: Math.max(0, Math.min(MAX_ROWS - 1, c.y + dy)) };
+      ed.cursor = { x: Math.max(0, Math.min(glyphLimits().dots - 1, c.x + dx)),
+        y: Math.max(0, Math.min(glyphLimits().rows - 1, c.y + dy)) };
       renderEditor();
       announce(glyphOf(t.doc, t.selected));
     }

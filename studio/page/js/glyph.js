@@ -1,8 +1,14 @@
 // One glyph as the page edits it: `rows` rows of (width + 7) / 8 bytes, 8 dots a byte, the
 // leftmost dot in the top bit, hanging from the top of the cell. Every change makes a new
 // glyph, so that the undo history can keep the old one as it was.
-export const MAX_ROWS = 255; // a record's row count is one byte
-export const MAX_DOTS = 320; // the widest row the tools make
+import { studioCore } from './core.js';
+
+// The largest glyph: { rows, dots }, as the programs hold them, read once the core is loaded.
+let limits = null;
+export function glyphLimits() {
+  limits ??= studioCore().glyphLimits();
+  return limits;
+}
 
 export function strideOf(glyph) {
   return (glyph.width + 7) >> 3;
@@ -15,8 +21,8 @@ export function hasDot(glyph, x, y) {
 
 // The glyph made from a test of every dot, `rows` rows down, as wide as its rightmost dot.
 export function glyphFrom(code, rows, columns, dotAt) {
-  rows = Math.min(Math.max(rows, 0), MAX_ROWS);
-  columns = Math.min(Math.max(columns, 0), MAX_DOTS);
+  rows = Math.min(Math.max(rows, 0), glyphLimits().rows);
+  columns = Math.min(Math.max(columns, 0), glyphLimits().dots);
   let width = 0;
   for (let y = 0; y < rows; ++y)
     for (let x = columns - 1; x >= width; --x)
@@ -34,7 +40,7 @@ export function glyphFrom(code, rows, columns, dotAt) {
 
 // A dot set or cleared; the glyph grows to take a dot below or right of it.
 export function withDot(glyph, x, y, on) {
-  if (x < 0 || y < 0 || x >= MAX_DOTS || y >= MAX_ROWS) return glyph;
+  if (x < 0 || y < 0 || x >= glyphLimits().dots || y >= glyphLimits().rows) return glyph;
   if (hasDot(glyph, x, y) === on) return glyph;
   const rows = Math.max(glyph.rows, y + 1);
   const columns = Math.max(glyph.width, x + 1);

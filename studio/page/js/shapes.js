@@ -1,12 +1,12 @@
 // What the drawing tools make of a glyph: lines, rectangles, fills and a moved piece. Each
 // works on a copy of the dots as a plain map of the box the editor shows, so that a shape of
 // many dots costs one new glyph, not one a dot.
-import { glyphFrom, hasDot, MAX_DOTS, MAX_ROWS } from './glyph.js';
+import { glyphFrom, glyphLimits, hasDot } from './glyph.js';
 
 // The dots of a glyph in a box of `columns` x `rows` (grown to hold the glyph), one byte a dot.
 export function dotMap(glyph, columns, rows) {
-  const w = Math.min(Math.max(columns, glyph.width), MAX_DOTS);
-  const h = Math.min(Math.max(rows, glyph.rows), MAX_ROWS);
+  const w = Math.min(Math.max(columns, glyph.width), glyphLimits().dots);
+  const h = Math.min(Math.max(rows, glyph.rows), glyphLimits().rows);
   const dots = new Uint8Array(w * h);
   for (let y = 0; y < glyph.rows; ++y)
     for (let x = 0; x < glyph.width; ++x) if (hasDot(glyph, x, y)) dots[y * w + x] = 1;

@@ -1,4 +1,4 @@
-#include "lscore/run/jobs_option.hpp"
+#include "lscore/run/batch_options.hpp"
 
 #include "lscore/run/report.hpp"
 #include "lscore/work/number_parsing.hpp"
@@ -25,11 +25,11 @@ JobsChoice choose_workers(const CommandLine& line) {
     return choice;
 }
 
-int run_with_workers(const CommandLine& line, BatchBody body) {
+int run_with_options(const CommandLine& line, BatchBody body) {
     const JobsChoice jobs = choose_workers(line);
     if (!jobs.fault.empty())
         return refuse_command_line(jobs.fault);
-    return body(line.names, jobs.workers);
+    return body(line.names, {jobs.workers, line.last(FORCE_OPTION.name) != nullptr});
 }
 
 } // namespace lscore

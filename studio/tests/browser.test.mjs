@@ -214,7 +214,6 @@ describe('editing', () => {
     await page.getByRole('tab', { name: 'long.kv' }).click();
     await page.getByRole('option', { name: 'Glyph 66 B' }).click();
     await action(page, () => button(page, 'Paste').click());
-    await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
     const pasted = core.openLetterset((await saved(page)).bytes).glyphs.find((g) => g.code === 66);
     const source = core.openLetterset(folder.read('sample.kv')).glyphs.find((g) => g.code === 65);
     assert.ok(sameBytes(pasted.bits, source.bits));
@@ -452,7 +451,7 @@ describe('on the largest letterset', () => {
     figures.pageBytes = readFileSync(pagePath).length;
     figures.openMs = (await open(page, 'big.kv')).ms;
     await clickDot(page, 3, 3);
-    figures.dotEditMs = Number(await page.evaluate(() => document.body.dataset.lastMs));
+    figures.dotEditMs = Number(await page.evaluate(() => document.body.dataset.strokeMs));
     figures.saveMs = (await action(page, () => saved(page))).ms;
     figures.enlargeMs = (await action(page, () => button(page, 'Enlarge').click())).ms;
     await action(page, () => button(page, 'Undo').click());
@@ -735,6 +734,11 @@ describe('the sign', () => {
       'Sign 40: the quick brown fox jumps over!');
     const rule = await page.locator('#sign-rule').textContent();
     assert.ok(note.includes(rule.replace(/^\d+ x \d+ dots: /, '')), `${rule}\n${note}`);
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await page.getByLabel('Go to').fill('g');
+    await page.getByLabel('Go to').press('Enter');
+    await painted(page);
+    await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
     await page.getByLabel('Sign text').fill('Sign \u00e9\u00e9\u4e2d');
     assert.match(await page.locator('#sign-rule').textContent(), /^No sign: the letterset lacks /);
     await page.context().close();
@@ -799,6 +803,43 @@ describe('one screen', () => {
       await page.context().close();
     });
   }
+});
+
+describe('at 200 % zoom', () => {
+  test('the toolbars wrap and nothing is cut off at the sides', async () => {
+    const context = await browser.newContext({ offline: true, viewport: { width: 640, height: 360 },
+      deviceScaleFactor: 2 });
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(pagePath).href);
+    await page.waitForSelector('body[data-ready]', { timeout: 5000 });
+    await open(page, 'sample.kv');
+    const cut = await page.evaluate(() => [...document.querySelectorAll('button, input, select, canvas')]
+      .filter((el) => el.checkVisibility())
+      .map((el) => [el.id || el.getAttribute('aria-label') || el.textContent, el.getBoundingClientRect()])
+      .filter(([, b]) => b.left < 0 || b.right > window.innerWidth)
+      .map(([name]) => name));
+    assert.deepEqual(cut, []);
+    const px = Number(await page.getByLabel('Glyph editor').getAttribute('data-dot-px'));
+    assert.ok(px >= 4, `${px} CSS pixels a dot`);
+    await context.close();
+  });
+});
+
+describe('ready', () => {
+  test('the median of five openings', async () => {
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
+      const context = await browser.newContext({ offline: true });
+      const page = await context.newPage();
+      const started = Date.now();
+      await page.goto(pathToFileURL(pagePath).href);
+      await page.waitForSelector('body[data-ready]', { timeout: 5000 });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+      times.push(Date.now() - started);
+      await context.close();
+    }
+    figures.readyMedianMs = times.sort((a, b) => a - b)[2];
+  });
 });
 
 describe('on a glyph of 200 rows', () => {

@@ -725,6 +725,7 @@ describe('the sign', () => {
     const page = await openStudio();
     await open(page, 'sample.kv');
     assert.equal(await page.getByRole('img', { name: 'Sign preview' }).count(), 0);
+    assert.equal(await button(page, 'Export SVG').isDisabled(), true);
     const before = Number(await page.evaluate(() => document.body.dataset.signs ?? 0));
     await page.getByLabel('Sign text').pressSequentially('Sign 40: the quick brown fox jumps over!');
     await page.waitForFunction((n) => Number(document.body.dataset.signs) >= n + 40, before);
@@ -741,6 +742,7 @@ describe('the sign', () => {
     await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
     await page.getByLabel('Sign text').fill('Sign \u00e9\u00e9\u4e2d');
     assert.match(await page.locator('#sign-rule').textContent(), /^No sign: the letterset lacks /);
+    assert.equal(await button(page, 'Export DXF').isDisabled(), true);
     await page.context().close();
   });
 

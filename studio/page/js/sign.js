@@ -5,6 +5,7 @@ import { studioCore } from './core.js';
 import { baseName } from './document.js';
 import { download } from './files.js';
 
+const KINDS = ['svg', 'dxf', 'plt'];
 const PREVIEW_ROWS = 64; // CSS pixels the preview's dot height aims at, within its pane
 let previewUrl = null;
 
@@ -32,16 +33,12 @@ function showPicture(made, dotHeight) {
 export function renderSign() {
   const t = tab();
   if (!t) return;
-  if ($('sign-text').value === '') {
+  const made = $('sign-text').value === '' ? null : makeSign('png');
+  for (const kind of KINDS) $(`export-${kind}`).disabled = !made?.ok;
+  if (!made?.ok) {
     $('sign-preview').hidden = true;
-    $('sign-rule').textContent = 'Type a text to see it set in the letterset.';
-    return;
-  }
-  const made = makeSign('png');
-  if (!made) return;
-  if (!made.ok) {
-    $('sign-preview').hidden = true;
-    $('sign-rule').textContent = `No sign: ${made.message}`;
+    $('sign-rule').textContent = made ? `No sign: ${made.message}`
+      : 'Type a text to see it set in the letterset; the exports need one.';
     return;
   }
   showPicture(made, app.hooks.dotHeight());
@@ -75,7 +72,7 @@ export function startSign() {
     $(id).addEventListener('keydown', () => { started = performance.now(); });
     $(id).addEventListener('input', () => typed(started || performance.now()));
   }
-  for (const kind of ['svg', 'dxf', 'plt'])
+  for (const kind of KINDS)
     $(`export-${kind}`).addEventListener('click', () =>
       act(`export ${kind}`, () => exportSign(kind)));
 }

@@ -72,46 +72,37 @@ Asked ask_value(const std::string& prompt, int low, int high) {
     return {std::nullopt, true};
 }
 
+// A value answered takes the letterset's place; false when the prompt gave up.
+template <typename Value> bool take_answer(const Asked& asked, NewValues& values, Value& value) {
+    if (asked.gave_up) {
+        values.gave_up = true;
+        return false;
+    }
+    if (asked.value) {
+        value = static_cast<Value>(*asked.value);
+        values.changed = true;
+    }
+    return true;
+}
+
 } // namespace
 
 NewValues decide_new_values(int spacing, std::uint8_t dot_height, std::uint8_t minimum,
                             const SpacingArguments& args) {
     NewValues values{spacing, dot_height, false};
-    if (args.spacing_given) {
-        if (args.spacing) {
-            values.spacing = *args.spacing;
-            values.changed = true;
-        }
-    } else {
+    take_given_values(values, args);
+    if (!args.spacing_given) {
         lscore::print_text(format("Character spacing is %d \n", spacing));
-        const Asked asked = ask_value("  Enter new character spacing => ", 0, MAX_SPACING);
-        if (asked.gave_up) {
-            values.gave_up = true;
+        if (!take_answer(ask_value("  Enter new character spacing => ", 0, MAX_SPACING), values,
+                         values.spacing))
             return values;
-        }
-        if (asked.value) {
-            values.spacing = *asked.value;
-            values.changed = true;
-        }
     }
-    if (args.dot_height_given) {
-        if (args.dot_height) {
-            values.dot_height = *args.dot_height;
-            values.changed = true;
-        }
-    } else {
+    if (!args.dot_height_given) {
         lscore::print_text(format("Dot height is %d \n", dot_height));
         const std::string prompt =
             format("  Enter new dot height (%d-%d)=> ", minimum, MAX_DOT_HEIGHT);
-        const Asked asked = ask_value(prompt, minimum, MAX_DOT_HEIGHT);
-        if (asked.gave_up) {
-            values.gave_up = true;
+        if (!take_answer(ask_value(prompt, minimum, MAX_DOT_HEIGHT), values, values.dot_height))
             return values;
-        }
-        if (asked.value) {
-            values.dot_height = static_cast<std::uint8_t>(*asked.value);
-            values.changed = true;
-        }
     }
     return values;
 }

@@ -2,6 +2,8 @@
 // coded anew in the letterset's form, every other record keeps its bytes.
 #pragma once
 
+#include "lscore/format/letterset.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,10 +20,9 @@ struct GlyphEdit {
     std::vector<std::uint8_t> bits;
 };
 
-// The most a changed glyph may take: its row count is one byte, and its rows stay within
-// the widest the tools make.
-inline constexpr int MAX_EDIT_ROWS = 255;
-inline constexpr int MAX_EDIT_DOTS = 320;
+// The most a changed glyph may take: the largest glyph the tools make.
+inline constexpr int MAX_EDIT_ROWS = lscore::MAX_GLYPH_ROWS;
+inline constexpr int MAX_EDIT_DOTS = static_cast<int>(lscore::MAX_ROW_DOTS);
 
 enum class EditStatus : std::uint8_t {
     edited,

@@ -1,5 +1,5 @@
-#include "spacing_tool.hpp"
 #include "program_banner.hpp"
+#include "spacing_tool.hpp"
 
 #include "posix_only.hpp"
 #include "run_program.hpp"

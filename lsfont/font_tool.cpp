@@ -23,9 +23,12 @@ constexpr std::string_view USAGE[] = {
     "Usage: lsfont import FONTFILE OUT [--size N | --dot-height N] [--codepage 437|850|latin1]",
     "                     [--spacing N] [--no-hinting] [--form KWS|KWs|KWV] [--clip] [--force]",
     "       lsfont export LETTERSET OUT.bdf [--codepage 437|850|latin1] [--force]",
+    "       lsfont export LETTERSET OUT.ttf [--smooth] [--gap N | --advance bdf]",
+    "                     [--family NAME] [--codepage 437|850|latin1] [--force]",
     "import makes a letterset of any font FreeType reads: outlines at N pixels per em (or the",
     "largest size whose cell fits N rows), bitmap fonts at their strike of that size. export",
-    "writes a BDF font for today's font editors and console font tools. An OUT that holds",
+    "writes a BDF font for today's font editors and console font tools, or a TrueType font",
+    "(OUT.ttf) that renders dot for dot at the dot height in pixels per em. An OUT that holds",
     "something else (a font, a picture) is refused unless --force is given.",
 };
 
@@ -49,6 +52,10 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--clip", {}},
     {"--form", "KWS, KWs or KWV"},
     {"--force", {}},
+    {"--smooth", {}},
+    {"--gap", "a number of dots"},
+    {"--advance", "gap or bdf"},
+    {"--family", "a font family name"},
 };
 
 int usage_error(std::string_view text) {
@@ -153,6 +160,8 @@ bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
 struct Arguments {
     std::vector<std::string_view> names;
     FontImportOptions import;
+    TrueTypeOptions truetype;
+    bool truetype_option_given = false;
     bool force = false; // an existing output of another kind may be replaced
 };
 
@@ -165,6 +174,16 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
         const std::string_view arg = option.name;
         if (arg == "--force") {
             parsed.force = true;
+            continue;
+        }
+        if (!importing &&
+            (arg == "--smooth" || arg == "--gap" || arg == "--advance" || arg == "--family")) {
+            if (std::optional<std::string> why =
+                    set_truetype_option(parsed.truetype, arg, option.value)) {
+                lscore::note(std::string(arg) + " " + std::string(option.value) + ": " + *why);
+                return std::nullopt;
+            }
+            parsed.truetype_option_given = true;
             continue;
         }
         if (!importing && arg != "--codepage") {
@@ -223,17 +242,39 @@ int run_import(const Arguments& args) {
     return 0;
 }
 
+// The extension picks the kind, as a font installer would: .ttf a TrueType font, anything
+// else BDF, as before TrueType was known.
+bool names_truetype(std::string_view out) {
+    if (out.size() < 4)
+        return false;
+    std::string extension(out.substr(out.size() - 4));
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".ttf";
+}
+
 int run_export(const Arguments& args) {
     const std::string source = lscore::resolve_letterset_name(args.names[0]);
     const std::string out = lscore::host_path(args.names[1]);
+    const bool truetype = names_truetype(out);
+    if (!truetype && args.truetype_option_given)
+        return usage_error("--smooth, --gap, --advance and --family are options of the "
+                           "TrueType export (OUT.ttf)");
+    if (args.truetype.gap && args.truetype.advance == AdvanceRule::bdf)
+        return usage_error("give --gap or --advance bdf, not both");
     std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;
-    const FontWork work = export_font(std::move(*bytes), source, args.import.code_page);
+    TrueTypeOptions options = args.truetype;
+    options.page = args.import.code_page;
+    const FontWork work = truetype ? export_truetype_font(std::move(*bytes), source, options)
+                                   : export_font(std::move(*bytes), source, args.import.code_page);
     if (work.failure)
         return fail(source, *work.failure);
-    if (std::optional<std::string> refusal =
-            lscore::refusal_to_replace(out, {&source, 1}, lscore::OutputKind::bdf_font, args.force))
+    say_notes(work, source, out);
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+            out, {&source, 1},
+            truetype ? lscore::OutputKind::outline_font : lscore::OutputKind::bdf_font, args.force))
         return fail(out, *refusal);
     if (!write_file(out, work.bytes))
         return 1;

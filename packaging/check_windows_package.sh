@@ -15,6 +15,8 @@ expect() {
   grep -qx "[^/]*/$1" <<<"$listing" || { echo "$zip lacks $1"; status=1; }
 }
 expect README.txt
+expect COPYING.txt
+expect NOTICES.txt
 if [ -f "$studio" ]; then
   expect "$(basename "$studio")"
 else

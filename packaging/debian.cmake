@@ -23,7 +23,10 @@ find_program(LS_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(LS_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libfreetype6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libfreetype6, libgcc-s1, libpotrace0, libstdc++6")
 endif()
+# The licence and the notices of the libraries, where Debian keeps them.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian-copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME} RENAME copyright)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# get-freetype-source.sh FOLDER: unpacks the source of Debian's FreeType into FOLDER/freetype
-# for the Windows build, which links it statically (Debian has no FreeType for mingw-w64).
+# get-freetype-source.sh FOLDER: unpacks the sources of Debian's FreeType and potrace into
+# FOLDER/freetype and FOLDER/potrace for the Windows build, which links them statically
+# (Debian has neither for mingw-w64).
 # Needs the deb-src entries of the Debian release, which it adds when they are missing.
 set -euo pipefail
 folder=$(realpath -m "$1")
-[ -f "$folder/freetype/CMakeLists.txt" ] && exit 0
-if ! apt-get source --download-only --print-uris freetype >/dev/null 2>&1; then
+# A package's source is there once the file that its build reads is.
+wanted=()
+[ -f "$folder/freetype/CMakeLists.txt" ] || wanted+=(freetype)
+[ -f "$folder/potrace/src/potracelib.c" ] || wanted+=(potrace)
+[ ${#wanted[@]} -eq 0 ] && exit 0
+if ! apt-get source --download-only --print-uris "${wanted[@]}" >/dev/null 2>&1; then
   . /etc/os-release
   cat >/etc/apt/sources.list.d/lettersets-deb-src.sources <<SOURCES
 Types: deb-src
@@ -18,6 +23,8 @@ SOURCES
 fi
 download=$(mktemp -d)
 trap 'rm -rf "$download"' EXIT
-(cd "$download" && apt-get source --download-only freetype)
-mkdir -p "$folder/freetype"
-tar -xf "$download"/freetype_*.orig.tar.xz -C "$folder/freetype" --strip-components=1
+for package in "${wanted[@]}"; do
+  (cd "$download" && apt-get source --download-only "$package")
+  mkdir -p "$folder/$package"
+  tar -xf "$download/$package"_*.orig.tar.* -C "$folder/$package" --strip-components=1
+done

@@ -9,6 +9,15 @@ file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${readme}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+# The licence and the notices of the libraries built in, with CR LF line ends as well.
+foreach(doc COPYING packaging/NOTICES.txt)
+  get_filename_component(name ${doc} NAME_WE)
+  file(READ ${CMAKE_SOURCE_DIR}/${doc} text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/${name}.txt "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${doc})
+  install(FILES ${CMAKE_BINARY_DIR}/${name}.txt DESTINATION .)
+endforeach()
 
 # The studio page beside the programs, where the web build (cmake --preset web) has made it:
 # one file that a browser opens from disk.

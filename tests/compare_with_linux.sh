@@ -66,6 +66,8 @@ session() {
   step '' lsfont export A.kv A.bdf
   step '' lsfont export v.kv v.bdf --codepage 850
   step '' lsfont export A.v2 old.bdf
+  step '' lsfont export A.kv A.ttf --gap 2
+  step '' lsfont export A.kv As.ttf --smooth --family "Sign Letters"
   step '' lsfont import A.bdf back.kv
   step '' lsfont import A.bdf backs.kv --form KWS
   step '' lsfont import v.bdf backv.kv --form KWV --codepage 850

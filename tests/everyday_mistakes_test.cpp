@@ -237,7 +237,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         std::vector<std::string> run;
         const char* refusal; // nullptr: written without --force
     } cases[] = {
-        {{"lsfont", "export", "a.kv", "my.ttf"}, "my.ttf: is a font, not a BDF font"},
+        {{"lsfont", "export", "a.kv", "my.bdf"}, "my.bdf: is a font, not a BDF font"},
         {{"lsview", "a.kv", "--png", "my.ttf"}, "my.ttf: is a font, not a PNG picture"},
         {{"lsfont", "import", "a.bdf", "my.ttf"}, "my.ttf: is a font, not a letterset"},
         {{"lsview", "a.kv", "--png", "a.bdf"}, "a.bdf: is a BDF font, not a PNG picture"},
@@ -250,6 +250,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         {{"lsview", "a.kv", "--png", "key"}, "key: is a file of another kind, not a PNG picture"},
         {{"lssample", "empty"}, nullptr},
         {{"lsfont", "export", "b.kv", "a.bdf"}, nullptr},
+        {{"lsfont", "export", "b.kv", "my.ttf"}, nullptr}, // a TrueType font over a font
         {{"lssample", "b.kv"}, nullptr},
         {{"lsfont", "import", "a.bdf", "b.kv"}, nullptr},
         {{"lsview", "a.kv", "--png", "sheet.png"}, nullptr},
@@ -261,6 +262,7 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         lstest::TempDir dir;
         make_folder(dir);
         lstest::write_file(dir.file("my.ttf"), font);
+        lstest::write_file(dir.file("my.bdf"), font);
         lstest::write_file(dir.file("notes.txt"), Bytes(notes.begin(), notes.end()));
         lstest::write_file(dir.file("key"), {'1', '2', '3', '4', '\n'});
         lstest::write_file(dir.file("empty"), {});

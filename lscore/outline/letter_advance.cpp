@@ -13,4 +13,14 @@ int default_letter_gap(int dot_height) {
     return dot_height < 12 ? 1 : std::max(2, (dot_height + 8) / 16);
 }
 
+std::string letter_step_rule(int gap, bool default_gap, int dot_height, int spacing) {
+    std::string text = "letters step by their used width and a gap of " + std::to_string(gap) +
+                       (gap == 1 ? " dot" : " dots");
+    if (default_gap)
+        text += " (the default for a dot height of " + std::to_string(dot_height) + ")";
+    const int space = space_advance(spacing);
+    return text + ", the space by the character spacing + 1: " + std::to_string(space) +
+           (space == 1 ? " dot" : " dots");
+}
+
 } // namespace lscore

@@ -4,12 +4,21 @@
 // and the space by spacing + 1, its width as the files define it.
 #pragma once
 
+#include <string>
+
 namespace lscore {
 
 // The gap between letters when none is given, in dots.
 [[nodiscard]] int default_letter_gap(int dot_height);
 
-[[nodiscard]] inline int glyph_advance(int used_width, int gap) { return used_width + gap; }
-[[nodiscard]] inline int space_advance(int spacing) { return spacing + 1; }
+[[nodiscard]] inline int glyph_advance(int used_width, int gap) {
+    return used_width + gap;
+}
+[[nodiscard]] inline int space_advance(int spacing) {
+    return spacing + 1;
+}
+
+// The rule in words, for what the programs say and the font's description.
+[[nodiscard]] std::string letter_step_rule(int gap, bool default_gap, int dot_height, int spacing);
 
 } // namespace lscore

@@ -108,6 +108,8 @@ std::string_view kind_name(OutputKind kind) {
         return "a DXF drawing";
     case OutputKind::hpgl_plot:
         return "an HPGL plot";
+    case OutputKind::outline_font:
+        return "a font";
     }
     return "a file";
 }

@@ -32,6 +32,7 @@ enum class OutputKind : std::uint8_t {
     svg_drawing,
     dxf_drawing,
     hpgl_plot,
+    outline_font,
 };
 
 // Why an output name given on the command line names no file to write: empty, or a folder.

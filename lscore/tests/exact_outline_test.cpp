@@ -70,13 +70,11 @@ TEST(ExactOutlineCorners, TouchingCornersAreCutBackOnEachSide) {
     const DotPicture picture({"#.", ".#"});
     const lscore::GlyphOutline outline = lscore::exact_outline(picture.dots());
     ASSERT_EQ(outline.shapes.size(), 2u);
-    const double c = lscore::CORNER_CUT;
+    static_assert(lscore::CORNER_CUT == 1.0 / 64);
     EXPECT_EQ(lstest::points_text(outline.shapes[0].outer),
-              "(0,0) (1,0) (1," + lstest::number(1 - c) + ") (" + lstest::number(1 - c) +
-                  ",1) (0,1)");
-    EXPECT_EQ(lstest::points_text(outline.shapes[1].outer), "(" + lstest::number(1 + c) +
-                                                                ",1) (2,1) (2,2) (1,2) (1," +
-                                                                lstest::number(1 + c) + ")");
+              "(0,0) (1,0) (1,0.984375) (0.984375,1) (0,1)");
+    EXPECT_EQ(lstest::points_text(outline.shapes[1].outer),
+              "(1.015625,1) (2,1) (2,2) (1,2) (1,1.015625)");
 }
 
 // Rows shorter in the buffer than they claim, and widths past the stride, read as blanks.

@@ -118,13 +118,16 @@ inline std::string number(double v) {
 }
 
 inline std::string point_text(lscore::OutlinePoint p) {
-    return "(" + number(p.x) + "," + number(p.y) + ")";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.10g,%.10g)", p.x, p.y);
+    return buf;
 }
 
 inline std::string points_text(const lscore::Contour& contour) {
     std::string s = point_text(contour.start);
     for (std::size_t i = 0; i + 1 < contour.segments.size(); ++i) {
-        s += " " + point_text(contour.segments[i].to);
+        s += ' ';
+        s += point_text(contour.segments[i].to);
     }
     return s;
 }
@@ -207,8 +210,13 @@ inline std::string first_crossing(const lscore::GlyphOutline& outline) {
             const double d4 = cross(t.a, t.b, s.b);
             if (((d1 > 0) != (d2 > 0) || d1 == 0 || d2 == 0) &&
                 ((d3 > 0) != (d4 > 0) || d3 == 0 || d4 == 0)) {
-                return point_text(s.a) + "-" + point_text(s.b) + " x " + point_text(t.a) + "-" +
-                       point_text(t.b);
+                std::string found = point_text(s.a);
+                for (const std::string& more :
+                     {std::string("-"), point_text(s.b), std::string(" x "), point_text(t.a),
+                      std::string("-"), point_text(t.b)}) {
+                    found += more;
+                }
+                return found;
             }
         }
     }
@@ -228,7 +236,9 @@ inline std::string first_curve_past_an_extremum(const lscore::GlyphOutline& outl
             if (s.curve && found.empty() &&
                 !(between(s.c1.x, from.x, s.to.x) && between(s.c2.x, from.x, s.to.x) &&
                   between(s.c1.y, from.y, s.to.y) && between(s.c2.y, from.y, s.to.y))) {
-                found = point_text(from) + "-" + point_text(s.to);
+                found = point_text(from);
+                found += '-';
+                found += point_text(s.to);
             }
             from = s.to;
         }

@@ -1,66 +1,18 @@
 #include "bdf_export.hpp"
 
 #include "code_page.hpp"
+#include "letterset_glyphs.hpp"
 #include "letterset_properties.hpp"
-#include "lscore/format/glyph_codec.hpp"
 #include "lscore/format/spacing_record.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <map>
 #include <vector>
 
 namespace lsfont {
 
 namespace {
 
-// Wide enough for any row a record can code (codes up to 254 bytes).
-constexpr std::size_t DECODE_STRIDE = 255;
 constexpr int RESOLUTION = 72; // dots per inch, so that a point is a dot
-
-// Hex bytes in a row of `width` dots, which is never negative.
-std::size_t row_bytes(int width) {
-    return static_cast<std::size_t>(width + 7) / 8;
-}
-
-struct Glyph {
-    int code = 0;
-    int rows = 0;
-    int width = 0;                    // dots, up to the rightmost one
-    int lowest_dot = -1;              // the row of its lowest dot; -1 when it has none
-    std::vector<std::uint8_t> bitmap; // rows of (width + 7) / 8 bytes
-};
-
-// The dots of record k, trimmed to the rightmost dot of any row.
-Glyph decode(const lscore::LettersetImage& image, std::size_t k, std::vector<std::uint8_t>& rows) {
-    Glyph glyph;
-    glyph.code = static_cast<int>(k) + lscore::FIRST_CHAR_CODE;
-    std::span<const std::uint8_t> record = lscore::record_bytes(image, k);
-    const std::uint8_t row_count =
-        image.form == lscore::LettersetForm::kwv
-            ? lscore::decode_glyph_kwv_record(record, rows, DECODE_STRIDE)
-            : lscore::decode_glyph(image, k, rows, DECODE_STRIDE);
-    glyph.rows = row_count;
-    for (std::size_t r = 0; r < row_count; ++r) {
-        const std::uint8_t* row = rows.data() + r * DECODE_STRIDE;
-        for (int b = DECODE_STRIDE - 1; b >= 0; --b) {
-            if (row[b] != 0) {
-                glyph.width = std::max(glyph.width, 8 * b + 8 - std::countr_zero(row[b]));
-                glyph.lowest_dot = static_cast<int>(r); // below 255
-                break;
-            }
-        }
-    }
-    // A row needs at least one hex byte, and a glyph with rows keeps them all.
-    const std::size_t bytes = row_count == 0 ? 0 : std::max<std::size_t>(row_bytes(glyph.width), 1);
-    for (std::size_t r = 0; r < row_count; ++r) {
-        const auto* row = rows.data() + r * DECODE_STRIDE;
-        glyph.bitmap.insert(glyph.bitmap.end(), row, row + bytes);
-    }
-    if (glyph.rows != 0)
-        glyph.width = std::max(glyph.width, 1);
-    return glyph;
-}
 
 void add_hex(std::string& out, std::uint8_t byte) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -92,40 +44,20 @@ unusual_spacing_record(const lscore::LettersetImage& image, lscore::SpacingValue
     return stored;
 }
 
-// The rows above the baseline: under the lowest dot of "H", else the most common such row
-// of the capitals there are, else the bottom of the cell.
-int baseline_of(const std::vector<Glyph>& glyphs, int dot_height) {
-    std::map<int, int> capitals; // rows above the baseline, how many capitals sit there
-    for (const Glyph& glyph : glyphs) {
-        if (glyph.lowest_dot < 0 || glyph.code < 'A' || glyph.code > 'Z')
-            continue;
-        if (glyph.code == 'H')
-            return glyph.lowest_dot + 1;
-        ++capitals[glyph.lowest_dot + 1];
-    }
-    if (capitals.empty())
-        return dot_height;
-    auto most = capitals.begin();
-    for (auto it = capitals.begin(); it != capitals.end(); ++it)
-        if (it->second > most->second)
-            most = it;
-    return most->first;
-}
-
 // What the font's lines are made from: the glyphs, the cell and the advances.
 struct FontLayout {
     lscore::SpacingValues values;
     int advance = 0;
     int size = 0;
-    std::vector<Glyph> glyphs; // those with rows
+    std::vector<LettersetGlyph> glyphs; // those with rows
     int tallest = 0, widest = 0;
     int widest_advance = 0;
     bool cell = false; // every glyph fits the one advance
     int baseline = 0, descent = 0;
 
     // A glyph wider than the advance gets one of its own that holds it and a blank column.
-    [[nodiscard]] int advance_of(const Glyph& glyph) const {
-        return glyph.width <= advance ? advance : glyph.width + 1;
+    [[nodiscard]] int advance_of(const LettersetGlyph& glyph) const {
+        return bdf_advance(glyph.width, advance);
     }
 };
 
@@ -135,23 +67,17 @@ FontLayout lay_out(const lscore::LettersetImage& image) {
     const int dot_height = f.values.dot_height;
     f.advance = std::max(f.values.spacing + 1, 0);
     f.size = std::max(dot_height, 1); // XLFD reads a pixel size of 0 as "scalable"
-    std::vector<std::uint8_t> rows((MAX_GLYPH_ROWS + 2) * DECODE_STRIDE, 0);
-    for (std::size_t k = 1; k < lscore::record_count(image); ++k) {
-        Glyph glyph = decode(image, k, rows);
-        f.tallest = std::max(f.tallest, glyph.rows);
+    f.glyphs = letterset_glyphs(image, f.tallest);
+    for (const LettersetGlyph& glyph : f.glyphs)
         f.widest = std::max(f.widest, glyph.width);
-        // A record without rows is a character the letterset lacks.
-        if (glyph.rows != 0)
-            f.glyphs.push_back(std::move(glyph));
-    }
     f.widest_advance = f.advance;
-    for (const Glyph& glyph : f.glyphs)
+    for (const LettersetGlyph& glyph : f.glyphs)
         f.widest_advance = std::max(f.widest_advance, f.advance_of(glyph));
     // A character cell when every glyph fits the one advance, else proportional; console
     // font tools take AVERAGE_WIDTH as their cell, so a proportional font gives its widest
     // advance there, which holds every glyph.
     f.cell = f.widest_advance == f.advance;
-    f.baseline = baseline_of(f.glyphs, dot_height);
+    f.baseline = letterset_baseline(f.glyphs, dot_height);
     f.descent = std::max(std::max(f.tallest, dot_height) - f.baseline, 0);
     return f;
 }
@@ -201,7 +127,7 @@ void add_glyphs(std::string& out, const FontLayout& f, CodePage page) {
     add_line(out, "CHARS", {static_cast<long long>(f.glyphs.size()) + 1});
     start_glyph(out, f, page, lscore::FIRST_CHAR_CODE, f.advance);
     out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
-    for (const Glyph& glyph : f.glyphs) {
+    for (const LettersetGlyph& glyph : f.glyphs) {
         start_glyph(out, f, page, glyph.code, f.advance_of(glyph));
         add_line(out, "BBX", {glyph.width, glyph.rows, 0, f.baseline - glyph.rows});
         out += "BITMAP\n";

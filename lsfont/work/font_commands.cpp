@@ -145,7 +145,11 @@ FontWork import_font(const FontBytes& font, const FontImportOptions& options) {
     return work;
 }
 
-FontWork export_font(std::vector<std::uint8_t> letterset, std::string_view name, CodePage page) {
+namespace {
+
+// A letterset of any form or style as the exports take it, or why it cannot be one.
+std::optional<lscore::LettersetImage> letterset_to_export(std::vector<std::uint8_t> letterset,
+                                                          FontWork& refusal) {
     lscore::LoadResult loaded =
         lscore::parse_letterset(std::move(letterset), lscore::AcceptedForms::every_form_and_style);
     std::optional<lscore::LettersetImage> image;
@@ -153,13 +157,25 @@ FontWork export_font(std::vector<std::uint8_t> letterset, std::string_view name,
         image = std::move(loaded.image);
     else if (loaded.status == lscore::LoadStatus::not_new_style)
         image = lscore::new_style_from_old(loaded.other_style_bytes);
-    else if (loaded.status == lscore::LoadStatus::out_of_memory)
-        return failed("out of memory");
-    if (!image) {
-        FontWork work = failed("is not a letterset");
-        work.not_a_letterset = true;
-        return work;
+    else if (loaded.status == lscore::LoadStatus::out_of_memory) {
+        refusal = failed("out of memory");
+        return std::nullopt;
     }
+    if (!image) {
+        refusal = failed("is not a letterset");
+        refusal.not_a_letterset = true;
+    }
+    return image;
+}
+
+} // namespace
+
+FontWork export_font(std::vector<std::uint8_t> letterset, std::string_view name, CodePage page) {
+    FontWork refusal;
+    const std::optional<lscore::LettersetImage> image =
+        letterset_to_export(std::move(letterset), refusal);
+    if (!image)
+        return refusal;
     std::string text = export_bdf(*image, family_from_path(name), page);
     // A damaged letterset can hold what no letterset holds, such as a glyph wider than any
     // letterset's: a font that import would then refuse is not written.
@@ -173,6 +189,50 @@ FontWork export_font(std::vector<std::uint8_t> letterset, std::string_view name,
     work.bytes.assign(text.begin(), text.end());
     work.written =
         "written: " + counted(glyphs, "glyph") + ", code page " + std::string(code_page_name(page));
+    return work;
+}
+
+std::optional<std::string> set_truetype_option(TrueTypeOptions& options, std::string_view name,
+                                               std::string_view value) {
+    if (name == "--smooth") {
+        options.smooth = true;
+    } else if (name == "--gap") {
+        return set_number(options.gap, value, 0, MAX_LETTER_GAP, "the gap is a number of dots");
+    } else if (name == "--advance") {
+        if (value != "gap" && value != "bdf")
+            return "the advances are gap (the letter-step rule) or bdf (as the BDF export)";
+        options.advance = value == "bdf" ? AdvanceRule::bdf : AdvanceRule::letter_step;
+    } else if (name == "--family") {
+        if (value.empty() || value.size() > MAX_FAMILY_BYTES)
+            return "the family is a name of 1 to " + std::to_string(MAX_FAMILY_BYTES) + " bytes";
+        options.family = std::string(value);
+    } else {
+        return "no option of the TrueType export";
+    }
+    return std::nullopt;
+}
+
+FontWork export_truetype_font(std::vector<std::uint8_t> letterset, std::string_view name,
+                              TrueTypeOptions options) {
+    FontWork refusal;
+    const std::optional<lscore::LettersetImage> image =
+        letterset_to_export(std::move(letterset), refusal);
+    if (!image)
+        return refusal;
+    if (options.family.empty())
+        options.family = family_from_path(name);
+    TrueTypeExport font = export_truetype(*image, options);
+    if (!font.too_complex.empty())
+        return failed("glyph " + font.too_complex +
+                      " has more points than a TrueType glyph holds: nothing written");
+    FontWork work;
+    work.bytes = std::move(font.font);
+    work.notes.push_back({true, font.rule});
+    const std::string facts = counted(font.glyphs, "glyph") + ", " +
+                              (options.smooth ? "smooth" : "exact") + ", code page " +
+                              std::string(code_page_name(options.page));
+    work.written = "written: " + facts;
+    work.made = "made: " + facts + "; not saved yet";
     return work;
 }
 

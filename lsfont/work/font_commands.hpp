@@ -6,6 +6,7 @@
 #include "code_page.hpp"
 #include "font_bytes.hpp"
 #include "font_import.hpp"
+#include "truetype_export.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -49,5 +50,20 @@ struct FontWork {
 // base names the family.
 [[nodiscard]] FontWork export_font(std::vector<std::uint8_t> letterset, std::string_view name,
                                    CodePage page);
+
+// The options of the TrueType export (--smooth, --gap, --advance, --family): the widest
+// gap, wider than any letterset's row, and the longest family name.
+inline constexpr int MAX_LETTER_GAP = 320;
+inline constexpr std::size_t MAX_FAMILY_BYTES = 63;
+
+// Sets one option of the TrueType export; why the value is wrong, when it is.
+[[nodiscard]] std::optional<std::string>
+set_truetype_option(TrueTypeOptions& options, std::string_view name, std::string_view value);
+
+// A TrueType font of a letterset of any form or style; `name` is the letterset's file name,
+// whose base names the family unless the options name one. The rule of the advances is
+// the one note, of the file made.
+[[nodiscard]] FontWork export_truetype_font(std::vector<std::uint8_t> letterset,
+                                            std::string_view name, TrueTypeOptions options);
 
 } // namespace lsfont

@@ -1,7 +1,9 @@
 // The page's signs: the text set in the open letterset by lssign's own work, as the bytes
-// of the file lssign writes, with the words it says about the spacing.
+// of the file lssign writes, with the words it says about the spacing; and the letterset as
+// the TrueType font of `lsfont export OUT.ttf`.
 #include "lscore/format/letterset_view.hpp"
 #include "lsfont/work/code_page.hpp"
+#include "lsfont/work/font_commands.hpp"
 #include "lssign/work/sign_making.hpp"
 
 #include <emscripten/bind.h>
@@ -9,6 +11,7 @@
 
 #include <charconv>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,11 +52,15 @@ std::string not_made(const lssign::SignResult& result) {
     return "out of memory";
 }
 
+val bytes_of(std::span<const std::uint8_t> bytes) {
+    return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
 // options: {kind ("svg", "dxf", "plt", "png"), gap ("" for the default, or digits),
-// codePage ("437", "850", "latin1")}
+// smooth, codePage ("437", "850", "latin1")}
 val make_sign_file(const val& file, const std::string& text, const val& options) {
-    std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(
-        emscripten::convertJSArrayToNumberVector<std::uint8_t>(file));
+    std::optional<lscore::LettersetView> view =
+        lscore::view_letterset_bytes(emscripten::convertJSArrayToNumberVector<std::uint8_t>(file));
     if (!view)
         return failed("not a letterset");
     lssign::SignOptions sign;
@@ -62,6 +69,8 @@ val make_sign_file(const val& file, const std::string& text, const val& options)
     if (!kind)
         return failed("the kinds are svg, dxf, plt and png");
     sign.kind = *kind;
+    if (options["smooth"].as<bool>())
+        sign.style = lssign::OutlineStyle::smooth;
     if (std::optional<lsfont::CodePage> page =
             lsfont::code_page_from_name(options["codePage"].as<std::string>()))
         sign.page = *page;
@@ -78,17 +87,44 @@ val make_sign_file(const val& file, const std::string& text, const val& options)
         return failed(not_made(made));
     val result = val::object();
     result.set("ok", true);
-    result.set("bytes", val(emscripten::typed_memory_view(made.bytes.size(), made.bytes.data()))
-                            .call<val>("slice"));
+    result.set("bytes", bytes_of(made.bytes));
     result.set("rule", lssign::spacing_rule_text(made, view->dot_height));
     result.set("width", made.width);
     result.set("height", made.height);
     return result;
 }
 
-val guarded_sign(const val& file, const std::string& text, const val& options) {
+// options: {gap, smooth, codePage} as for a sign; `name` the letterset's, for the family.
+val truetype_font(const val& file, const std::string& name, const val& options) {
+    lsfont::TrueTypeOptions font;
+    if (std::optional<lsfont::CodePage> page =
+            lsfont::code_page_from_name(options["codePage"].as<std::string>()))
+        font.page = *page;
+    const std::string gap = options["gap"].as<std::string>();
+    std::optional<std::string> refused;
+    if (options["smooth"].as<bool>())
+        refused = lsfont::set_truetype_option(font, "--smooth", "");
+    if (!gap.empty() && !refused)
+        refused = lsfont::set_truetype_option(font, "--gap", gap);
+    if (refused)
+        return failed(*refused);
+    const lsfont::FontWork work = lsfont::export_truetype_font(
+        emscripten::convertJSArrayToNumberVector<std::uint8_t>(file), name, font);
+    if (work.failure)
+        return failed(*work.failure);
+    std::string notes;
+    for (const lsfont::FontNote& note : work.notes)
+        notes += (notes.empty() ? "" : "; ") + note.text;
+    val result = val::object();
+    result.set("ok", true);
+    result.set("bytes", bytes_of(work.bytes));
+    result.set("message", notes.empty() ? work.made : work.made + "; " + notes);
+    return result;
+}
+
+template <auto F, typename... Args> val guarded(Args... args) {
     try {
-        return make_sign_file(file, text, options);
+        return F(args...);
     } catch (const std::bad_alloc&) {
         return failed("out of memory");
     }
@@ -97,7 +133,10 @@ val guarded_sign(const val& file, const std::string& text, const val& options) {
 } // namespace
 
 EMSCRIPTEN_BINDINGS(lettersets_studio_sign) {
-    emscripten::function("makeSign", &guarded_sign);
+    emscripten::function("makeSign",
+                         &guarded<make_sign_file, const val&, const std::string&, const val&>);
+    emscripten::function("exportTrueType",
+                         &guarded<truetype_font, const val&, const std::string&, const val&>);
 }
 
 } // namespace studio

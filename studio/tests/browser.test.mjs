@@ -746,19 +746,29 @@ describe('the sign', () => {
     await page.context().close();
   });
 
-  // Kind, gap, and the text: each file as lssign writes it for the same letterset.
-  const cases = [['SVG', 'svg', ''], ['DXF', 'dxf', '3'], ['PLT', 'plt', '0'], ['SVG', 'svg', '7']];
-  for (const [button_, kind, gap] of cases) {
-    test(`Export ${button_} with the gap ${gap || 'by default'} is lssign's file`, async () => {
+  // The button, the gap and Smooth: each file as lssign (a sign) or lsfont (the font) writes
+  // it for the same letterset, text and gap.
+  const cases = [
+    ['SVG', '', false], ['DXF', '3', false], ['PLT', '0', true], ['SVG', '7', true],
+    ['TrueType', '', false], ['TrueType', '2', true],
+  ];
+  for (const [kind, gap, smooth] of cases) {
+    const name = `Export ${kind} with the gap ${gap || 'by default'}${smooth ? ', smooth' : ''}`;
+    test(name, async () => {
       const page = await openStudio();
       await open(page, 'long.kv');
       await page.getByLabel('Sign text').fill('Hello, sign-maker');
       await page.getByLabel('Gap').fill(gap);
-      const file = await downloaded(page, () => button(page, `Export ${button_}`).click());
-      assert.equal(file.name, `long.${kind}`);
-      const args = ['long.kv', `out.${kind}`, 'Hello, sign-maker', ...(gap ? ['--gap', gap] : [])];
-      assert.equal(folder.run('lssign', ...args), 0);
-      assert.ok(sameBytes(file.bytes, folder.read(`out.${kind}`)), args.join(' '));
+      await page.getByLabel('Smooth').setChecked(smooth);
+      const file = await downloaded(page, () => button(page, `Export ${kind}`).click());
+      const ext = { SVG: 'svg', DXF: 'dxf', PLT: 'plt', TrueType: 'ttf' }[kind];
+      assert.equal(file.name, `long.${ext}`);
+      const options = [...(gap ? ['--gap', gap] : []), ...(smooth ? ['--smooth'] : [])];
+      const args = kind === 'TrueType' ? ['lsfont', 'export', 'long.kv', 'out.ttf', ...options]
+        : ['lssign', 'long.kv', `out.${ext}`, 'Hello, sign-maker', ...options];
+      assert.equal(folder.run(...args), 0);
+      assert.ok(sameBytes(file.bytes, folder.read(`out.${ext}`)), args.join(' '));
+      assert.deepEqual(page.errors, []);
       await page.context().close();
     });
   }

@@ -1,5 +1,6 @@
 // The sign: the text typed set in the letterset shown, live, by lssign's own work, and the
-// files lssign writes for the same letterset, text and gap.
+// files lssign writes for the same letterset, text and gap; the letterset as the TrueType
+// font that `lsfont export OUT.ttf` writes with the same gap.
 import { $, act, app, say, shown, tab } from './app.js';
 import { studioCore } from './core.js';
 import { baseName } from './document.js';
@@ -13,8 +14,13 @@ function makeSign(kind) {
   const t = tab();
   const bytes = t && app.hooks.bytes(t.doc);
   if (!bytes) return null;
-  return studioCore().makeSign(bytes, $('sign-text').value,
-    { kind, gap: $('sign-gap').value.trim(), codePage: $('code-page').value });
+  return studioCore().makeSign(bytes, $('sign-text').value, { kind, ...shapeOptions() });
+}
+
+// What the sign and the font share: the gap between letters, the outlines, the code page.
+function shapeOptions() {
+  return { gap: $('sign-gap').value.trim(), smooth: $('sign-smooth').checked,
+    codePage: $('code-page').value };
 }
 
 function showPicture(made, dotHeight) {
@@ -58,6 +64,20 @@ function exportSign(kind) {
   say(`${name}: written, ${made.width} x ${made.height} dots; ${made.rule}`);
 }
 
+function exportFont() {
+  const t = tab();
+  const bytes = t && app.hooks.bytes(t.doc);
+  if (!bytes) return;
+  const made = studioCore().exportTrueType(bytes, t.doc.name, shapeOptions());
+  if (!made.ok) {
+    say(`Export TrueType: ${made.message}`, true);
+    return;
+  }
+  const name = `${baseName(t.doc.name)}.ttf`;
+  download(name, made.bytes, 'font/ttf');
+  say(`${name}: written, ${made.bytes.length} bytes; ${made.message}`);
+}
+
 // Each key press redraws the preview, timed to the frame that shows it.
 async function typed(started) {
   renderSign();
@@ -72,7 +92,9 @@ export function startSign() {
     $(id).addEventListener('keydown', () => { started = performance.now(); });
     $(id).addEventListener('input', () => typed(started || performance.now()));
   }
+  $('sign-smooth').addEventListener('change', () => renderSign());
   for (const kind of KINDS)
     $(`export-${kind}`).addEventListener('click', () =>
       act(`export ${kind}`, () => exportSign(kind)));
+  $('export-ttf').addEventListener('click', () => act('export ttf', exportFont));
 }

@@ -2,7 +2,7 @@
 // names a person or a screen reader meets, and every file it saves is compared byte for
 // byte with what the native programs write.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
@@ -783,6 +783,68 @@ describe('the sign', () => {
     folder.write('edited.kv', (await saved(page)).bytes);
     assert.equal(folder.run('lssign', 'edited.kv', 'out.svg', 'AA'), 0);
     assert.ok(sameBytes(file.bytes, folder.read('out.svg')));
+    await page.context().close();
+  });
+});
+
+describe('a sign maker\'s first minutes, at 1280x720', () => {
+  test('g redrawn, part of it moved, undone, set in a sign and exported, the page never scrolled', async () => {
+    const page = await openStudio();
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await open(page, 'sample.kv');
+    const said = [];
+    const step = async (work) => {
+      const { status } = await action(page, work);
+      said.push(status);
+      assert.equal(await page.evaluate(() => window.scrollY + window.scrollX), 0);
+    };
+    const drawn = async (work) => {
+      await work();
+      said.push(await page.locator('#status').textContent());
+      assert.equal(await page.evaluate(() => window.scrollY + window.scrollX), 0);
+    };
+    await page.getByLabel('Go to').fill('g');
+    await page.getByLabel('Go to').press('Enter');
+    await step(() => button(page, 'Clear').click());
+    await step(() => button(page, 'Zoom in').click());
+    await drawn(async () => {
+      await tool(page, 'Rectangle');
+      await stroke(page, [[0, 0], [4, 4]]);
+      await tool(page, 'Line');
+      await stroke(page, [[0, 6], [4, 6]]);
+      await tool(page, 'Fill');
+      await stroke(page, [[2, 2]]);
+      await tool(page, 'Select');
+      await stroke(page, [[0, 6], [4, 6]]);
+      await stroke(page, [[0, 6], [0, 7]]);
+    });
+    const moved = asciiGlyph((await saved(page)).bytes, 103);
+    assert.deepEqual(dotsOf(moved), dotsOf(['#####', '#####', '#####', '#####', '#####', '.....',
+      '.....', '#####']));
+    await step(() => button(page, 'Undo').click());
+    assert.match(said.at(-1), /undid move on glyph 103 g/);
+    // Each step said something new: nothing happened without a word.
+    said.forEach((line, i) => assert.notEqual(line, said[i - 1], line));
+    assert.equal(said[0], 'sample.kv: clear on glyph 103 g');
+    assert.match(said[1], /^Editor: \d+ pixels a dot$/);
+    // The keyboard's cursor is heard where it goes.
+    await tool(page, 'Pencil');
+    await page.getByLabel('Glyph editor').focus();
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.locator('#editor-cursor').textContent(), 'row 0, column 1, dot set');
+    await page.getByLabel('Sign text').fill('gag');
+    const svg = await downloaded(page, () => button(page, 'Export SVG').click());
+    const ttf = await downloaded(page, () => button(page, 'Export TrueType').click());
+    assert.match(await page.locator('#status').textContent(), /^sample\.ttf: written/);
+    // Under the name of the tab: the font's family is the letterset's file name.
+    mkdirSync(folder.path('redrawn'), { recursive: true });
+    folder.write('redrawn/sample.kv', (await saved(page)).bytes);
+    assert.equal(folder.run('lssign', 'redrawn/sample.kv', 'out.svg', 'gag'), 0);
+    assert.equal(folder.run('lsfont', 'export', 'redrawn/sample.kv', 'out.ttf'), 0);
+    assert.ok(sameBytes(svg.bytes, folder.read('out.svg')));
+    assert.ok(sameBytes(ttf.bytes, folder.read('out.ttf')));
+    assert.equal(await page.evaluate(() => window.scrollY + window.scrollX), 0);
+    assert.deepEqual(page.errors, []);
     await page.context().close();
   });
 });

@@ -262,24 +262,25 @@ function setValues() {
 }
 
 // A glyph taller than the dot height raises it, in the same step as the edit, so that no
-// file is saved with its dot height below its tallest glyph. The old style's cells grow by
-// bands of 8 rows as the edit goes in, and its dot height with them.
+// file is saved with its dot height below its tallest glyph; true when it said so (or why it
+// could not). The old style's cells grow by bands of 8 rows as the edit goes in, and its dot
+// height with them.
 function keepDotHeight(what) {
   const t = tab();
   const glyph = glyphOf(t.doc, t.selected);
   const before = current(t.doc).letterset;
-  if (!glyph) return;
+  if (!glyph) return false;
   const rows = before.form === 'old style' ? inkRows(glyph) : glyph.rows;
-  if (rows <= before.dotHeight) return;
+  if (rows <= before.dotHeight) return false;
   let bytes = settledBytes(t.doc);
-  if (!bytes) return;
+  if (!bytes) return true;
   let after = current(t.doc).letterset;
   if (after.dotHeight < rows) {
     const result = studioCore().changeSpacing(bytes, String(after.spacing), String(rows));
     if (!result.ok || !result.changed) {
       say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${rows} rows tall, ` +
         `above the dot height ${after.dotHeight}: ${result.notes.join('; ')}`, true);
-      return;
+      return true;
     }
     bytes = result.bytes;
     after = studioCore().openLetterset(bytes);
@@ -293,6 +294,7 @@ function keepDotHeight(what) {
   renderButtons();
   renderTabs();
   say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${rows} rows tall: ${raised}`);
+  return true;
 }
 
 // A font is read as soon as it is chosen, and rendered once at a small size while the page
@@ -448,8 +450,10 @@ function startOpening() {
 }
 
 export function startControls() {
+  // Every edit says what it did; one that raised the dot height says that instead.
   const edited = (what) => {
-    keepDotHeight(what);
+    const t = tab();
+    if (!keepDotHeight(what)) say(`${t.doc.name}: ${what} on glyph ${codeLabel(t.selected)}`);
     renderSign();
   };
   app.hooks = { glyphChanged: renderGlyphChange, edited, select,

@@ -3,18 +3,21 @@
 # (codes 33 to 131 of code page 437), start-up included, at several sizes. The programs run
 # in turn within every round, so that a busy machine slows them alike; each figure is the
 # best and the median of the rounds, each ratio is against otf2bdf.
+# Both write to a tmpfs, where a sync costs nothing, so that the figures compare the work.
 # Usage: bench/time_font_import.sh [BIN_DIR] [ROUNDS]   (BIN_DIR defaults to build/bin)
-# Environment: FONT (DejaVu Sans), SIZES ("16 64 200"), OTHER_LSFONT (other lsfont programs,
-# such as an earlier build, timed beside it: other1, other2, ...).
+# Environment: FONT (DejaVu Sans), SIZES ("16 32 64 128 200"), TMPFS (/dev/shm), OTHER_LSFONT
+# (other lsfont programs, such as an earlier build, timed beside it: other1, other2, ...).
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 rounds=${2:-31}
 font=${FONT:-/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf}
-sizes=${SIZES:-16 64 200}
+sizes=${SIZES:-16 32 64 128 200}
 read -ra others <<<"${OTHER_LSFONT:-}"
 command -v otf2bdf >/dev/null || { echo "time_font_import.sh: otf2bdf is missing" >&2; exit 1; }
 [ -f "$font" ] || { echo "time_font_import.sh: no $font (fonts-dejavu-core)" >&2; exit 1; }
-work=$(mktemp -d)
+tmpfs=${TMPFS:-/dev/shm}
+[ "$(stat -f -c %T "$tmpfs")" = tmpfs ] || echo "time_font_import.sh: $tmpfs is no tmpfs: syncs count" >&2
+work=$(mktemp -d -p "$tmpfs")
 trap 'rm -rf "$work"' EXIT
 # The characters of codes 33 to 131: ASCII, then ⌂ Ç ü é â.
 glyphs='33_126 8962 199 252 233 226'

@@ -20,7 +20,12 @@ _lettersets_complete() {
         lsresize | lsoldstyle) options+=" --jobs --force" ;;
         lsview) options+=" --ascii --png --scale --compare --force" ;;
         lssample) options+=" --width --height --thickness --slant --spacing --dot-height --form --records --force" ;;
-        lsfont) options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip --force" ;;
+        lsfont)
+            if [[ ${COMP_WORDS[1]} == export ]]; then
+                options+=" --codepage --smooth --gap --advance --family --force"
+            else
+                options+=" --size --dot-height --codepage --spacing --no-hinting --form --clip --force"
+            fi ;;
         lssign) options+=" --text-file --codepage --dot-size --height --smooth --gap --line-gap --align --mirror --scale --force" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -32,6 +37,8 @@ _lettersets_complete() {
     --png) _lettersets_files "$cur"; return ;;
     --compare | --text-file) _lettersets_files "$cur"; return ;;
     --align) COMPREPLY=($(compgen -W "left center right" -- "$cur")); return ;;
+    --advance) COMPREPLY=($(compgen -W "gap bdf" -- "$cur")); return ;;
+    --family) return ;;
     --scale | --size | --dot-height | --spacing | --width | --height | --thickness | --slant | --records | --jobs | --dot-size | --gap | --line-gap)
         return ;;
     esac

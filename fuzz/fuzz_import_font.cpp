@@ -9,6 +9,8 @@
 #include "lsfont/work/font_commands.hpp"
 #include "lsfont/work/letterset_properties.hpp"
 
+#include <algorithm>
+
 namespace {
 
 void check_letterset(const std::vector<std::uint8_t>& file, bool own_bdf) {
@@ -47,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!result.failure)
             check_letterset(result.bytes, result.own_bdf && !options.form);
     }
+    // The program reads the font at offsets, as FreeType asks: the same bytes must come of it.
+    lsfont::FontBytes streamed;
+    streamed.size = bytes.size();
+    streamed.read_at = [bytes](std::uint64_t offset, std::span<std::uint8_t> buffer) {
+        if (offset >= bytes.size())
+            return std::size_t{0};
+        const std::size_t n = std::min(buffer.size(), bytes.size() - offset);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, buffer.begin());
+        return n;
+    };
+    const lsfont::FontWork in_memory = lsfont::import_font(font, sized);
+    const lsfont::FontWork read_at = lsfont::import_font(streamed, sized);
+    FUZZ_CHECK(read_at.failure == in_memory.failure && read_at.bytes == in_memory.bytes);
     const lsfont::ImportResult bdf = lsfont::import_bdf(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), {});
     if (bdf.letterset)

@@ -281,6 +281,7 @@ int main(int argc, char** argv) {
 
     bool ok = write_seeds(root / "fuzz_load_letterset", any_file) &&
               write_seeds(root / "fuzz_view_letterset", viewable) &&
+              write_seeds(root / "fuzz_sign", viewable) &&
               write_seeds(root / "fuzz_resize", lettersets) &&
               write_seeds(root / "fuzz_oldstyle", lettersets) &&
               write_seeds(root / "fuzz_read_old_style", old_style) &&

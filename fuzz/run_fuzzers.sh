@@ -21,7 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_load_letterset fuzz_resize fuzz_oldstyle fuzz_read_old_style fuzz_spacing_rebuild
-    fuzz_view_letterset fuzz_import_font fuzz_truetype_export)
+    fuzz_view_letterset fuzz_import_font fuzz_truetype_export fuzz_sign)
 fi
 jobs=${FUZZ_JOBS:-$(nproc)}
 work=${FUZZ_WORK:-$(mktemp -d)}

@@ -1,7 +1,5 @@
 #include "font_tool.hpp"
 
-#include "lscore/format/letterset.hpp"
-#include "lscore/format/spacing_record.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/host/positioned_read.hpp"
@@ -117,18 +115,19 @@ struct FontFile {
 
 // The font open and measured, or a line on standard error and nullopt.
 std::unique_ptr<FontFile> open_font(const std::string& path) {
-    std::optional<lscore::InputFile> file = lscore::open_input_file(path);
+    lscore::HostResult<lscore::InputFile> file = lscore::open_input_file(path);
     if (!file) {
-        const lscore::HostError reason = lscore::last_host_error();
+        const lscore::HostError reason = file.error;
         if (lscore::has_case_twins(path))
             say(path, "two files have this name in different letter case: name one exactly");
         else
             say(path, "cannot be opened: " + reason_text(reason));
         return nullptr;
     }
-    const std::optional<lscore::FileStamp> stamp = file->opened ? file->opened : file->stamp();
+    const lscore::HostResult<lscore::FileStamp> stamp =
+        file->opened ? lscore::HostResult<lscore::FileStamp>(*file->opened) : file->stamp();
     if (!stamp) {
-        say(path, "cannot be read: " + reason_text(lscore::last_host_error()));
+        say(path, "cannot be read: " + reason_text(stamp.error));
         return nullptr;
     }
     if (stamp->size > MAX_FONT_FILE_BYTES) {

@@ -28,21 +28,21 @@ constexpr std::string_view USAGE[] = {
     "An OUT that holds something else is refused unless --force is given.",
 };
 
-constexpr std::string_view HELP[] = {
-    "  --text-file FILE   the lines of FILE (UTF-8), one under the other",
-    "  --codepage PAGE    437 (the default), 850 or latin1: the letterset's characters",
-    "  --dot-size MM      the size of a dot (default 1); --height MM: of the dot height",
-    "  --smooth           curves through the dots instead of their exact edges",
-    "  --gap N            dots between letters; the default grows with the dot height",
-    "  --line-gap N       dots between lines (default a quarter of the dot height)",
-    "  --align WHERE      left (the default), center or right",
-    "  --mirror           mirrored, for cutting on the back of glass or film",
-    "  --scale N          pixels a dot in a PNG, 1 to 64 (default 1)",
-    "  --force            replace an OUT that holds a file of another kind",
-    "  -h, --help         this help",
-    "  --version          the program's version",
-    "  --                 the arguments after it are text, also those that start with -",
+constexpr std::string_view OWN_OPTIONS[] = {
+    "  --text-file FILE  the lines of FILE (UTF-8), one under the other",
+    "  --codepage PAGE   437 (the default), 850 or latin1: the letterset's characters",
+    "  --dot-size MM     the size of a dot (default 1); --height MM: of the dot height",
+    "  --smooth          curves through the dots instead of their exact edges",
+    "  --gap N           dots between letters; the default grows with the dot height",
+    "  --line-gap N      dots between lines (default a quarter of the dot height)",
+    "  --align WHERE     left (the default), center or right",
+    "  --mirror          mirrored, for cutting on the back of glass or film",
+    "  --scale N         pixels a dot in a PNG, 1 to 64 (default 1)",
+    "  --force           replace an OUT that holds a file of another kind",
 };
+
+constexpr auto HELP =
+    lscore::joined_lines(lscore::OPTIONS_TITLE, OWN_OPTIONS, lscore::FRAME_OPTIONS_HELP);
 
 constexpr lscore::OptionSpec OPTIONS[] = {
     {"--text-file", "the file of the text"},
@@ -57,6 +57,9 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--scale", "the pixels of a dot, 1 to 64"},
     {"--force", {}},
 };
+
+// What a failure of the text of the command line concerns.
+const std::string THE_TEXT = "the text";
 
 // Sizes no cutter's table reaches; they keep the numbers of the files in range.
 constexpr double MAX_DOT_MM = 1000;
@@ -197,8 +200,11 @@ std::optional<Arguments> parse(const lscore::CommandLine& line) {
     if (!args.text_file && line.names.size() == 2)
         return refuse("no text: give it after OUT, or --text-file FILE");
     std::string text;
-    for (std::size_t i = 2; i < line.names.size(); ++i)
-        text += (i > 2 ? " " : "") + std::string(line.names[i]);
+    for (std::size_t i = 2; i < line.names.size(); ++i) {
+        if (i > 2)
+            text += ' ';
+        text += line.names[i];
+    }
     if (!args.text_file)
         args.lines = {text};
     return args;
@@ -250,29 +256,14 @@ lscore::OutputKind output_kind(SignKind kind) {
     return lscore::OutputKind::png_picture;
 }
 
-// What became of the sign, when nothing was made.
+// Why the sign was not made, after the name of what it concerns.
 int not_made(const Arguments& args, const SignResult& result) {
-    switch (result.status) {
-    case SignStatus::bad_utf8:
-        return fail(args.text_file ? *args.text_file : std::string("the text"),
-                    "is not UTF-8: nothing written");
-    case SignStatus::lacking: {
-        std::string names;
-        for (const std::string& shown : result.lacking)
-            names += (names.empty() ? "" : ", ") + shown;
-        return fail(args.letterset, "lacks " + names + ": nothing written");
-    }
-    case SignStatus::no_text:
-        return fail(args.out, "the text has no letter to set: nothing written");
-    case SignStatus::too_big:
-        return fail(args.out, "a picture of " + std::to_string(result.width) + " x " +
-                                  std::to_string(result.height) +
-                                  " dots is too big at this --scale: nothing written");
-    case SignStatus::out_of_memory:
-    case SignStatus::made:
-        break;
-    }
-    return fail(args.out, "out of memory: nothing written");
+    const std::string& subject =
+        result.status == SignStatus::lacking ? args.letterset
+        : result.status == SignStatus::bad_utf8 || result.status == SignStatus::too_long
+            ? (args.text_file ? *args.text_file : THE_TEXT)
+            : args.out;
+    return fail(subject, sign_failure(result).detail);
 }
 
 std::string size_text(const Arguments& args, const SignResult& result) {
@@ -313,7 +304,7 @@ int run_lssign(const lscore::CommandLine& line) {
     if (std::optional<std::string> refusal = lscore::refusal_to_replace(
             args->out, inputs, output_kind(args->sign.kind), args->force))
         return fail(args->out, *refusal);
-    lscore::note(spacing_rule_text(result, view->dot_height));
+    lscore::note(spacing_rule_text(result, *view));
     lscore::HostError reason;
     switch (lscore::write_whole_file(args->out, result.bytes, reason)) {
     case lscore::WholeFileStatus::done:

@@ -159,9 +159,9 @@ ComparePicture compare_picture(const lscore::LettersetView& left,
     return picture;
 }
 
-SheetStatus write_compare_png(const std::string& path, const ComparePicture& picture) {
+SheetWritten write_compare_png(const std::string& path, const ComparePicture& picture) {
     if (picture.pixels.empty())
-        return SheetStatus::too_big;
+        return {SheetStatus::too_big, {}};
     return write_grey_png(
         path, picture.width, picture.height, [&](std::uint64_t y, std::span<std::uint8_t> row) {
             std::copy_n(picture.pixels.begin() + static_cast<long>(y * picture.width),

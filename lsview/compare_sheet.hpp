@@ -6,6 +6,7 @@
 
 #include "lscore/format/letterset_view.hpp"
 #include "lsview/work/png_sheet.hpp"
+#include "png_file.hpp"
 #include "text_drawing.hpp"
 
 #include <cstdint>
@@ -43,6 +44,7 @@ struct ComparePicture {
                                              std::string_view left_name,
                                              std::string_view right_name);
 
-[[nodiscard]] SheetStatus write_compare_png(const std::string& path, const ComparePicture& picture);
+[[nodiscard]] SheetWritten write_compare_png(const std::string& path,
+                                             const ComparePicture& picture);
 
 } // namespace lsview

@@ -1,6 +1,7 @@
 #include "view_tool.hpp"
 
 #include "compare_sheet.hpp"
+#include "png_file.hpp"
 
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
@@ -43,10 +44,10 @@ int usage(int status) {
 }
 
 // Says what became of a sheet of the size given; false when it was not written.
-bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t width,
+bool sheet_written(SheetWritten written, const std::string& path, std::uint64_t width,
                    std::uint64_t height) {
     const std::string sheet = sheet_size_text(width, height);
-    switch (status) {
+    switch (written.status) {
     case SheetStatus::written:
         lscore::print_line("Wrote " + lscore::quoted_name(path) + " (" + std::to_string(width) +
                            " x " + std::to_string(height) + " pixels)");
@@ -55,7 +56,7 @@ bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t wi
         lscore::note_file(path, sheet + " is too big: try a smaller --scale");
         return false;
     case SheetStatus::cannot_create:
-        lscore::report({lscore::Problem::cannot_open_output, path, lscore::last_host_error(), {}});
+        lscore::report({lscore::Problem::cannot_open_output, path, written.error, {}});
         return false;
     case SheetStatus::out_of_memory:
         lscore::note_file(path, sheet + " finds not enough memory: try a smaller --scale");
@@ -63,8 +64,8 @@ bool sheet_written(SheetStatus status, const std::string& path, std::uint64_t wi
     case SheetStatus::write_failed:
         break;
     }
-    lscore::note_file(path, "cannot be written whole: " +
-                                lscore::describe_host_error(lscore::last_host_error()));
+    lscore::note_file(path,
+                      "cannot be written whole: " + lscore::describe_host_error(written.error));
     return false;
 }
 

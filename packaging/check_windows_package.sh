@@ -22,15 +22,17 @@ if [ -f "$studio" ]; then
 else
   echo "no studio page at $studio (made by cmake --preset web): the zip is made without it"
 fi
-for program in "$@"; do
-  expect "$program.exe"
-  expect "manual/$program.txt"
-  # "type" in cmd shows any code page right only when the text is ASCII, each line with CR LF.
-  text=manual/$program.txt
-  if LC_ALL=C grep -q '[^ -~'$'\t\r'']' "$text" || grep -qv $'\r$' "$text"; then
+# "type" in cmd shows any code page right only when the text is ASCII, each line with CR LF.
+for page in "$@" lettersets; do
+  text=manual/$page.txt
+  expect "$text"
+  if [ -f "$text" ] && { LC_ALL=C grep -q '[^ -~'$'\t\r'']' "$text" || grep -qv $'\r$' "$text"; }; then
     echo "$text is not plain ASCII with CR LF line ends"
     status=1
   fi
+done
+for program in "$@"; do
+  expect "$program.exe"
   grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "bin/$program.exe" ||
     { echo "$program.exe has no manifest with longPathAware"; status=1; }
   dlls=$("$objdump" -p "bin/$program.exe" | awk '/DLL Name/ {print $3}')

@@ -29,29 +29,6 @@ val failed(const std::string& message) {
     return result;
 }
 
-// Why nothing was made, in lssign's words.
-std::string not_made(const lssign::SignResult& result) {
-    switch (result.status) {
-    case lssign::SignStatus::bad_utf8:
-        return "the text is not UTF-8";
-    case lssign::SignStatus::lacking: {
-        std::string names;
-        for (const std::string& shown : result.lacking)
-            names += (names.empty() ? "" : ", ") + shown;
-        return "the letterset lacks " + names;
-    }
-    case lssign::SignStatus::no_text:
-        return "the text has no letter to set";
-    case lssign::SignStatus::too_big:
-        return "a picture of " + std::to_string(result.width) + " x " +
-               std::to_string(result.height) + " dots is too big";
-    case lssign::SignStatus::out_of_memory:
-    case lssign::SignStatus::made:
-        break;
-    }
-    return "out of memory";
-}
-
 val bytes_of(std::span<const std::uint8_t> bytes) {
     return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
 }
@@ -84,11 +61,11 @@ val make_sign_file(const val& file, const std::string& text, const val& options)
     }
     const lssign::SignResult made = lssign::make_sign({text}, *view, sign);
     if (made.status != lssign::SignStatus::made)
-        return failed(not_made(made));
+        return failed(lssign::sign_failure(made).detail);
     val result = val::object();
     result.set("ok", true);
     result.set("bytes", bytes_of(made.bytes));
-    result.set("rule", lssign::spacing_rule_text(made, view->dot_height));
+    result.set("rule", lssign::spacing_rule_text(made, *view));
     result.set("width", made.width);
     result.set("height", made.height);
     return result;

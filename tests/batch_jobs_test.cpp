@@ -130,6 +130,29 @@ INSTANTIATE_TEST_SUITE_P(
         Batch{"lsoldstyle, given up", "lsoldstyle", {"*", "*.v2"}, Disk::full_given_up}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// The later lettersets of the batch are written ahead of the one the disk is full for;
+// giving up on it ends the run there: no later name printed, no later output in place, and
+// no temporary file left of the ones written ahead.
+TEST(BatchJobs, GivingUpOnAFullDiskLeavesNothingOfTheLettersetsAfter) {
+    LS_POSIX_ONLY("a file-size limit");
+    lstest::TempDir dir;
+    make_batch(dir);
+    const lstest::RunResult r = lstest::run_dialogue(
+        "lsresize", {"--jobs", "4", "*", "*.NEW"}, {"", dir.path, FULL_DISK_LIMIT},
+        "Try again (Y/N) ?\n", [](pid_t, int) -> std::optional<std::string> { return "n\n"; });
+    EXPECT_EQ(r.status, 1);
+    const std::size_t full = r.out.find("f5_big.kv\n");
+    ASSERT_NE(full, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Disk Full!", full), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with("Try again (Y/N) ?\n")) << r.out;
+    EXPECT_EQ(r.out.find("f6.kv"), std::string::npos) << r.out;
+    for (const auto& [name, bytes] : snapshot(dir.path)) {
+        EXPECT_FALSE(name.starts_with(".lstmp~")) << name;
+        EXPECT_TRUE(!name.ends_with(".NEW") || name < "f5") << name;
+    }
+    EXPECT_TRUE(lstest::file_exists(dir.file("f4.NEW")));
+}
+
 TEST(BatchJobs, AValueThatIsNoCountOfWorkersIsRefused) {
     for (const std::string program : {"lsresize", "lsoldstyle"}) {
         for (const std::vector<std::string>& args : {std::vector<std::string>{"--jobs", "0", "*"},

@@ -36,6 +36,8 @@ expect "lsview FONT.kv --png " "FONT.big FONT.kv FONT.v2 fonts notes.txt other.K
 expect "lssample x --form " "KWS KWV KWs "
 expect "lsfont " "export import "
 expect "lsfont import FONT.kv x --codepage " "437 850 latin1 "
+expect "lsfont export FONT.kv x.ttf --s" "--smooth "
+expect "lsfont export FONT.kv x.ttf --advance " "bdf gap "
 expect "lsresize --v" "--version "
 expect "lsoldstyle --j" "--jobs "
 expect "lsfont import FONT.kv x --f" "--force --form "

@@ -88,14 +88,14 @@ session() {
     step '' "$program" --help
     # What differs by design: the help after the DOS text and the usage is written for each
     # system's shell (its quotes, its paths) and ends with where that system has the manual.
-    # Each side's own last line is checked, and only the part before the options (or after
-    # the DOS text's blank line) is taken for the same words.
+    # Each side's own last line is checked, and only the part before the options (or before
+    # the DOS text's blank line) is taken for the same words, where the help has them.
     if [ "$side" = linux ]; then
       manual="Manual page: man $program, or man ./man/$program.1 in the source tree"
     else
       manual="More in the manual: manual\\$program.txt in the folder of $program.exe"
     fi
-    MANUAL=$manual perl -0pi -e 's/\n(?:\n|Options:\n).*\n\Q$ENV{MANUAL}\E\nexit 0\n\z/\n(for this system)\nexit 0\n/s or exit 1' \
+    MANUAL=$manual perl -0pi -e 's/\n(?:(?:\n|Options:\n).*\n)?\Q$ENV{MANUAL}\E\nexit 0\n\z/\n(for this system)\nexit 0\n/s or exit 1' \
       "out.$n" || { echo "$side: $program --help does not end with: $manual"; exit 1; }
     step '' "$program" --version
   done

@@ -402,6 +402,41 @@ TEST(EverydayNames, NamesFoundOnDiskAreShownAsTheyAre) {
     EXPECT_TRUE(lstest::file_exists(dir.file("\xff.big")));
 }
 
+// A device is no file, not even with --force: every writer says so of the device, never of
+// its folder, and writes nothing.
+TEST(EverydayMistakes, ADeviceIsRefusedAsADevice) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("a.kv"), sample(8));
+#ifdef _WIN32
+    const std::string device = "NUL";
+    const std::string batch_output = "NUL"; // NUL.kv is the device too
+#else
+    const std::string device = "/dev/null";
+    const std::string batch_output = "x.big"; // a link to it, followed as every link is
+    fs::create_symlink(device, dir.file(batch_output));
+#endif
+    std::vector<std::vector<std::string>> runs = {
+        {"lssample", device, "--force"},
+        {"lsview", "a.kv", "--png", device, "--force"},
+        {"lsfont", "export", "a.kv", device, "--force"},
+        {"lsresize", "a.kv", batch_output},
+    };
+#ifdef _WIN32
+    runs.push_back({"lssample", "con.kv", "--force"});
+    runs.push_back({"lsresize", "a.kv", "CON"});
+#endif
+    const auto before = snapshot(dir.path);
+    for (const std::vector<std::string>& run : runs) {
+        const std::vector<std::string> args(run.begin() + 1, run.end());
+        lstest::RunResult r = lstest::run_program(run[0], args, {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << run[0];
+        EXPECT_NE(r.err.find(": is a device, not a file: give a file's name"), std::string::npos)
+            << run[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find("folder"), std::string::npos) << run[0] << ": " << r.err;
+    }
+    EXPECT_EQ(snapshot(dir.path), before);
+}
+
 // A read that fails is no end of file: what came before it is not the letterset, and a
 // program that took it for one would write it back cut short. /proc/self/mem fails to
 // read at its start, a real fault where a test can have one.

@@ -169,22 +169,24 @@ struct MeasureRows {
     }
 };
 
-// Decoding into word rows (see decode_glyph_words): a literal row longer than a word spoils
-// the glyph, and the walk goes on only to its end.
+// Decoding into word rows (see decode_glyph_words), measuring as MeasureRows does: a literal
+// row longer than a word spoils the glyph, and the walk goes on only to measure it.
 struct DecodeWords {
     std::uint64_t* rows;
-    bool too_wide = false;
+    std::uint8_t widest = 0;
 
     void repeat(std::size_t r, std::size_t count) const {
         const std::uint64_t above = r > 0 ? rows[r - 1] : 0; // at row 0, blank
         std::fill_n(rows + r, count, above);
     }
     void earlier(std::size_t r, std::uint8_t i) const { rows[r] = i < r ? rows[i] : 0; }
-    void one_byte(std::size_t r, std::uint8_t b) const { rows[r] = b; }
+    void one_byte(std::size_t r, std::uint8_t b) {
+        widest = std::max(widest, CODE_ONE_BYTE);
+        rows[r] = b;
+    }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
-        too_wide = too_wide || n > WORD_ROW_BYTES;
-        const std::uint64_t in_row =
-            n >= WORD_ROW_BYTES ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        widest = std::max(widest, n);
+        const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * std::min<unsigned>(n, 8));
         // Most rows are plain bytes, no escape among them: then they are the row as they stand.
         if (n <= WORD_ROW_BYTES && in.pos <= in.bytes.size() && in.bytes.size() - in.pos >= 8) {
             const std::uint64_t items = load_word(in.bytes.data() + in.pos);
@@ -284,38 +286,43 @@ struct CodeSink {
     // The longest code of one row ("KWV": code, spare byte, 2 * length items), and the 16
     // bytes that write_items may store past its end.
     static constexpr std::size_t ROW_ROOM = 2 * MAX_ROW_BYTES + 3 + 16;
+    static constexpr std::size_t SIZE = 2048;
 
     explicit CodeSink(std::vector<std::uint8_t>& record) : out(record) {}
 
     // Where the next row's codes go; row_end() tells where they end.
     [[nodiscard]] std::uint8_t* row_start() {
-        if (buffer.size() - used < ROW_ROOM)
+        if (at > last_start)
             flush();
-        return buffer.data() + used;
+        return at;
     }
-    void row_end(const std::uint8_t* end) { used = static_cast<std::size_t>(end - buffer.data()); }
+    void row_end(std::uint8_t* end) { at = end; }
     void put(std::uint8_t code, std::uint8_t value) {
         std::uint8_t* dst = row_start();
         dst[0] = code;
         dst[1] = value;
-        row_end(dst + 2);
+        at = dst + 2;
     }
     // Puts the last `length` bytes put again: the codes of the row above, which end where
     // these begin or, when the buffer has just been emptied, at the end of the record.
     void put_again(std::size_t length) {
         std::uint8_t* dst = row_start();
-        const std::uint8_t* from = used >= length ? dst - length : out.data() + out.size() - length;
+        const std::uint8_t* from = dst - buffer.data() >= static_cast<std::ptrdiff_t>(length)
+                                       ? dst - length
+                                       : out.data() + out.size() - length;
         std::memcpy(dst, from, length);
-        row_end(dst + length);
+        at = dst + length;
     }
     void flush() {
-        out.insert(out.end(), buffer.data(), buffer.data() + used);
-        used = 0;
+        out.insert(out.end(), buffer.data(), at);
+        at = buffer.data();
     }
 
     std::vector<std::uint8_t>& out;
-    std::array<std::uint8_t, 2048> buffer; // only the bytes before used are ever read
-    std::size_t used = 0;
+    std::array<std::uint8_t, SIZE> buffer; // only the bytes before `at` are ever read
+    std::uint8_t* at = buffer.data();
+    // A row may start up to here: it has ROW_ROOM bytes.
+    const std::uint8_t* last_start = buffer.data() + SIZE - ROW_ROOM;
 };
 
 // The item of a run of count bytes of v (count < 128) at dst; returns its end. A run of 0xFF
@@ -473,13 +480,16 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
 write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std::uint8_t* dst) {
     const std::uint64_t next = word >> 8;
     const std::uint64_t after = word >> 16;
-    const std::uint64_t in_row =
-        length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * length); // length 1 to 8
     // Flags at an escape byte or at the first of three equal bytes. The bytes after the row
     // are zero and its last byte is not, so no three equal bytes begin in its last two places.
     const std::uint64_t starts = (every_zero_byte(word ^ (EVERY_BYTE * ROW_ESCAPE)) |
                                   every_zero_byte((word ^ next) | (next ^ after))) &
                                  in_row;
+    if (starts == 0) { // most rows: plain bytes only
+        store_word(dst, word);
+        return dst + length;
+    }
     for (std::size_t p = 0; p < length;) {
         const unsigned shift = 8 * static_cast<unsigned>(p);
         const std::uint64_t ahead = starts >> shift;
@@ -725,7 +735,8 @@ std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
 }
 
 std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
-                                               std::span<std::uint64_t> rows) {
+                                               std::span<std::uint64_t> rows,
+                                               std::uint8_t* widest) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = std::min(in.next(), h);
@@ -735,7 +746,9 @@ std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> rec
     std::fill_n(rows.begin(), blank, std::uint64_t{0});
     const std::size_t stop = row_codes::walk_rows<false>(in, blank, h, decode);
     std::fill(rows.begin() + static_cast<std::ptrdiff_t>(stop), rows.begin() + h, std::uint64_t{0});
-    if (decode.too_wide)
+    if (widest)
+        *widest = std::max(*widest, decode.widest);
+    if (decode.widest > WORD_ROW_BYTES)
         return std::nullopt;
     return h;
 }
@@ -781,8 +794,7 @@ template <bool sse2> struct StridedRows {
     }
 };
 
-// Rows of 1 to 7 bytes in such a buffer, each read once as a word, which also serves as the
-// row above for the next.
+// Rows of 1 to 7 bytes in such a buffer, each compared and measured as one word.
 struct ShortRows {
     StridedRows<false> bytes;
     std::uint64_t word = 0;
@@ -980,14 +992,19 @@ std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uin
     out.push_back(h);
     out.push_back(0);
     CodeSink sink(out);
+    // The codes of the row above, and more bytes after them: a row of a word takes at most 26
+    // (2, and 3 for each byte), and a row's codes have the room of the longest row.
+    std::array<std::uint8_t, 32> above{};
+    static_assert(CodeSink::ROW_ROOM >= sizeof above);
     std::size_t previous = 0; // bytes of the codes of the row above
     for (std::size_t r = 0; r < h; ++r) {
+        std::uint8_t* const row_codes = sink.row_start();
         // A row equal to the one above, told by a word compare, takes its codes again.
         if (r > 0 && rows[r] == rows[r - 1]) {
-            sink.put_again(previous);
+            std::memcpy(row_codes, above.data(), above.size());
+            sink.row_end(row_codes + previous);
             continue;
         }
-        std::uint8_t* const row_codes = sink.row_start();
         std::uint8_t* dst = row_codes;
         // Every row keeps at least its first byte: a blank row is 1, 0, 0.
         const std::size_t length = std::max<std::size_t>(short_row_facts(rows[r], 8).length, 1);
@@ -999,6 +1016,7 @@ std::size_t encode_glyph_kwv_words(std::span<const std::uint64_t> rows, std::uin
             dst = write_word_items(rows[r], length, false, dst);
         sink.row_end(dst);
         previous = static_cast<std::size_t>(dst - row_codes);
+        std::memcpy(above.data(), row_codes, above.size());
     }
     sink.flush();
     return out.size() - start;

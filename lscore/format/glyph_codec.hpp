@@ -86,9 +86,11 @@ decode_glyph_widening(const LettersetImage& image, std::size_t k, std::vector<st
 inline constexpr std::size_t WORD_ROW_BYTES = 8;
 // Decodes a "KWS" or "KWs" record into words, rows 0 to H - 1 of `rows`, and returns H, as
 // decode_glyph_record does with a stride of 8 or more. nullopt when `rows` holds fewer than H
-// words or a literal row is longer than 8 bytes: the glyph then needs a row buffer.
+// words or a literal row is longer than 8 bytes: the glyph then needs a row buffer. When
+// `rows` holds them, `widest` is raised as measure_glyph_record raises it, in the same walk.
 [[nodiscard]] std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
-                                                             std::span<std::uint64_t> rows);
+                                                             std::span<std::uint64_t> rows,
+                                                             std::uint8_t* widest = nullptr);
 // Appends the record of h word rows to `out` and returns its length: the bytes that
 // encode_glyph makes of the same rows in any stride. Rows missing from a short span are blank.
 std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t h,

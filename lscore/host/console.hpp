@@ -29,6 +29,9 @@ void flush_output();
 // Flushes standard output and returns the system's reason (an errno) when anything written
 // to it was lost, as on a full device, so that the run can end with a failure; else 0.
 [[nodiscard]] int finish_output();
+// The reason finish_output gave, in the words the system's other messages use for it: on
+// Windows a full disk is the system's own "disk full", as for every file.
+[[nodiscard]] std::string output_loss_reason(int error);
 // The next character of standard input; nullopt at its end. Pending output is flushed
 // first, so a prompt is on the screen before the program waits.
 [[nodiscard]] std::optional<char> read_char();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,10 @@ void print_error_line(std::string_view text) {
     line.reserve(text.size() + 1);
     line.append(text).push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string output_loss_reason(int error) {
+    return std::strerror(error);
 }
 
 int finish_output() {

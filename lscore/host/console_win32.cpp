@@ -3,10 +3,12 @@
 
 #include "lscore/host/command_line_words.hpp"
 #include "lscore/host/dos_text.hpp"
+#include "lscore/host/host_file.hpp"
 #include "lscore/host/host_text_win32.hpp"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -108,6 +110,12 @@ void print_error_line(std::string_view text) {
     flush_output();
     write_out(standard_error(), text);
     write_out(standard_error(), "\n");
+}
+
+std::string output_loss_reason(int error) {
+    if (error == ENOSPC)
+        return describe_host_error({ERROR_DISK_FULL});
+    return std::strerror(error);
 }
 
 int finish_output() {

@@ -1,9 +1,11 @@
 // What the programs need from the host's file system, behind one small interface with one
-// implementation for each host: host_file_posix.cpp and host_file_win32.cpp. Paths are
-// UTF-8 here; each implementation turns them into what its system takes.
+// implementation for each host, split by job: files and folders (host_file_*.cpp), the
+// replacement (replacement_*.cpp) and the clean-up (cleanup_*.cpp). Paths are UTF-8 here;
+// each implementation turns them into what its system takes.
 #pragma once
 
 #include "lscore/host/dos_text.hpp"
+#include "lscore/host/host_result.hpp"
 #include "lscore/host/replacement_protocol.hpp"
 
 #include <cstddef>
@@ -16,16 +18,6 @@
 #include <vector>
 
 namespace lscore {
-
-// The system's reason why the last host call failed, in the host's own terms (errno on
-// POSIX, GetLastError on Windows). Every host function that fails records one; 0 when the reason is
-// not the system's (a folder where a file was wanted has its own code, see below).
-struct HostError {
-    int code = 0;
-};
-[[nodiscard]] HostError last_host_error();
-// The system's text for the error, such as "Permission denied".
-[[nodiscard]] std::string describe_host_error(HostError error);
 
 // An open file of the host, in a word that means something only to its implementation
 // (a descriptor on POSIX, a HANDLE on Windows); -1 is no file on both.
@@ -74,21 +66,22 @@ struct InputFile {
     ~InputFile();
 
     // Reads up to buffer.size() bytes; returns the count read: short at the end of the file,
-    // or where a read failed, whose reason is then recorded.
-    [[nodiscard]] std::size_t read(std::span<std::uint8_t> buffer);
+    // or where a read failed, whose reason it then carries.
+    [[nodiscard]] HostOutcome<std::size_t> read(std::span<std::uint8_t> buffer);
     // Reads the file from its first byte, at most limit bytes, into bytes.
-    [[nodiscard]] ReadStatus read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit);
+    [[nodiscard]] HostOutcome<ReadStatus> read_all(std::vector<std::uint8_t>& bytes,
+                                                   std::uint64_t limit);
     // The stamp of the open file itself (not of whatever its name names now). Taken before
     // reading, any change made while or after the bytes are read makes it differ from a
-    // later stamp. nullopt, with the host error recorded, when the host cannot tell.
-    [[nodiscard]] std::optional<FileStamp> stamp() const;
+    // later stamp. None, with the reason, when the host cannot tell.
+    [[nodiscard]] HostResult<FileStamp> stamp() const;
 };
 
-[[nodiscard]] std::optional<InputFile> open_input_file(const std::string& path);
+[[nodiscard]] HostResult<InputFile> open_input_file(const std::string& path);
 
-// The stamp of the file a path names now, links followed. nullopt, with the host error
-// recorded, when there is none or it cannot be examined.
-[[nodiscard]] std::optional<FileStamp> stamp_of_file(const std::string& path);
+// The stamp of the file a path names now, links followed. None, with the reason, when there
+// is none or it cannot be examined.
+[[nodiscard]] HostResult<FileStamp> stamp_of_file(const std::string& path);
 
 enum class [[nodiscard]] CommitStatus : std::uint8_t{
     done,
@@ -174,17 +167,18 @@ struct ReplacementFile {
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
 
-    // True when every byte was written.
-    [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
+    // Done when every byte was written.
+    HostStatus write(std::span<const std::uint8_t> bytes);
     // The pieces one after the other, in as few calls to the host as it allows.
-    [[nodiscard]] bool write(std::span<const std::span<const std::uint8_t>> pieces);
+    HostStatus write(std::span<const std::span<const std::uint8_t>> pieces);
     // Gives the file the target's owner, group and mode (or, new, the mode a new file gets),
     // as far as the file system allows: one that refuses them (FAT) still gets the file,
     // with the mode it can hold; where the owner cannot be kept the group still is, if this
     // user is one of it. Then syncs the file, so that after a power loss the name holds the
     // old file or the whole new one. May run on another thread than the one that made the
-    // file, while that one leaves the file alone; false, with sync_error set, on failure.
-    [[nodiscard]] bool sync();
+    // file, while that one leaves the file alone; the reason is kept in sync_error too, for
+    // the commit.
+    HostStatus sync();
     // Syncs the file unless sync() did. Then compares the name with what stood there when it
     // was resolved (and, when `unchanged` is given, with that stamp of the file as read): a
     // name that another file, link or folder took meanwhile, or that is gone, is left as it
@@ -192,8 +186,8 @@ struct ReplacementFile {
     // step while still holding it locked, where nothing stood, only if nothing stands there
     // now, and closes it. On failure the temporary file is removed and the target is as it
     // was.
-    [[nodiscard]] CommitStatus commit(const std::optional<FileStamp>& unchanged = std::nullopt,
-                                      FolderSync folder_sync = FolderSync::now);
+    HostOutcome<CommitStatus> commit(const std::optional<FileStamp>& unchanged = std::nullopt,
+                                     FolderSync folder_sync = FolderSync::now);
     // Closes and removes the temporary file; the target stays as it was.
     void discard();
 };
@@ -208,27 +202,26 @@ using BeforeStampCheckHook = void (*)(const std::string& target);
 void set_before_stamp_check_hook(BeforeStampCheckHook hook);
 
 // Creates the temporary file for an output resolved earlier, in the folder held for it.
-// nullopt, with the host error recorded, when it could not be resolved or the file cannot
-// be created.
+// None, with the reason, when it could not be resolved or the file cannot be created.
 // The first call for a folder first removes the temporary files left there by runs that
 // were killed outright: those of this user that are at least STALE_TEMP_FILE_SECONDS old
 // and that no one holds locked (on Windows: that no one has open). Never any other file.
-[[nodiscard]] std::optional<ReplacementFile> create_replacement_file(const OutputPlace& place);
+[[nodiscard]] HostResult<ReplacementFile> create_replacement_file(const OutputPlace& place);
 // Resolves target and creates its temporary file in the folder of the file it leads to: a
 // symbolic link at target is followed, so that the file it names is replaced (or, where it
-// names none, created) and the link stays. nullopt, with the host error recorded, when the
-// file cannot be created, when a link cannot be followed to its end (as in a folder too
+// names none, created) and the link stays. None, with the reason, when the file cannot be
+// created, when a link cannot be followed to its end (as in a folder too
 // deep for the host's path length), or when target exists and is not a file (EISDIR,
 // ENODEV) or is one this user may not write (EACCES; see may_write_file).
-[[nodiscard]] std::optional<ReplacementFile> create_replacement_file(const std::string& target);
+[[nodiscard]] HostResult<ReplacementFile> create_replacement_file(const std::string& target);
 
 // Whether this user may write the existing file at path: the host grants it write access
 // (permission bits, ACLs, a read-only mount), and the file is not marked read-only for
 // everyone (POSIX: no write bit at all; Windows: the read-only attribute). The second test
 // keeps a user whom the system lets write anything, such as root, from replacing a file
-// made read-only, as DOS refused one. False, with EACCES or the host error recorded, when
-// not or when the file cannot be examined.
-[[nodiscard]] bool may_write_file(const std::string& path);
+// made read-only, as DOS refused one. Failed, with EACCES or the system's reason, when not
+// or when the file cannot be examined.
+HostStatus may_write_file(const std::string& path);
 
 // Overwrites bytes of an existing file in place at the given offset, without truncating
 // it, but only while the file is the one read earlier: through one open of the file it
@@ -237,16 +230,16 @@ void set_before_stamp_check_hook(BeforeStampCheckHook hook);
 // writing or may not be written (see may_write_file); changed, with nothing written, when
 // the stamp or those bytes differ; short_write when the write or the close failed.
 enum class [[nodiscard]] PatchStatus : std::uint8_t{done, cannot_open, short_write, changed};
-[[nodiscard]] PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
-                                           std::span<const std::uint8_t> expected_start,
-                                           std::uint64_t offset,
-                                           std::span<const std::uint8_t> bytes);
+HostOutcome<PatchStatus> patch_file_bytes(const std::string& path, const FileStamp& read,
+                                          std::span<const std::uint8_t> expected_start,
+                                          std::uint64_t offset,
+                                          std::span<const std::uint8_t> bytes);
 
 // The name a path leads to through symbolic links: the path itself when it names no link,
 // else the name the last link of the chain names, whether anything has that name or not.
-// nullopt, with the host error recorded, when a link cannot be read or the chain does not
-// end. (Windows: the path itself.)
-[[nodiscard]] std::optional<std::string> path_through_links(const std::string& path);
+// None, with the reason, when a link cannot be read or the chain does not end. (Windows:
+// the path itself.)
+[[nodiscard]] HostResult<std::string> path_through_links(const std::string& path);
 
 // A whole file read or written at once, for files of another kind than a letterset (a font,
 // a picture). `reason` is the system's, taken where the step failed.
@@ -267,6 +260,10 @@ write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, H
 [[nodiscard]] bool is_existing_directory(const std::string& path);
 // Whether anything (a file, a folder, a link) has this name.
 [[nodiscard]] bool path_exists(const std::string& path);
+// Whether the path names a device rather than a file: /dev/null and the like on POSIX (a
+// link to one too), NUL, CON and the other names the system keeps for devices on Windows,
+// with any extension, whether or not a file of that name is on the disk.
+[[nodiscard]] bool is_device(const std::string& path);
 // Whether the two paths name one file or folder: the same name spelt in other letter case
 // on a file system that ignores case, or a link and what it names.
 [[nodiscard]] bool is_same_file(const std::string& a, const std::string& b);

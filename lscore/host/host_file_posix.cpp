@@ -18,15 +18,8 @@ namespace lscore {
 
 namespace posix {
 
-thread_local int recorded_error = 0;
-
-std::nullopt_t fail(int code) {
-    recorded_error = code;
-    return std::nullopt;
-}
-
-std::nullopt_t fail() {
-    return fail(errno);
+HostError fail() {
+    return {errno};
 }
 
 bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
@@ -68,12 +61,10 @@ FileStamp stamp_from(const struct stat& st) {
 
 // Root may write any file; one without a single write bit was still made read-only on
 // purpose, so it is refused to root as well.
-bool may_write(int dirfd, const char* path, const struct stat& st) {
-    if ((st.st_mode & 0222) == 0 || ::faccessat(dirfd, path, W_OK, AT_EACCESS) != 0) {
-        recorded_error = (st.st_mode & 0222) == 0 || errno == 0 ? EACCES : errno;
-        return false;
-    }
-    return true;
+HostStatus may_write(int dirfd, const char* path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0 || ::faccessat(dirfd, path, W_OK, AT_EACCESS) != 0)
+        return HostStatus::failed({(st.st_mode & 0222) == 0 || errno == 0 ? EACCES : errno});
+    return {};
 }
 
 } // namespace posix
@@ -81,7 +72,6 @@ bool may_write(int dirfd, const char* path, const struct stat& st) {
 using posix::fail;
 using posix::fd_of;
 using posix::may_write;
-using posix::recorded_error;
 using posix::stamp_from;
 using posix::write_fully;
 
@@ -98,10 +88,6 @@ std::string last_component(const std::string& path) {
 }
 
 } // namespace
-
-HostError last_host_error() {
-    return {recorded_error};
-}
 
 std::string describe_host_error(HostError error) {
     if (error.code == ENODEV) // recorded for a pipe or a device where a file was wanted
@@ -129,31 +115,32 @@ namespace {
 
 // Fills buffer through the read call (given the place and room left and the count done),
 // going on after partial reads; the count read, short at the end of the file or where a
-// read failed, whose reason is then recorded so that read_all can tell the two apart. A read
+// read failed, whose reason it then carries so that read_all can tell the two apart. A read
 // that comes back short exactly at `known_end`, the size the file was seen to have, has found
 // the end: no further read is needed to show it.
 template <typename ReadCall>
-std::size_t read_fully(std::span<std::uint8_t> buffer, ReadCall read_call,
-                       std::size_t known_end = SIZE_MAX) {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        ssize_t n = read_call(buffer.data() + done, buffer.size() - done, done);
+HostOutcome<std::size_t> read_fully(std::span<std::uint8_t> buffer, ReadCall read_call,
+                                    std::size_t known_end = SIZE_MAX) {
+    HostOutcome<std::size_t> done;
+    while (done.status < buffer.size()) {
+        ssize_t n =
+            read_call(buffer.data() + done.status, buffer.size() - done.status, done.status);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            recorded_error = errno;
+            done.error = {errno};
         if (n <= 0)
             break;
-        done += static_cast<std::size_t>(n);
-        if (done == known_end && done < buffer.size())
+        done.status += static_cast<std::size_t>(n);
+        if (done.status == known_end && done.status < buffer.size())
             break;
     }
     return done;
 }
 
 // Up to buffer.size() bytes from the given offset on.
-std::size_t read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset,
-                    std::size_t known_end = SIZE_MAX) {
+HostOutcome<std::size_t> read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset,
+                                 std::size_t known_end = SIZE_MAX) {
     return read_fully(
         buffer,
         [&](std::uint8_t* at, std::size_t room, std::size_t done) {
@@ -164,14 +151,14 @@ std::size_t read_at(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset
 
 } // namespace
 
-std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
+HostOutcome<std::size_t> InputFile::read(std::span<std::uint8_t> buffer) {
     const int fd = fd_of(handle);
     return read_fully(buffer, [fd](std::uint8_t* at, std::size_t room, std::size_t) {
         return ::read(fd, at, room);
     });
 }
 
-ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+HostOutcome<ReadStatus> InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     // From the first byte by offset, so no seek is needed wherever earlier reads left off.
     const int fd = fd_of(handle);
     std::uint64_t size = 0;
@@ -179,15 +166,13 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
         size = opened->size;
     } else {
         struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            recorded_error = errno;
-            return ReadStatus::failed;
-        }
+        if (::fstat(fd, &st) != 0)
+            return {ReadStatus::failed, {errno}};
         size = static_cast<std::uint64_t>(st.st_size);
     }
     bytes.clear();
-    recorded_error = 0;
-    return guarded_read(
+    ReadFailure counted;
+    const ReadStatus status = guarded_read(
         bytes,
         [&] {
             // The length is a hint only: the file may grow or shrink while it is read. One byte
@@ -195,7 +180,7 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
             const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit));
             const std::size_t asked = expected < limit ? expected + 1 : expected;
             bytes.resize(asked);
-            std::size_t got = read_at(fd, bytes, 0, expected);
+            std::size_t got = counted(read_at(fd, bytes, 0, expected));
             bytes.resize(got);
             // Whatever the file gained since: read through a buffer of its own, since growing the
             // vector first would clear a whole piece for the read that finds the end.
@@ -203,25 +188,26 @@ ReadStatus InputFile::read_all(std::vector<std::uint8_t>& bytes, std::uint64_t l
             while (got == asked && bytes.size() < limit) {
                 std::size_t want = static_cast<std::size_t>(
                     std::min<std::uint64_t>(piece.size(), limit - bytes.size()));
-                std::size_t n = read_at(fd, std::span(piece).first(want), bytes.size());
+                std::size_t n = counted(read_at(fd, std::span(piece).first(want), bytes.size()));
                 bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<long>(n));
                 if (n < want)
                     break;
             }
         },
-        [] { return recorded_error != 0; });
+        [&counted] { return counted.happened(); });
+    return counted.outcome(status);
 }
 
-std::optional<FileStamp> InputFile::stamp() const {
+HostResult<FileStamp> InputFile::stamp() const {
     if (opened)
-        return opened;
+        return *opened;
     struct stat st {};
     if (::fstat(fd_of(handle), &st) != 0)
         return fail();
     return stamp_from(st);
 }
 
-std::optional<FileStamp> stamp_of_file(const std::string& path) {
+HostResult<FileStamp> stamp_of_file(const std::string& path) {
     struct stat st {};
     if (names_dos_drive(path))
         return fail(ENOENT);
@@ -230,16 +216,16 @@ std::optional<FileStamp> stamp_of_file(const std::string& path) {
     return stamp_from(st);
 }
 
-bool may_write_file(const std::string& path) {
+HostStatus may_write_file(const std::string& path) {
     struct stat st {};
-    if (names_dos_drive(path) || ::stat(path.c_str(), &st) != 0) {
-        recorded_error = names_dos_drive(path) ? ENOENT : errno;
-        return false;
-    }
+    if (names_dos_drive(path))
+        return HostStatus::failed({ENOENT});
+    if (::stat(path.c_str(), &st) != 0)
+        return HostStatus::failed(fail());
     return may_write(AT_FDCWD, path.c_str(), st);
 }
 
-std::optional<InputFile> open_input_file(const std::string& path) {
+HostResult<InputFile> open_input_file(const std::string& path) {
     if (names_dos_drive(path))
         return fail(ENOENT);
     // Not blocking: a FIFO would otherwise wait for a writer that never comes. The flag
@@ -271,6 +257,11 @@ bool is_existing_directory(const std::string& path) {
 bool path_exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool is_device(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
 }
 
 bool is_same_file(const std::string& a, const std::string& b) {

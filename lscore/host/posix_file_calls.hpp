@@ -1,6 +1,6 @@
-// What the POSIX host files share among themselves, and no one else: the failing call's
-// reason, the small wrappers around the system's calls, and the signal guard that the
-// replacement holds around its steps (cleanup_posix.cpp).
+// What the POSIX host files share among themselves, and no one else: the small wrappers
+// around the system's calls, and the signal guard that the replacement holds around its
+// steps (cleanup_posix.cpp).
 #pragma once
 
 #include "lscore/host/host_file.hpp"
@@ -13,26 +13,24 @@
 
 namespace lscore::posix {
 
-// Each thread's own: a batch loads lettersets on several threads at once.
-extern thread_local int recorded_error;
-
 inline int fd_of(FileHandle handle) {
     return static_cast<int>(handle.value);
 }
 
-// Records errno (or the given code) as the reason of the failing call; returns nullopt so
-// that a failure path can end in one statement.
-std::nullopt_t fail(int code);
-std::nullopt_t fail();
+// The reason of the call that failed just now (errno), or the given one, for a result.
+inline HostError fail(int code) {
+    return {code};
+}
+HostError fail();
 
-// Writes all of bytes, going on after partial writes; false at the first error.
+// Writes all of bytes, going on after partial writes; false at the first error, whose
+// reason errno holds.
 bool write_fully(int fd, std::span<const std::uint8_t> bytes);
 
 FileStamp stamp_from(const struct stat& st);
 
-// Whether this user may write the file of st, named path relative to dirfd; records the
-// reason when not.
-bool may_write(int dirfd, const char* path, const struct stat& st);
+// Whether this user may write the file of st, named path relative to dirfd.
+HostStatus may_write(int dirfd, const char* path, const struct stat& st);
 
 // Blocks, in the calling thread for its lifetime, every signal whose handler removes the
 // temporary files, so that the list of them is never seen half changed.

@@ -11,6 +11,23 @@
 
 namespace lscore {
 
+// The reads of one whole-file read: each gives its count, and the reason of one that failed
+// is kept for the result.
+struct ReadFailure {
+    HostError error{};
+
+    std::size_t operator()(const HostOutcome<std::size_t>& read) {
+        if (read.error.code != 0)
+            error = read.error;
+        return read.status;
+    }
+    [[nodiscard]] bool happened() const { return error.code != 0; }
+    // The result of the whole read: the reason only where it failed.
+    [[nodiscard]] HostOutcome<ReadStatus> outcome(ReadStatus status) const {
+        return {status, status == ReadStatus::failed ? error : HostError{}};
+    }
+};
+
 // Runs reading(), which fills bytes and may throw as a growing vector does; failed() tells
 // whether one of its reads failed, after which what came before is not the whole file.
 template <class Reading, class Failed>

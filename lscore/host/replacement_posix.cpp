@@ -25,7 +25,6 @@ namespace lscore {
 
 using posix::fail;
 using posix::fd_of;
-using posix::recorded_error;
 
 OutputFolder::~OutputFolder() {
     if (handle.is_open())
@@ -57,23 +56,19 @@ std::shared_ptr<const OutputFolder> open_folder(const std::string& path) {
 }
 
 // What stands at the place's name: nothing, or a file this user may write.
-bool examine_target(OutputPlace& place) {
+HostStatus examine_target(OutputPlace& place) {
     const int dirfd = fd_of(place.folder->handle);
     struct stat st {};
-    if (::fstatat(dirfd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        recorded_error = errno;
-        return errno == ENOENT;
-    }
+    if (::fstatat(dirfd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? HostStatus{} : HostStatus::failed(fail());
     // Only a file can be replaced; a directory of that name stays.
-    if (!S_ISREG(st.st_mode)) {
-        recorded_error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        return false;
-    }
+    if (!S_ISREG(st.st_mode))
+        return HostStatus::failed({S_ISDIR(st.st_mode) ? EISDIR : ENODEV});
     // A rename needs only the folder's permission; DOS refused a read-only file.
-    if (!posix::may_write(dirfd, place.name.c_str(), st))
-        return false;
+    if (HostStatus writable = posix::may_write(dirfd, place.name.c_str(), st); !writable)
+        return writable;
     place.existing = posix::stamp_from(st);
-    return true;
+    return {};
 }
 
 using FolderCache = std::map<std::string, std::shared_ptr<const OutputFolder>>;
@@ -83,10 +78,11 @@ OutputPlace resolve_output(const std::string& target, FolderCache& folders) {
     place.path = target;
     // Through a link the file it names is replaced, and the link stays; a link that leads
     // nowhere this can name is refused, since renaming onto it would put a file in its place.
-    std::optional<std::string> through_links =
-        names_dos_drive(target) ? fail(ENOENT) : path_through_links(target);
+    HostResult<std::string> through_links = names_dos_drive(target)
+                                                ? HostResult<std::string>(fail(ENOENT))
+                                                : path_through_links(target);
     if (!through_links) {
-        place.error = last_host_error();
+        place.error = through_links.error;
         return place;
     }
     place.path = *through_links;
@@ -103,8 +99,8 @@ OutputPlace resolve_output(const std::string& target, FolderCache& folders) {
         folders.erase(at); // asked again for the next output: it may be the reason's own
         return place;
     }
-    if (!examine_target(place)) {
-        place.error = last_host_error();
+    if (HostStatus examined = examine_target(place); !examined) {
+        place.error = examined.error;
         place.folder = nullptr;
     }
     return place;
@@ -168,7 +164,7 @@ std::vector<OutputPlace> resolve_outputs(std::span<const std::string> targets) {
     return places;
 }
 
-std::optional<ReplacementFile> create_replacement_file(const OutputPlace& place) {
+HostResult<ReplacementFile> create_replacement_file(const OutputPlace& place) {
     if (!place.folder)
         return fail(place.error.code);
     ReplacementFile file;
@@ -205,23 +201,22 @@ std::optional<ReplacementFile> create_replacement_file(const OutputPlace& place)
     return file;
 }
 
-std::optional<ReplacementFile> create_replacement_file(const std::string& target) {
+HostResult<ReplacementFile> create_replacement_file(const std::string& target) {
     const std::vector<OutputPlace> place = resolve_outputs(std::span(&target, 1));
     return create_replacement_file(place.front());
 }
 
-bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
-    if (handle.is_open() && posix::write_fully(fd_of(handle), bytes))
-        return true;
-    recorded_error = handle.is_open() ? errno : EBADF;
-    return false;
+HostStatus ReplacementFile::write(std::span<const std::uint8_t> bytes) {
+    if (!handle.is_open())
+        return HostStatus::failed({EBADF});
+    if (!posix::write_fully(fd_of(handle), bytes))
+        return HostStatus::failed(fail());
+    return {};
 }
 
-bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> pieces) {
-    if (!handle.is_open()) {
-        recorded_error = EBADF;
-        return false;
-    }
+HostStatus ReplacementFile::write(std::span<const std::span<const std::uint8_t>> pieces) {
+    if (!handle.is_open())
+        return HostStatus::failed({EBADF});
     const int fd = fd_of(handle);
     std::array<iovec, 64> vectors;
     while (!pieces.empty()) {
@@ -236,31 +231,29 @@ bool ReplacementFile::write(std::span<const std::span<const std::uint8_t>> piece
             continue;
         if (n == 0 && wanted > 0)
             errno = ENOSPC; // nothing taken and no reason given: the device is full
-        if (n < 0 || (n == 0 && wanted > 0)) {
-            recorded_error = errno;
-            return false;
-        }
+        if (n < 0 || (n == 0 && wanted > 0))
+            return HostStatus::failed(fail());
         // Past the pieces written whole; one written in part is finished by itself.
         auto done = static_cast<std::size_t>(n);
         std::size_t i = 0;
         while (i < count && done >= pieces[i].size())
             done -= pieces[i++].size();
         if (done > 0) {
-            if (!write(pieces[i].subspan(done)))
-                return false;
+            if (HostStatus rest = write(pieces[i].subspan(done)); !rest)
+                return rest;
             ++i;
         }
         pieces = pieces.subspan(i);
     }
-    return true;
+    return {};
 }
 
-bool ReplacementFile::sync() {
+HostStatus ReplacementFile::sync() {
     if (synced)
-        return true;
+        return {};
     if (!handle.is_open()) {
         sync_error = {EBADF};
-        return false;
+        return HostStatus::failed(sync_error);
     }
     const int fd = fd_of(handle);
     // The owner can be kept only by one allowed to give files away; others make the file
@@ -283,10 +276,10 @@ bool ReplacementFile::sync() {
     // at the name, where the user's letterset was or where none was yet.
     if (::fsync(fd) != 0) {
         sync_error = {errno};
-        return false;
+        return HostStatus::failed(sync_error);
     }
     synced = true;
-    return true;
+    return {};
 }
 
 namespace {
@@ -329,14 +322,13 @@ bool same_file_stands(int dirfd, const std::string& name, const FileStamp& resol
 
 } // namespace
 
-CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged,
-                                     FolderSync folder_sync) {
+HostOutcome<CommitStatus> ReplacementFile::commit(const std::optional<FileStamp>& unchanged,
+                                                  FolderSync folder_sync) {
     if (!handle.is_open())
-        return CommitStatus::write_failed;
-    if (!sync()) {
-        recorded_error = sync_error.code;
+        return {CommitStatus::write_failed, {EBADF}};
+    if (HostStatus synced_now = sync(); !synced_now) {
         discard();
-        return CommitStatus::write_failed;
+        return {CommitStatus::write_failed, synced_now.error};
     }
     const int dirfd = fd_of(folder->handle);
     {
@@ -349,8 +341,7 @@ CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged,
         if ((replaced && !same_file_stands(dirfd, target_name, *replaced, unchanged)) ||
             (!replaced && unchanged)) {
             discard();
-            recorded_error = 0;
-            return CommitStatus::changed;
+            return {CommitStatus::changed, {}};
         }
         const int renamed =
             replaced ? ::renameat(dirfd, temp_name.c_str(), dirfd, target_name.c_str())
@@ -358,8 +349,9 @@ CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged,
         if (renamed != 0) {
             const int code = errno;
             discard();
-            recorded_error = code == EEXIST ? 0 : code;
-            return code == EEXIST ? CommitStatus::changed : CommitStatus::cannot_replace;
+            if (code == EEXIST)
+                return {CommitStatus::changed, {}};
+            return {CommitStatus::cannot_replace, {code}};
         }
         posix::remove_live_temp(dirfd, temp_name);
         temp_name.clear();
@@ -369,7 +361,7 @@ CommitStatus ReplacementFile::commit(const std::optional<FileStamp>& unchanged,
     handle = {};
     if (folder_sync == FolderSync::now)
         sync_folder(*folder);
-    return CommitStatus::done;
+    return {CommitStatus::done, {}};
 }
 
 void ReplacementFile::discard() {
@@ -395,26 +387,23 @@ void sync_folder(const OutputFolder& folder) {
     }
 }
 
-PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
-                             std::span<const std::uint8_t> expected_start, std::uint64_t offset,
-                             std::span<const std::uint8_t> bytes) {
-    if (names_dos_drive(path)) {
-        recorded_error = ENOENT;
-        return PatchStatus::cannot_open;
-    }
+HostOutcome<PatchStatus> patch_file_bytes(const std::string& path, const FileStamp& read,
+                                          std::span<const std::uint8_t> expected_start,
+                                          std::uint64_t offset,
+                                          std::span<const std::uint8_t> bytes) {
+    if (names_dos_drive(path))
+        return {PatchStatus::cannot_open, {ENOENT}};
     // Opened once, everything after through the descriptor: the open for writing is the
     // system's check of this user's access, the stamp says it is the file read.
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        recorded_error = errno;
-        return PatchStatus::cannot_open;
-    }
+    if (fd < 0)
+        return {PatchStatus::cannot_open, fail()};
     struct stat st {};
     const bool examined = ::fstat(fd, &st) == 0;
     if (!examined || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
-        recorded_error = !examined ? errno : !S_ISREG(st.st_mode) ? ENODEV : EACCES;
+        const int code = !examined ? errno : !S_ISREG(st.st_mode) ? ENODEV : EACCES;
         ::close(fd);
-        return PatchStatus::cannot_open;
+        return {PatchStatus::cannot_open, {code}};
     }
     std::vector<std::uint8_t> start(expected_start.size());
     std::size_t got = 0;
@@ -429,20 +418,17 @@ PatchStatus patch_file_bytes(const std::string& path, const FileStamp& read,
     if (posix::stamp_from(st) != read || got != start.size() ||
         !std::equal(start.begin(), start.end(), expected_start.begin())) {
         ::close(fd);
-        return PatchStatus::changed;
+        return {PatchStatus::changed, {}};
     }
-    bool ok =
-        ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 && posix::write_fully(fd, bytes);
-    if (!ok)
-        recorded_error = errno;
-    if (::close(fd) != 0 && ok) {
-        recorded_error = errno;
-        ok = false;
-    }
-    return ok ? PatchStatus::done : PatchStatus::short_write;
+    HostError failure{};
+    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 || !posix::write_fully(fd, bytes))
+        failure = fail();
+    if (::close(fd) != 0 && failure.code == 0)
+        failure = fail();
+    return {failure.code == 0 ? PatchStatus::done : PatchStatus::short_write, failure};
 }
 
-std::optional<std::string> path_through_links(const std::string& path) {
+HostResult<std::string> path_through_links(const std::string& path) {
     if (names_dos_drive(path))
         return fail(ENOENT);
     std::string at = path;
@@ -450,7 +436,7 @@ std::optional<std::string> path_through_links(const std::string& path) {
     for (int links = 0; links <= 40; ++links) {
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0)
-            return errno == ENOENT ? std::optional<std::string>(at) : fail();
+            return errno == ENOENT ? HostResult<std::string>(at) : fail();
         if (!S_ISLNK(st.st_mode))
             return at;
         // Read whole, whatever length it has; a link's own size may be 0 (procfs).

@@ -49,11 +49,6 @@ void at_the_last_moment(const std::string& target) {
         before_stamp_check(target);
 }
 
-bool target_unchanged(const std::string& target, const FileStamp& unchanged) {
-    at_the_last_moment(target);
-    return stamp_of_file(target) == unchanged;
-}
-
 // Moving and ending a replacement file are the same on every host; discard() is each host's.
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(other.handle), folder(std::move(other.folder)), temp_name(std::move(other.temp_name)),

@@ -1,6 +1,6 @@
 // The parts of replacing a file that are the same on every host: the shape of the
 // temporary names, when a left-over one is stale, and the order of the steps. Each host's
-// file layer (host_file_posix.cpp, host_file_win32.cpp) follows it with its own calls.
+// replacement (replacement_posix.cpp, replacement_win32.cpp) follows it with its own calls.
 //
 // The steps of a replacement, in this order:
 //   1. the target's links are resolved (a link that cannot be followed is refused), its
@@ -50,8 +50,5 @@ inline constexpr int STALE_TEMP_FILE_SECONDS = 10;
 
 // Step 6 begins here: runs the test hook of host_file.hpp, when one is set.
 void at_the_last_moment(const std::string& target);
-// Step 6: whether the target is still the file of the stamp given, asked at the last moment
-// (after the test hook of host_file.hpp, when one is set). False when it is gone.
-[[nodiscard]] bool target_unchanged(const std::string& target, const FileStamp& unchanged);
 
 } // namespace lscore

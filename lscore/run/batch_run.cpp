@@ -196,8 +196,8 @@ struct FileOutcome {
     std::optional<std::string> output_holds;
 };
 
-// A letterset taken in the batch's order, its output written ahead to its temporary file
-// and being synced while the ones after it are written.
+// A letterset taken in the batch's order, its output written ahead to its temporary file,
+// to be synced with the rest of its window.
 struct PendingFile {
     std::size_t k = 0;
     FileOutcome outcome;
@@ -225,7 +225,12 @@ struct BatchWriter {
     int exit_status = 0;
 
     explicit BatchWriter(const BatchNames& batch_names) : names(batch_names) {}
+    // Also where an exception ends the run: no file may go while its sync runs.
+    ~BatchWriter() { settle(); }
+    BatchWriter(const BatchWriter&) = delete;
+    BatchWriter& operator=(const BatchWriter&) = delete;
     bool take(std::size_t k, FileOutcome& outcome);
+    void settle();
     bool flush();
     bool finish(PendingFile& pending);
     bool report_result(PendingFile& pending);
@@ -312,6 +317,14 @@ bool BatchWriter::finish(PendingFile& pending) {
     return true;
 }
 
+// Waits for the syncs still running of the files the run ended before, which are then
+// discarded with the window.
+void BatchWriter::settle() {
+    for (const std::unique_ptr<PendingFile>& pending : window)
+        if (pending && pending->prepared.file)
+            crew.wait(*pending->prepared.file);
+}
+
 bool BatchWriter::flush() {
     // All at once: the file system then makes one commit of its journal for many syncs,
     // where syncs begun one by one as the files are written each wait for their own.
@@ -332,6 +345,7 @@ bool BatchWriter::flush() {
         sync_folder(*folder);
     if (!going_on && exit_status == 0)
         exit_status = 1;
+    settle();
     window.clear();
     window_bytes = 0;
     return going_on;

@@ -18,7 +18,8 @@ constexpr std::uint64_t READ_WHOLE_AT_ONCE = 256 * 1024;
 // when it cannot.
 bool read_into(InputFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit,
                LettersetFile& loaded) {
-    switch (file.read_all(bytes, limit)) {
+    const HostOutcome<ReadStatus> read = file.read_all(bytes, limit);
+    switch (read.status) {
     case ReadStatus::ok:
         return true;
     case ReadStatus::out_of_memory:
@@ -27,7 +28,7 @@ bool read_into(InputFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t 
     case ReadStatus::failed:
         break;
     }
-    loaded.error = last_host_error();
+    loaded.error = read.error;
     return false;
 }
 
@@ -39,13 +40,16 @@ struct ReadPlan {
     std::array<std::uint8_t, MAGIC_PROBE_SIZE> probe{};
     std::size_t probed = 0;
     bool probe_failed = false;
+    HostError probe_error{}; // why, when it failed
 };
 
 ReadPlan plan_read(InputFile& file, const std::optional<FileStamp>& stamp, AcceptedForms accepted) {
     ReadPlan plan;
     if (stamp && stamp->size <= READ_WHOLE_AT_ONCE)
         return plan;
-    plan.probed = file.read(plan.probe);
+    const HostOutcome<std::size_t> probe = file.read(plan.probe);
+    plan.probed = probe.status;
+    plan.probe_error = probe.error;
     const bool short_probe = plan.probed < plan.probe.size();
     // The file is long enough: the read failed.
     plan.probe_failed = short_probe && stamp && stamp->size >= plan.probe.size();
@@ -61,16 +65,16 @@ ReadPlan plan_read(InputFile& file, const std::optional<FileStamp>& stamp, Accep
 
 LettersetFile load_letterset(const std::string& path, AcceptedForms accepted) {
     LettersetFile loaded;
-    std::optional<InputFile> file = open_input_file(path);
+    HostResult<InputFile> file = open_input_file(path);
     if (!file) {
-        loaded.error = last_host_error();
+        loaded.error = file.error;
         return loaded;
     }
     // Taken before the bytes are read, so a change made while they are read shows as well.
-    loaded.stamp = file->stamp();
+    loaded.stamp = file->stamp().value;
     const ReadPlan plan = plan_read(*file, loaded.stamp, accepted);
     if (plan.probe_failed) {
-        loaded.error = last_host_error();
+        loaded.error = plan.probe_error;
         return loaded;
     }
     std::vector<std::uint8_t> bytes;
@@ -82,7 +86,7 @@ LettersetFile load_letterset(const std::string& path, AcceptedForms accepted) {
     } else if (!read_into(*file, bytes, plan.limit, loaded)) {
         return loaded;
     }
-    file.reset();
+    file.value.reset();
     loaded.parsed = parse_letterset(std::move(bytes), accepted);
     return loaded;
 }

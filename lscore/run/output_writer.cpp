@@ -69,8 +69,8 @@ std::optional<std::string> kind_of_drawing(std::span<const std::uint8_t> start) 
 std::optional<std::string> kind_of_file(const std::string& path) {
     std::array<std::uint8_t, 16> first{};
     std::size_t got = 0;
-    if (std::optional<InputFile> file = open_input_file(path))
-        got = file->read(first);
+    if (HostResult<InputFile> file = open_input_file(path))
+        got = file->read(first).status;
     else
         return std::string("a file that cannot be read");
     const std::span<const std::uint8_t> start(first.data(), got);
@@ -118,9 +118,13 @@ std::string_view kind_name(OutputKind kind) {
 
 namespace {
 
+constexpr std::string_view DEVICE_REFUSAL = "is a device, not a file: give a file's name";
+
 // The successor is made in the target's folder: when the target itself may be written, or
 // is not there, the folder is what refused, and the user should hear so.
 Failure creation_failure(const std::string& path, HostError reason) {
+    if (is_device(path))
+        return {Problem::cannot_open_output, path, {}, std::string(DEVICE_REFUSAL)};
     if (!names_dos_drive(path) && !is_existing_directory(path) &&
         (!path_exists(path) || may_write_file(path))) {
         const std::string folder = directory_of(path);
@@ -149,6 +153,9 @@ std::optional<std::string> output_name_problem(std::string_view name) {
 std::optional<std::string> refusal_to_replace(const std::string& output,
                                               std::span<const std::string> inputs, OutputKind kind,
                                               bool force) {
+    // Not even --force makes a device a file.
+    if (is_device(output))
+        return std::string(DEVICE_REFUSAL) + " (nothing written)";
     if (!path_exists(output))
         return std::nullopt;
     for (const std::string& input : inputs)
@@ -184,24 +191,31 @@ bool ask_try_again() {
 
 PreparedOutput prepare_letterset_file(const OutputPlace& place, const ContentWriter& writer) {
     PreparedOutput prepared;
-    prepared.file = create_replacement_file(place);
-    if (!prepared.file) {
-        prepared.reason = last_host_error();
+    // A replacement would be made beside it and then fail to take its place, or take the
+    // place of a name no file has.
+    if (is_device(place.path))
+        return prepared;
+    HostResult<ReplacementFile> file = create_replacement_file(place);
+    if (!file) {
+        prepared.reason = file.error;
         return prepared;
     }
-    prepared.written = writer(*prepared.file);
-    if (!prepared.written)
-        prepared.reason = last_host_error();
+    prepared.file = std::move(file.value);
+    const HostStatus written = writer(*prepared.file);
+    prepared.written = written.done;
+    prepared.reason = written.error;
     return prepared;
 }
 
 namespace {
 
-// A file committed, or refused for the reason the status gives; nullopt when the commit
-// failed as a full disk fails, to be asked about.
+// A file committed, or refused for the reason the status gives; nullopt, with the reason,
+// when the commit failed as a full disk fails, to be asked about.
 std::optional<bool> placed(const OutputPlace& place, ReplacementFile& file,
-                           const std::optional<FileStamp>& read, FolderSync folder_sync) {
-    switch (file.commit(read, folder_sync)) {
+                           const std::optional<FileStamp>& read, FolderSync folder_sync,
+                           HostError& reason) {
+    const HostOutcome<CommitStatus> committed = file.commit(read, folder_sync);
+    switch (committed.status) {
     case CommitStatus::done:
         if (file.group_lost)
             note_file(place.path, "written, but not with the group it had (" +
@@ -219,11 +233,12 @@ std::optional<bool> placed(const OutputPlace& place, ReplacementFile& file,
                        "written: nothing written"});
         return false;
     case CommitStatus::cannot_replace:
-        report({Problem::cannot_open_output, place.path, last_host_error(), {}});
+        report({Problem::cannot_open_output, place.path, committed.error, {}});
         return false;
     case CommitStatus::write_failed:
         break;
     }
+    reason = committed.error;
     return std::nullopt;
 }
 
@@ -240,9 +255,9 @@ bool place_letterset_file(const OutputPlace& place, PreparedOutput& prepared,
         if (prepared.written) {
             // A sync or close that fails after complete writes is how some file systems
             // report a full disk, so it gets the same question.
-            if (std::optional<bool> done = placed(place, *prepared.file, read, folder_sync))
+            if (std::optional<bool> done =
+                    placed(place, *prepared.file, read, folder_sync, prepared.reason))
                 return *done;
-            prepared.reason = last_host_error();
         }
         prepared.file->discard();
         report({Problem::disk_full, place.path, prepared.reason, {}});

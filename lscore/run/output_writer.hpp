@@ -21,8 +21,9 @@ inline constexpr std::size_t WRITE_PIECE_SIZE = 32000;
 // answer had been N.
 inline constexpr int MAX_DISK_FULL_RETRIES = 10;
 
-// Writes the whole file content to the open file; false when a write fell short.
-using ContentWriter = std::function<bool(ReplacementFile&)>;
+// Writes the whole file content to the open file; failed, with the reason, when a write
+// fell short.
+using ContentWriter = std::function<HostStatus(ReplacementFile&)>;
 
 // What a program writes that may replace an existing file of the same kind.
 enum class OutputKind : std::uint8_t {

@@ -143,7 +143,7 @@ int program_main(const Program& program, int argc, char** argv) {
         status = 1;
     }
     if (int lost = finish_output(); lost != 0) {
-        note(std::string("standard output: ") + std::strerror(lost));
+        note("standard output: " + output_loss_reason(lost));
         status = 1;
     }
     return status;

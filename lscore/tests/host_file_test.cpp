@@ -106,8 +106,18 @@ std::vector<int> ending_signals() {
     return table;
 }
 
+// Whether the test's process handles the signal itself already (as a sanitizer handles the
+// faults), which the replacement then leaves as it is.
+bool handled_already(int sig) {
+    struct sigaction old {};
+    return ::sigaction(sig, nullptr, &old) == 0 &&
+           ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL);
+}
+
 TEST(ReplacementFile, SignalsRemoveTheTemporaryFileAndStillEndTheProgram) {
     for (int sig : ending_signals()) {
+        if (handled_already(sig))
+            continue;
         lstest::TempDir dir;
         lstest::write_file(dir.file("out.kv"), Bytes{1, 2, 3});
         auto [temp, wstatus] = interrupted_replacement(dir.file("out.kv"), sig);

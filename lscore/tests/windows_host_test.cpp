@@ -1,6 +1,7 @@
 // What only Windows has, tried on the built programs: drives, '\', names the system finds
 // whatever their case, hidden and system files, the attributes a replaced file keeps,
 // UTF-16 arguments, CR LF line ends and paths past MAX_PATH.
+#include "lscore/host/host_file.hpp"
 #include "lscore/host/host_text_win32.hpp"
 
 #include "letterset_builder.hpp"
@@ -164,6 +165,24 @@ TEST(WindowsFiles, ReplacingKeepsTheAttributes) {
     EXPECT_EQ(attributes_of(dir.file("NEW.kv")) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(lstest::list_names(dir.path),
               (std::vector<std::string>{"FONT.kv", "NEW.kv", "PLAIN.kv"}));
+}
+
+// An output that another program holds open, sharing it with no one, gets the system's
+// reason, and stays as it was.
+TEST(WindowsFiles, AnOutputHeldByAnotherProgramGetsItsReason) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), font);
+    lstest::write_file(dir.file("FONT.big"), font);
+    HANDLE held = ::CreateFileW(wide_path(dir.file("FONT.big")).c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    lstest::RunResult r = lstest::run_program("lsresize", {"FONT", "*.big"}, {"", dir.path, {}});
+    ::CloseHandle(held);
+    EXPECT_NE(r.err.find("lsresize: FONT.big: " +
+                         lscore::describe_host_error({ERROR_SHARING_VIOLATION}) + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(lstest::read_file(dir.file("FONT.big")), font);
 }
 
 TEST(WindowsConsole, RedirectedOutputHasCrLfAndTheDosBytes) {

@@ -11,6 +11,9 @@
 #include "lsfont/work/bdf_reader.hpp"
 #include "lsfont/work/code_page.hpp"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -355,6 +358,67 @@ TEST(BitmapFonts, TerminusAsPcfAndAsOtbGivesOneLetterset) {
                             {"", dir.path, {}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lstest::read_file(dir.file("fit.kv")), lstest::read_file(dir.file("pcf.kv")));
+}
+
+// The glyph FreeType draws for a code of a Windows font, which has no Unicode map.
+fonttest::Dots windows_font_glyph(const std::string& path, unsigned code) {
+    fonttest::Dots dots;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return dots;
+    if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+        if (face->num_charmaps > 0)
+            (void)FT_Set_Charmap(face, face->charmaps[0]);
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
+            const FT_Bitmap& b = face->glyph->bitmap;
+            dots.rows = static_cast<int>(b.rows);
+            dots.columns = static_cast<int>(b.width);
+            for (int y = 0; y < dots.rows; ++y)
+                for (int x = 0; x < dots.columns; ++x)
+                    dots.dots.push_back((b.buffer[y * b.pitch + x / 8] >> (7 - x % 8)) & 1);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return dots;
+}
+
+// Wine's Courier declares the ANSI charset: the letterset's 128 is its Ç (0xC7), not the
+// euro sign at its own 128, and Latin-1's control codes from 128 on are glyphs it lacks.
+TEST(BitmapFonts, AWindowsFontTakesItsCharactersThroughItsCharset) {
+    const std::string fon = "/usr/share/wine/fonts/coure.fon";
+    if (!std::filesystem::exists(fon))
+        GTEST_SKIP() << "needs " << fon << " (package fonts-wine)";
+    lstest::TempDir dir;
+    lstest::RunResult r = lstest::run_program(
+        "lsfont", {"import", fon, "dos.kv", "--codepage", "437"}, {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string name = "lsfont: " + lscore::quoted_name(fon);
+    EXPECT_NE(r.err.find(name + ": has no Unicode character map: its codes were read as "
+                                "Windows-1252, the ANSI charset it declares\n"),
+              std::string::npos)
+        << r.err;
+    const std::vector<fonttest::Dots> glyphs =
+        fonttest::letterset_glyphs(lstest::read_file(dir.file("dos.kv")));
+    ASSERT_GE(glyphs.size(), std::size_t{128 - 32});
+    for (const auto& [code, font_code] : {std::pair{65, 0x41u}, std::pair{128, 0xC7u},
+                                          std::pair{129, 0xFCu}, std::pair{130, 0xE9u}}) {
+        const fonttest::Dots expected = windows_font_glyph(fon, font_code);
+        const fonttest::Dots& got = glyphs[static_cast<std::size_t>(code - 33)];
+        ASSERT_GT(expected.rows, 0) << code;
+        EXPECT_EQ(got.rows, expected.rows) << code;
+        for (int y = 0; y < expected.rows; ++y)
+            for (int x = 0; x < expected.columns; ++x)
+                EXPECT_EQ(got.at(x, y), expected.at(x, y))
+                    << code << " at " << x << ", " << y << "\n"
+                    << fonttest::picture(got);
+    }
+    r = lstest::run_program("lsfont", {"import", fon, "latin1.kv", "--codepage", "latin1"},
+                            {"", dir.path, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(name + ": lacks 128 to 131\n"), std::string::npos) << r.err;
 }
 
 } // namespace

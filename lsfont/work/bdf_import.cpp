@@ -181,34 +181,29 @@ std::optional<BdfError> place_glyph(const BdfGlyph& glyph, const Cell& cell, Gly
     return std::nullopt;
 }
 
-} // namespace
-
-ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
-    ImportResult result;
-    auto fail = [&result](BdfError error) {
-        result.error = std::move(error);
-        return std::move(result);
-    };
-    Properties props;
-    if (auto e = read_properties(font, props))
-        return fail(*e);
-    const Cell cell = cell_of(font, props);
-
-    Sourced dot_height{cell.top - cell.bottom, font.bounding_box_line};
+// LETTERSET_DOT_HEIGHT, else the cell's height; an error where a letterset cannot hold it.
+std::optional<BdfError> choose_dot_height(const BdfFont& font, const Properties& props,
+                                          const Cell& cell, Sourced& dot_height) {
+    dot_height = {cell.top - cell.bottom, font.bounding_box_line};
     if (props.dot_height)
         dot_height = *props.dot_height;
     if (dot_height.value > MAX_GLYPH_ROWS)
-        return fail({dot_height.line, "the font is " + std::to_string(dot_height.value) +
-                                          " rows tall; a letterset holds at most " +
-                                          std::to_string(MAX_GLYPH_ROWS)});
+        return BdfError{dot_height.line, "the font is " + std::to_string(dot_height.value) +
+                                             " rows tall; a letterset holds at most " +
+                                             std::to_string(MAX_GLYPH_ROWS)};
     if (dot_height.value < 1)
-        return fail({dot_height.line, "a dot height of " + std::to_string(dot_height.value) +
-                                          "; a letterset needs at least 1"});
+        return BdfError{dot_height.line, "a dot height of " + std::to_string(dot_height.value) +
+                                             "; a letterset needs at least 1"};
+    return std::nullopt;
+}
 
-    // Glyph of each code from 32 (the space) to 131, its encoding read through the font's
-    // code page.
-    std::array<const BdfGlyph*, lscore::MAX_RECORDS> by_record{};
-    int highest = lscore::FIRST_CHAR_CODE;
+using ByRecord = std::array<const BdfGlyph*, lscore::MAX_RECORDS>;
+
+// The glyph of each code from 32 (the space) to 131, its encoding read through the font's
+// code page, and the highest code that has one.
+std::optional<BdfError> glyphs_by_record(const BdfFont& font, const Properties& props,
+                                         ByRecord& by_record, int& highest) {
+    highest = lscore::FIRST_CHAR_CODE;
     for (const BdfGlyph& glyph : font.glyphs) {
         if (glyph.encoding < 0 || glyph.encoding > 0x10FFFF)
             continue;
@@ -220,38 +215,25 @@ ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
         const BdfGlyph*& slot =
             by_record[static_cast<std::size_t>(*code - lscore::FIRST_CHAR_CODE)];
         if (slot)
-            return fail({glyph.line, "ENCODING " + std::to_string(glyph.encoding) +
-                                         " is given twice (first on line " +
-                                         std::to_string(slot->line) + ")"});
+            return BdfError{glyph.line, "ENCODING " + std::to_string(glyph.encoding) +
+                                            " is given twice (first on line " +
+                                            std::to_string(slot->line) + ")"};
         slot = &glyph;
         highest = std::max(highest, *code);
     }
-    std::size_t records = std::max<std::size_t>(
-        lscore::MIN_RECORDS, static_cast<std::size_t>(highest - lscore::FIRST_CHAR_CODE + 1));
-    if (props.records) {
-        if (static_cast<std::size_t>(props.records->value) < records)
-            return fail({props.records->line,
-                         std::string(PROPERTY_RECORDS) + " is less than the glyphs the font has"});
-        records = static_cast<std::size_t>(props.records->value);
-    }
+    return std::nullopt;
+}
 
-    std::vector<GlyphRows> glyphs(records - 1);
-    int widest = 0;
-    for (std::size_t k = 1; k < records; ++k) {
-        if (const BdfGlyph* glyph = by_record[k]) {
-            if (auto e = place_glyph(*glyph, cell, glyphs[k - 1]))
-                return fail(*e);
-        }
-        widest = std::max(widest, glyphs[k - 1].dot_width);
-    }
-
+// The spacing (LETTERSET_SPACING, else the space's advance less one, else the widest glyph's
+// width less one), the form, and the spacing record the font carries where it still holds.
+std::optional<BdfError> plan_letterset(const BdfFont& font, const Properties& props,
+                                       const BdfGlyph* space, int widest, Sourced dot_height,
+                                       const ImportOptions& options, LettersetPlan& plan) {
     Sourced spacing{std::max(widest - 1, 0), font.bounding_box_line};
     if (props.spacing)
         spacing = *props.spacing;
-    else if (const BdfGlyph* space = by_record[0]; space && space->advance)
+    else if (space && space->advance)
         spacing = {*space->advance - 1, space->advance_line};
-
-    LettersetPlan plan;
     plan.form = options.form ? options.form : props.form;
     plan.form_given = options.form.has_value();
     plan.spacing = static_cast<int>(spacing.value);
@@ -266,9 +248,51 @@ ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
     }
     if (!plan.spacing_record &&
         (spacing.value < 0 || spacing.value > lscore::MAX_CANONICAL_SPACING))
-        return fail({spacing.line, "a character spacing of " + std::to_string(spacing.value) +
-                                       " cannot be stored; it must be 0 to " +
-                                       std::to_string(lscore::MAX_CANONICAL_SPACING)});
+        return BdfError{spacing.line, "a character spacing of " + std::to_string(spacing.value) +
+                                          " cannot be stored; it must be 0 to " +
+                                          std::to_string(lscore::MAX_CANONICAL_SPACING)};
+    return std::nullopt;
+}
+
+} // namespace
+
+ImportResult import_font(const BdfFont& font, const ImportOptions& options) {
+    ImportResult result;
+    auto fail = [&result](BdfError error) {
+        result.error = std::move(error);
+        return std::move(result);
+    };
+    Properties props;
+    if (auto e = read_properties(font, props))
+        return fail(*e);
+    const Cell cell = cell_of(font, props);
+    Sourced dot_height;
+    if (auto e = choose_dot_height(font, props, cell, dot_height))
+        return fail(*e);
+    ByRecord by_record{};
+    int highest = 0;
+    if (auto e = glyphs_by_record(font, props, by_record, highest))
+        return fail(*e);
+    std::size_t records = std::max<std::size_t>(
+        lscore::MIN_RECORDS, static_cast<std::size_t>(highest - lscore::FIRST_CHAR_CODE + 1));
+    if (props.records) {
+        if (static_cast<std::size_t>(props.records->value) < records)
+            return fail({props.records->line,
+                         std::string(PROPERTY_RECORDS) + " is less than the glyphs the font has"});
+        records = static_cast<std::size_t>(props.records->value);
+    }
+    std::vector<GlyphRows> glyphs(records - 1);
+    int widest = 0;
+    for (std::size_t k = 1; k < records; ++k) {
+        if (const BdfGlyph* glyph = by_record[k]) {
+            if (auto e = place_glyph(*glyph, cell, glyphs[k - 1]))
+                return fail(*e);
+        }
+        widest = std::max(widest, glyphs[k - 1].dot_width);
+    }
+    LettersetPlan plan;
+    if (auto e = plan_letterset(font, props, by_record[0], widest, dot_height, options, plan))
+        return fail(*e);
     AssemblyResult assembled = assemble_letterset(glyphs, plan);
     if (!assembled.letterset)
         return fail({0, assembled.error});

@@ -43,25 +43,18 @@ unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char*
     auto* s = static_cast<FontStream*>(stream->descriptor.pointer);
     const std::size_t wanted = static_cast<std::size_t>(std::min(count, stream->size - offset));
     // Large reads (a whole table) go straight to their buffer.
+    // Either count is at most `count`, an unsigned long.
     if (wanted > WINDOW_BYTES / 2)
-        return s->bytes->read_at(offset, {buffer, wanted});
+        return static_cast<unsigned long>(s->bytes->read_at(offset, {buffer, wanted}));
     const ReadWindow& w = window_for(*s, offset, wanted);
     const std::uint64_t end = w.start + w.filled;
-    const std::size_t got = offset < end ? std::min<std::size_t>(wanted, end - offset) : 0;
+    const std::size_t got =
+        offset < end ? static_cast<std::size_t>(std::min<std::uint64_t>(wanted, end - offset)) : 0;
     std::copy_n(w.bytes.get() + (offset - w.start), got, buffer);
-    return got;
+    return static_cast<unsigned long>(got);
 }
 
 } // namespace
-
-std::vector<std::uint8_t> whole_bytes(const FontBytes& bytes) {
-    if (!bytes.read_at)
-        return {bytes.memory.begin(), bytes.memory.end()};
-    std::vector<std::uint8_t> all(static_cast<std::size_t>(bytes.size));
-    if (bytes.read_at(0, all) != all.size())
-        all.clear();
-    return all;
-}
 
 Face::Face(Face&& other) noexcept
     : stream(std::move(other.stream)), face(std::exchange(other.face, nullptr)) {}

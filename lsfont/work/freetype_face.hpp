@@ -25,7 +25,7 @@ using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser
 // would be a system call of its own. A few windows of the file, each read at once, serve
 // them as a mapping of the file would, without the fault a file cut short would give one.
 struct ReadWindow {
-    std::unique_ptr<std::uint8_t[]> bytes; // WINDOW_BYTES, read into unread: never cleared
+    std::unique_ptr<std::uint8_t[]> bytes; // one window's room, read into, never cleared
     std::uint64_t start = 0;
     std::size_t filled = 0;
     unsigned last_use = 0;

@@ -1,5 +1,6 @@
 #include "conversion_tool.hpp"
 #include "lsoldstyle/work/old_style_assembly.hpp"
+#include "lsoldstyle/work/old_style_conversion.hpp"
 
 #include "letterset_builder.hpp"
 
@@ -102,6 +103,17 @@ TEST(PackGlyph, EveryDotAsTheReferencePlacesIt) {
                       reference_pack(rows, c.row_length, c.bands, expected))
                 << c.row_length << " x " << c.rows;
             EXPECT_EQ(cell, expected) << c.row_length << " x " << c.rows;
+            if (c.row_length > 8)
+                continue;
+            // The same rows as words, byte i of a row in bits 8i to 8i + 7.
+            std::vector<std::uint64_t> words(c.rows, 0);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                words[i / c.row_length] |= std::uint64_t{rows[i]} << (8 * (i % c.row_length));
+            Bytes from_words(c.cell_bytes, 0xAA);
+            EXPECT_EQ(lsoldstyle::pack_glyph_words(words, c.row_length, c.bands, from_words),
+                      reference_pack(rows, c.row_length, c.bands, expected))
+                << c.row_length << " x " << c.rows;
+            EXPECT_EQ(from_words, expected) << c.row_length << " x " << c.rows;
         }
     }
 }
@@ -175,6 +187,33 @@ TEST(FitsOldStyle, CapacityBoundary) {
     EXPECT_FALSE(lsoldstyle::fits_old_style(5, 9, 92));  // 33120
     EXPECT_TRUE(lsoldstyle::fits_old_style(31, 1, 100)); // 24800
     EXPECT_FALSE(lsoldstyle::fits_old_style(32, 1, 2));  // too wide for a one-byte cell width
+}
+
+} // namespace
+
+namespace {
+
+// Whether the glyphs are measured from words or from their codes, measuring stops at the
+// first glyph that the old style cannot hold, and the reason names the cells measured so far.
+TEST(ConvertLetterset, TheReasonNamesTheGlyphsMeasuredUntilTheOldStyleCannotHoldThem) {
+    const std::vector<std::string> six_bytes(64, std::string(48, '#'));
+    const std::vector<std::string> eight_bytes(64, std::string(64, '#'));
+    for (const std::size_t later_width : {std::size_t{8}, std::size_t{9}}) {
+        std::vector<Bytes> records = {{64, 63, 1, 0x01}, record_of(six_bytes, 6)};
+        // A glyph of 9 bytes takes the row buffers, one of 8 the words.
+        const std::vector<std::string> wider(64, std::string(8 * later_width, '#'));
+        records.push_back(record_of(later_width == 8 ? eight_bytes : wider, later_width));
+        while (records.size() < 100)
+            records.push_back(record_of({"#"}, 1));
+        std::vector<std::uint8_t> rows(6000);
+        lsoldstyle::Conversion out;
+        ASSERT_EQ(lsoldstyle::convert_letterset(image_of(records), rows, out),
+                  lsoldstyle::ConvertStatus::converted);
+        EXPECT_FALSE(out.old_style);
+        EXPECT_EQ(out.kwv_reason, "100 cells of 48 x 64 dots, more than the 32767 bytes of an "
+                                  "old-style bitmap")
+            << later_width;
+    }
 }
 
 } // namespace

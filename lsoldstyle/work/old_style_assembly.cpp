@@ -4,6 +4,7 @@
 #include "lscore/format/glyph_codec.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -23,7 +24,41 @@ constexpr std::uint64_t transpose_dots(std::uint64_t x) {
     return x;
 }
 
+// Writes the column bytes of an 8 x 8 block of dots (byte k from the top is row k, leftmost
+// dot in its top bit) at byte `out` of the cell, as far as the cell reaches; returns the used
+// width of the band up to this block, block x, in dots, or 0 for a blank block.
+int put_block(std::uint64_t dots, std::size_t x, std::size_t out, std::span<std::uint8_t> cell) {
+    // Most blocks of a cell are blank: no dots to turn.
+    if (dots != 0)
+        dots = transpose_dots(dots);
+    if (cell.size() >= 8 && out <= cell.size() - 8) {
+        lscore::byte_words::store_word_be(cell.data() + out, dots);
+    } else {
+        for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
+            cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));
+    }
+    // The lowest non-zero byte is the rightmost column with a dot.
+    return dots == 0 ? 0 : static_cast<int>(8 * x + 8) - std::countr_zero(dots) / 8;
+}
+
 } // namespace
+
+int pack_glyph_words(std::span<const std::uint64_t> rows, std::size_t row_length, std::size_t bands,
+                     std::span<std::uint8_t> cell) {
+    int used = 0;
+    for (std::size_t b = 0; b < bands; ++b) {
+        std::array<std::uint64_t, 8> band{};
+        for (std::size_t k = 0; k < 8 && 8 * b + k < rows.size(); ++k)
+            band[k] = rows[8 * b + k];
+        for (std::size_t x = 0; x < row_length; ++x) {
+            std::uint64_t dots = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                dots |= ((band[k] >> (8 * x)) & 0xFF) << (56 - 8 * k);
+            used = std::max(used, put_block(dots, x, b * 8 * row_length + 8 * x, cell));
+        }
+    }
+    return used;
+}
 
 int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::size_t bands,
                std::span<std::uint8_t> cell) {
@@ -45,18 +80,7 @@ int pack_glyph(std::span<const std::uint8_t> rows, std::size_t row_length, std::
                     dots |= std::uint64_t{byte} << (56 - 8 * k);
                 }
             }
-            // Most blocks of a cell are blank: no dots to turn.
-            if (dots != 0)
-                dots = transpose_dots(dots);
-            const std::size_t out = b * columns + 8 * x;
-            if (cell.size() >= 8 && out <= cell.size() - 8) {
-                lscore::byte_words::store_word_be(cell.data() + out, dots);
-            } else {
-                for (std::size_t j = 0; j < 8 && out + j < cell.size(); ++j)
-                    cell[out + j] = static_cast<std::uint8_t>(dots >> (56 - 8 * j));
-            }
-            if (dots != 0) // the lowest non-zero byte is the rightmost column with a dot
-                used = std::max(used, static_cast<int>(8 * x + 8) - std::countr_zero(dots) / 8);
+            used = std::max(used, put_block(dots, x, b * columns + 8 * x, cell));
         }
     }
     return used;
@@ -82,7 +106,7 @@ std::uint8_t decode_into(const lscore::LettersetImage& image, std::size_t k,
 
 void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t tallest,
                         std::uint8_t widest, std::vector<std::uint8_t>& rows,
-                        OldStyleLetterset& out) {
+                        OldStyleLetterset& out, const WordGlyphs* words) {
     const std::size_t n = lscore::record_count(image);
     const std::size_t chars = n - 1;
     // Without a row at all the cell would have no band, and a file without a cell byte is
@@ -116,10 +140,15 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     out.width_table.assign(chars, 0);
     int widest_used = 0;
     for (std::size_t i = 0; i < chars; ++i) {
-        (void)decode_into(image, i + 1, rows, std::max<std::size_t>(8 * bands, tallest),
-                          row_length);
-        int used = pack_glyph(rows, row_length, bands,
-                              std::span<std::uint8_t>(out.bitmap).subspan(i * cell, cell));
+        const std::span<std::uint8_t> glyph_cell = std::span(out.bitmap).subspan(i * cell, cell);
+        int used = 0;
+        if (words) {
+            used = pack_glyph_words(words->glyph(i), row_length, bands, glyph_cell);
+        } else {
+            (void)decode_into(image, i + 1, rows, std::max<std::size_t>(8 * bands, tallest),
+                              row_length);
+            used = pack_glyph(rows, row_length, bands, glyph_cell);
+        }
         out.width_table[i] = static_cast<std::uint8_t>(used);
         widest_used = std::max(widest_used, used);
     }

@@ -4,6 +4,7 @@
 #include "lscore/format/old_style.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace lsoldstyle {
 
@@ -18,7 +19,7 @@ bool fits_old_style(std::uint8_t widest, std::uint8_t bands, std::uint8_t record
 // and a record with a wider row is decoded again with its own: the "KWV" codes of a row depend
 // on its bytes only, so any stride that holds the record's rows gives the same record.
 bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
-               KwvLetterset& out) {
+               KwvLetterset& out, const WordGlyphs* glyphs) {
     const std::size_t n = lscore::record_count(image);
     std::vector<std::uint32_t> positions(n, 0);
     out.body.clear();
@@ -37,6 +38,12 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
     for (std::size_t k = 0; k < n; ++k) {
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         positions[k] = static_cast<std::uint32_t>(out.body.size());
+        if (glyphs && k > 0) {
+            const std::span<const std::uint64_t> glyph = glyphs->glyph(k - 1);
+            (void)lscore::encode_glyph_kwv_words(glyph, static_cast<std::uint8_t>(glyph.size()),
+                                                 out.body);
+            continue;
+        }
         if (const std::optional<std::uint8_t> h =
                 lscore::decode_glyph_words(lscore::record_bytes(image, k), words)) {
             (void)lscore::encode_glyph_kwv_words(words, *h, out.body);
@@ -56,6 +63,34 @@ bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& r
     return true;
 }
 
+namespace {
+
+// Glyph records 1 to N - 1 decoded as words and measured in the same walk, `widest` raised
+// as the measuring of convert_letterset raises it: by each glyph while the old style can
+// hold what was measured before it. False, with `widest` of no use, when a glyph has a row
+// longer than a word.
+bool decode_in_words(const lscore::LettersetImage& image, std::uint8_t bands, WordGlyphs& glyphs,
+                     std::uint8_t& widest) {
+    const std::uint8_t n = lscore::record_count(image);
+    glyphs.rows.reserve(std::size_t{n} * 64);
+    glyphs.starts.reserve(n);
+    std::array<std::uint64_t, 255> rows;
+    for (std::size_t k = 1; k < n; ++k) {
+        std::uint8_t own = 0;
+        const std::optional<std::uint8_t> h =
+            lscore::decode_glyph_words(lscore::record_bytes(image, k), rows, &own);
+        if (!h)
+            return false;
+        if (fits_old_style(widest, bands, n))
+            widest = std::max(widest, own);
+        glyphs.starts.push_back(glyphs.rows.size());
+        glyphs.rows.insert(glyphs.rows.end(), rows.begin(), rows.begin() + *h);
+    }
+    return true;
+}
+
+} // namespace
+
 ConvertStatus convert_letterset(const lscore::LettersetImage& image,
                                 std::vector<std::uint8_t>& rows, Conversion& out) {
     const std::uint8_t n = lscore::record_count(image);
@@ -66,8 +101,15 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
     for (std::size_t k = 1; k < n; ++k)
         tallest = std::max(tallest, lscore::record_rows(image, k));
     const std::uint8_t bands = band_count_for(tallest);
-    for (std::size_t k = 1; k < n && fits_old_style(widest, bands, n); ++k)
-        lscore::measure_glyph(image, k, tallest, widest);
+    // Glyphs whose rows all fit a word are measured as they are decoded, once; the others
+    // are measured first and decoded as the cells are made.
+    WordGlyphs words;
+    const bool in_words = decode_in_words(image, bands, words, widest);
+    if (!in_words) {
+        widest = 0;
+        for (std::size_t k = 1; k < n && fits_old_style(widest, bands, n); ++k)
+            lscore::measure_glyph(image, k, tallest, widest);
+    }
     out.old_style = fits_old_style(widest, bands, n);
     if (!out.old_style) {
         out.kwv_reason = widest > MAX_OLD_STYLE_ROW_BYTES
@@ -79,7 +121,7 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
                                    std::to_string(lscore::OLD_STYLE_MAX_WRITTEN_BITMAP) +
                                    " bytes of an old-style bitmap";
     } else {
-        assemble_old_style(image, tallest, widest, rows, out.old);
+        assemble_old_style(image, tallest, widest, rows, out.old, in_words ? &words : nullptr);
         // The old style keeps the spacing in one byte; another value is not wrapped into it.
         if (out.old.spacing > 255) {
             out.kwv_reason = "character spacing " + std::to_string(out.old.spacing) +
@@ -98,8 +140,9 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
         }
         out.old_style = false;
     }
-    return build_kwv(image, rows, out.kwv) ? ConvertStatus::converted
-                                           : ConvertStatus::rows_too_long;
+    return build_kwv(image, rows, out.kwv, in_words ? &words : nullptr)
+               ? ConvertStatus::converted
+               : ConvertStatus::rows_too_long;
 }
 
 } // namespace lsoldstyle

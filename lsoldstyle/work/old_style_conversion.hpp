@@ -45,8 +45,9 @@ enum class [[nodiscard]] ConvertStatus : std::uint8_t{
 
 // The "KWV" form of a loaded "KWS" or "KWs" letterset; false when a record has rows longer
 // than its codes can hold. `rows` is the run's row buffer, grown as needed.
+// `glyphs`, when given, holds records 1 to N - 1 decoded, so that they are not decoded again.
 [[nodiscard]] bool build_kwv(const lscore::LettersetImage& image, std::vector<std::uint8_t>& rows,
-                             KwvLetterset& out);
+                             KwvLetterset& out, const WordGlyphs* glyphs = nullptr);
 
 // Converts a loaded "KWS" or "KWs" letterset in memory; `rows` is the run's row buffer.
 ConvertStatus convert_letterset(const lscore::LettersetImage& image,

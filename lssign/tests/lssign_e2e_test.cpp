@@ -4,6 +4,7 @@
 // the dots themselves and not from their outlines.
 #include "sign_fixture.hpp"
 
+#include "lssign/work/sign_making.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -79,6 +80,7 @@ Polygons hpgl_contours(const std::string& plot, double units_per_dot, int bottom
 
 struct DxfRead {
     std::string version;
+    std::string audit; // what ezdxf's audit found
     Polygons polygons;
     int open = 0;
     int others = 0; // entities that are no POLYLINE
@@ -89,6 +91,7 @@ DxfRead dxf_contours(const std::string& path, double dot_mm, int bottom) {
         shell_output("/usr/bin/python3 " LSSIGN_TEST_DIR "/dxf_contours.py '" + path + "'"));
     DxfRead read;
     std::getline(lines, read.version);
+    std::getline(lines, read.audit);
     for (std::string line; std::getline(lines, line);) {
         if (line == "closed" || line == "open") {
             read.polygons.emplace_back();
@@ -104,6 +107,21 @@ DxfRead dxf_contours(const std::string& path, double dot_mm, int bottom) {
     }
     return read;
 }
+
+// The package of the first reader that is not installed; empty when all are.
+std::string missing_reader() {
+    if (shell("command -v rsvg-convert >/dev/null") != 0)
+        return "rsvg-convert (package librsvg2-bin)";
+    if (shell("command -v hp2xx >/dev/null") != 0)
+        return "hp2xx (package hp2xx)";
+    if (shell("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0)
+        return "ezdxf (package python3-ezdxf)";
+    return {};
+}
+
+#define NEEDS_THE_READERS()                                                                        \
+    if (const std::string missing = missing_reader(); !missing.empty())                            \
+    GTEST_SKIP() << "needs " << missing
 
 class LssignFiles : public testing::Test {
   protected:
@@ -152,12 +170,13 @@ struct SignCase {
 };
 
 TEST_F(LssignFiles, EveryKindGivesExactlyTheDotsOfTheSign) {
+    NEEDS_THE_READERS();
     lstest::write_file(dir.file("menu.txt"), {'C', 'a', 'f', 0xC3, 0xA9, '\r', '\n', '\n', 'O', 'P',
                                               'E', 'N', ' ', '2', '4', 'h', '\n'});
-    ASSERT_EQ(run("lsfont", {"import", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "D.kv",
-                             "--dot-height", "40"})
-                  .status,
-              0);
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!lstest::file_exists(dejavu))
+        GTEST_SKIP() << "needs " << dejavu << " (package fonts-dejavu-core)";
+    ASSERT_EQ(run("lsfont", {"import", dejavu, "D.kv", "--dot-height", "40"}).status, 0);
     const std::vector<SignCase> cases = {
         {"a font of today imported", {"D.kv", "Hamburgefonts, Ça & 42%"}, 39, 39},
         {"a sample letterset", {"A.kv", "OPEN 24h,", "Hello", "(world)!"}, 16, 16},
@@ -195,14 +214,17 @@ TEST_F(LssignFiles, EveryKindGivesExactlyTheDotsOfTheSign) {
         const Polygons pen = hpgl_contours(plot, dot_mm * 40, c.bottom, open);
         EXPECT_EQ(open, 0);
         EXPECT_EQ(lssign_test::dots_inside(pen, width, height), dots);
-        EXPECT_EQ(shell("hp2xx -q -m pbm -f '" + dir.file("sign.pbm") + "' '" +
-                        dir.file("sign.plt") + "' 2>/dev/null"),
-                  0);
+        // hp2xx draws it, every command known to it.
+        const std::string drawn = shell_output("hp2xx -m pbm -f '" + dir.file("sign.pbm") + "' '" +
+                                               dir.file("sign.plt") + "' 2>&1");
+        EXPECT_NE(drawn.find("HPGL command(s) ignored: 0\n"), std::string::npos) << drawn;
+        EXPECT_NE(drawn.find("Unexpected event(s):  0\n"), std::string::npos) << drawn;
         EXPECT_FALSE(lstest::read_file(dir.file("sign.pbm")).empty());
 
         sign("sign.dxf", args);
         const DxfRead dxf = dxf_contours(dir.file("sign.dxf"), dot_mm, c.bottom);
         EXPECT_EQ(dxf.version, "AC1009");
+        EXPECT_EQ(dxf.audit, "0 found by the audit");
         EXPECT_EQ(dxf.open, 0);
         EXPECT_EQ(dxf.others, 0);
         EXPECT_EQ(lssign_test::dots_inside(dxf.polygons, width, height), dots);
@@ -210,6 +232,7 @@ TEST_F(LssignFiles, EveryKindGivesExactlyTheDotsOfTheSign) {
 }
 
 TEST_F(LssignFiles, SmoothCurvesAreClosedAndFollowTheDots) {
+    NEEDS_THE_READERS();
     const Picture dots = sign("sign.png", {"S.kv", "Sabo 9"});
     ASSERT_FALSE(dots.empty());
     const int width = static_cast<int>(dots[0].size());
@@ -247,6 +270,40 @@ TEST_F(LssignFiles, TwoRunsGiveTheSameBytes) {
         ASSERT_EQ(run("lssign", args).status, 0);
         EXPECT_EQ(lstest::read_file(dir.file(name)), first) << name;
     }
+}
+
+TEST_F(LssignFiles, ThePagesEntryMakesTheProgramsBytes) {
+    const std::vector<std::uint8_t> letterset = lstest::read_file(dir.file("S.kv"));
+    lssign::SignOptions options;
+    options.dot_mm = 0.8;
+    options.style = lssign::OutlineStyle::smooth;
+    options.mirror = true;
+    for (lssign::SignKind kind : {lssign::SignKind::svg, lssign::SignKind::dxf,
+                                  lssign::SignKind::hpgl, lssign::SignKind::png}) {
+        const char* name = kind == lssign::SignKind::svg    ? "p.svg"
+                           : kind == lssign::SignKind::dxf  ? "p.dxf"
+                           : kind == lssign::SignKind::hpgl ? "p.plt"
+                                                            : "p.png";
+        options.kind = kind;
+        if (kind == lssign::SignKind::png)
+            options.style = lssign::OutlineStyle::exact;
+        std::vector<std::string> args = {"S.kv",    name,         "Page", "&",
+                                         "program", "--dot-size", "0.8",  "--mirror"};
+        if (kind != lssign::SignKind::png)
+            args.push_back("--smooth");
+        const lstest::RunResult r = run("lssign", args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const lscore::WorkResult page = lssign::sign_file(letterset, {"Page & program"}, options);
+        ASSERT_FALSE(page.failure);
+        EXPECT_EQ(page.joined(), lstest::read_file(dir.file(name))) << name;
+        EXPECT_EQ("lssign: " + page.remark + "\n", r.err.substr(0, r.err.find('\n') + 1));
+    }
+    const lscore::WorkResult none = lssign::sign_file({'K', 'W', 'S'}, {"A"}, options);
+    ASSERT_TRUE(none.failure);
+    EXPECT_EQ(none.failure->problem, lscore::Problem::incorrect_format);
+    const lscore::WorkResult lacking = lssign::sign_file(letterset, {"€"}, options);
+    ASSERT_TRUE(lacking.failure);
+    EXPECT_EQ(lacking.failure->detail, "lacks \"€\": nothing written");
 }
 
 TEST_F(LssignFiles, ALackingCharacterIsRefusedBeforeAnythingIsWritten) {
@@ -308,8 +365,7 @@ TEST_F(LssignFiles, CommandLinesThatDoNotFit) {
         {{"A.kv", "a.svg", "A", "--height", "3", "--dot-size", "1"},
          "give --dot-size or --height, not both"},
         {{"A.kv", "a.svg", "A", "--dot-size", "0"}, "--dot-size 0: give a size in mm above 0"},
-        {{"A.kv", "a.svg", "A", "--align", "middle"},
-         "--align middle: give left, center or right"},
+        {{"A.kv", "a.svg", "A", "--align", "middle"}, "--align middle: give left, center or right"},
         {{"A.kv", "a.svg", "A", "--gap", "-1"}, "--gap -1: give a number from 0 to 1000"},
         {{"A.kv", "a.svg", "--text-file", "bad.txt"},
          "lssign: bad.txt: is not UTF-8: nothing written\n"},

@@ -239,19 +239,27 @@ TEST(MakeSign, ReportsTheRuleAndRefusesBeforeMaking) {
     options.kind = lssign::SignKind::hpgl;
     lssign::SignResult made = lssign::make_sign({"! !"}, LETTERS, options);
     EXPECT_EQ(made.status, lssign::SignStatus::made);
-    EXPECT_EQ(lssign::spacing_rule_text(made, 4),
+    EXPECT_EQ(lssign::spacing_rule_text(made, LETTERS),
               "letters step by their used width and a gap of 1 dot (the default for a dot height "
               "of 4), the space by the character spacing + 1: 3 dots");
     options.gap = 0;
     options.height_mm = 8; // 2 mm a dot
     made = lssign::make_sign({"!"}, LETTERS, options);
     EXPECT_EQ(made.dot_mm, 2);
-    EXPECT_EQ(lssign::spacing_rule_text(made, 4).substr(0, 52),
+    EXPECT_EQ(lssign::spacing_rule_text(made, LETTERS).substr(0, 52),
               "letters step by their used width and a gap of 0 dots");
     const lssign::SignResult lacking = lssign::make_sign({"A!B"}, LETTERS, options);
     EXPECT_EQ(lacking.status, lssign::SignStatus::lacking);
     EXPECT_TRUE(lacking.bytes.empty());
     EXPECT_EQ(lssign::make_sign({" ", ""}, LETTERS, options).status, lssign::SignStatus::no_text);
+    EXPECT_EQ(
+        lssign::make_sign({std::string(lssign::MAX_SIGN_CHARACTERS, '!')}, LETTERS, options).status,
+        lssign::SignStatus::made);
+    EXPECT_EQ(lssign::make_sign({std::string(lssign::MAX_SIGN_CHARACTERS / 2, '!'),
+                                 std::string(lssign::MAX_SIGN_CHARACTERS / 2 + 1, '!')},
+                                LETTERS, options)
+                  .status,
+              lssign::SignStatus::too_long);
     options.kind = lssign::SignKind::png;
     options.scale = 64;
     EXPECT_EQ(lssign::make_sign({std::string(3000, '!')}, LETTERS, options).status,

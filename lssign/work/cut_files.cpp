@@ -17,18 +17,27 @@ std::string svg_point(lscore::OutlinePoint p) {
     return dots(p.x) + " " + dots(p.y);
 }
 
+// Appended piece by piece: a literal before a string's + makes GCC 12 warn of overlaps that
+// are not there.
+void add_svg_step(std::string& d, char command, lscore::OutlinePoint p) {
+    d += command;
+    d += svg_point(p);
+}
+
 void add_svg_contour(std::string& d, const lscore::Contour& contour) {
-    d += "M" + svg_point(contour.start);
+    add_svg_step(d, 'M', contour.start);
     for (std::size_t i = 0; i < contour.segments.size(); ++i) {
         const lscore::OutlineSegment& segment = contour.segments[i];
         // The closing piece is the Z.
         if (!segment.curve && i + 1 == contour.segments.size())
             break;
-        if (segment.curve)
-            d += "C" + svg_point(segment.c1) + " " + svg_point(segment.c2) + " " +
-                 svg_point(segment.to);
-        else
-            d += "L" + svg_point(segment.to);
+        if (segment.curve) {
+            add_svg_step(d, 'C', segment.c1);
+            add_svg_step(d, ' ', segment.c2);
+            add_svg_step(d, ' ', segment.to);
+        } else {
+            add_svg_step(d, 'L', segment.to);
+        }
     }
     d += "Z";
 }

@@ -5,6 +5,7 @@
 #include "sign_text.hpp"
 
 #include "lscore/outline/letter_advance.hpp"
+#include "lscore/work/work_failure.hpp"
 
 #include <algorithm>
 #include <new>
@@ -68,6 +69,13 @@ SignResult make_sign(const std::vector<std::string>& lines, const lscore::Letter
         result.lacking = std::move(text.lacking);
         return result;
     }
+    std::size_t characters = 0;
+    for (const std::vector<int>& line : text.lines)
+        characters += line.size();
+    if (characters > MAX_SIGN_CHARACTERS) {
+        result.status = SignStatus::too_long;
+        return result;
+    }
     if (is_blank_text(text.lines)) {
         result.status = SignStatus::no_text;
         return result;
@@ -103,15 +111,51 @@ SignResult make_sign(const std::vector<std::string>& lines, const lscore::Letter
     return result;
 }
 
-std::string spacing_rule_text(const SignResult& result, int dot_height) {
-    const int gap = result.rule.gap;
-    std::string text = "letters step by their used width and a gap of " + std::to_string(gap) +
-                       (gap == 1 ? " dot" : " dots");
-    if (result.default_gap)
-        text += " (the default for a dot height of " + std::to_string(dot_height) + ")";
-    const int space = result.rule.space_advance;
-    return text + ", the space by the character spacing + 1: " + std::to_string(space) +
-           (space == 1 ? " dot" : " dots");
+lscore::WorkFailure sign_failure(const SignResult& result) {
+    switch (result.status) {
+    case SignStatus::bad_utf8:
+        return {lscore::Problem::refused, "is not UTF-8: nothing written"};
+    case SignStatus::lacking: {
+        std::string names;
+        for (const std::string& shown : result.lacking)
+            names += (names.empty() ? "" : ", ") + shown;
+        return {lscore::Problem::refused, "lacks " + names + ": nothing written"};
+    }
+    case SignStatus::no_text:
+        return {lscore::Problem::refused, "the text has no letter to set: nothing written"};
+    case SignStatus::too_long:
+        return {lscore::Problem::refused,
+                "has more than " + std::to_string(MAX_SIGN_CHARACTERS) +
+                    " characters, too many for one sign: nothing written"};
+    case SignStatus::too_big:
+        return {lscore::Problem::refused, "a picture of " + std::to_string(result.width) + " x " +
+                                              std::to_string(result.height) +
+                                              " dots is too big at this --scale: nothing written"};
+    case SignStatus::out_of_memory:
+    case SignStatus::made:
+        break;
+    }
+    return {lscore::Problem::out_of_memory, "out of memory: nothing written"};
+}
+
+lscore::WorkResult sign_file(std::vector<std::uint8_t> bytes, const std::vector<std::string>& lines,
+                             const SignOptions& options) {
+    const std::optional<lscore::LettersetView> view = lscore::view_letterset_bytes(bytes);
+    if (!view)
+        return lscore::failed_work(lscore::unreadable_failure(bytes, NAME));
+    SignResult made = make_sign(lines, *view, options);
+    if (made.status != SignStatus::made)
+        return lscore::failed_work(sign_failure(made));
+    lscore::WorkResult result;
+    result.blocks.push_back(std::move(made.bytes));
+    result.one_write = true;
+    result.remark = spacing_rule_text(made, *view);
+    return result;
+}
+
+std::string spacing_rule_text(const SignResult& result, const lscore::LettersetView& view) {
+    return lscore::letter_step_rule(result.rule.gap, result.default_gap, view.dot_height,
+                                    view.spacing);
 }
 
 } // namespace lssign

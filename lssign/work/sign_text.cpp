@@ -64,7 +64,10 @@ std::string shown_character(char32_t unicode) {
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unicode));
         return code;
     }
-    return "\"" + lsfont::utf8(unicode) + "\"";
+    std::string shown(1, '"');
+    shown += lsfont::utf8(unicode);
+    shown += '"';
+    return shown;
 }
 
 SignText read_sign_text(const std::vector<std::string>& lines, const lscore::LettersetView& view,

@@ -1,6 +1,7 @@
 // The sheet's layout and pixels, and the PNG file it is written to.
 #include "fixtures.hpp"
 #include "lsview/work/png_sheet.hpp"
+#include "png_file.hpp"
 #include "lsview/work/sheet_text.hpp"
 #include "temp_dir.hpp"
 

@@ -63,14 +63,4 @@ encode_grey_png(std::uint64_t width, std::uint64_t height, const RowFiller& row_
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> sheet_png(const lscore::LettersetView& view,
                                                                  const SheetLayout& layout);
 
-// Writes an 8-bit greyscale PNG of the rows that `row_of` fills, beside path, and puts it
-// in path's place only when complete.
-SheetStatus write_grey_png(const std::string& path, std::uint64_t width, std::uint64_t height,
-                           const RowFiller& row_of);
-
-// Writes the sheet as an 8-bit greyscale PNG beside path and puts it in path's place only
-// when complete, so a failure leaves whatever was there.
-SheetStatus write_sheet_png(const std::string& path, const lscore::LettersetView& view,
-                            const SheetLayout& layout);
-
 } // namespace lsview

@@ -741,7 +741,7 @@ describe('the sign', () => {
     await painted(page);
     await page.screenshot({ path: join(dirname(pagePath), 'studio-screenshot.png') });
     await page.getByLabel('Sign text').fill('Sign \u00e9\u00e9\u4e2d');
-    assert.match(await page.locator('#sign-rule').textContent(), /^No sign: the letterset lacks /);
+    assert.match(await page.locator('#sign-rule').textContent(), /^No sign: lacks "中"/);
     assert.equal(await button(page, 'Export DXF').isDisabled(), true);
     await page.context().close();
   });

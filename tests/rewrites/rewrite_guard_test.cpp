@@ -577,10 +577,11 @@ TEST(DurableOutputs, EveryRenameFollowsTheSyncOfItsFileAndTheFolderIsSyncedAfter
             lstest::write_file(dir.file("f" + std::to_string(i) + ".big"), new_style);
     }
     const std::string log = logs.file("trace");
-    const std::string command = "cd '" + dir.path + "' && strace -f -y -qq -o '" + log +
-                                "' -e trace=fsync,fdatasync,rename,renameat,renameat2,linkat '" +
-                                lstest::program_path("lsresize") +
-                                "' --jobs 4 '*.kv' '*.big' >/dev/null 2>&1";
+    // A sanitizer's leak check cannot run under a tracer, and would fail the run.
+    const std::string command =
+        "cd '" + dir.path + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -o '" + log +
+        "' -e trace=fsync,fdatasync,rename,renameat,renameat2,linkat '" +
+        lstest::program_path("lsresize") + "' --jobs 4 '*.kv' '*.big' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     if (!lstest::file_exists(log) || lstest::read_file(log).empty())
         GTEST_SKIP() << "strace cannot trace here";

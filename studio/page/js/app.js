@@ -1,6 +1,9 @@
 // What every panel of the page shares: the open lettersets in tabs, the one shown, the
 // glyph clipboard, the status line with its history, and the timing of every action up to
 // the frame that shows it.
+import { studioCore } from './core.js';
+import { current, editList, hasEdits, settle } from './document.js';
+
 export const $ = (id) => document.getElementById(id);
 
 // tabs: { doc, selected }; hooks: the redraws that one panel asks of the others.
@@ -64,3 +67,21 @@ export async function strokeDone(name, started) {
   document.body.dataset.strokeMs = (performance.now() - started).toFixed(2);
   document.body.dataset.strokes = String(Number(document.body.dataset.strokes ?? 0) + 1);
 }
+
+// The letterset's bytes with its changed glyphs in them; null, with the reason said, when
+// they cannot be made. An old-style letterset that cannot hold them offers the "KWV" form.
+export function settledBytes(doc, kwv = false) {
+  if (!hasEdits(doc)) return current(doc).bytes;
+  const made = studioCore().applyEdits(current(doc).bytes, editList(doc), kwv);
+  if (!made.ok) {
+    if (made.needsKwv) {
+      $('kwv-reason').textContent = `${doc.name}: ${made.message}.`;
+      $('kwv-offer').hidden = false;
+    }
+    say(`${doc.name}: ${made.message}`, true);
+    return null;
+  }
+  settle(doc, made.bytes, studioCore().openLetterset(made.bytes));
+  return made.bytes;
+}
+

@@ -1,7 +1,7 @@
 // The sign: the text typed set in the letterset shown, live, by lssign's own work, and the
 // files lssign writes for the same letterset, text and gap; the letterset as the TrueType
 // font that `lsfont export OUT.ttf` writes with the same gap.
-import { $, act, app, say, shown, tab } from './app.js';
+import { $, act, app, say, settledBytes, shown, tab } from './app.js';
 import { studioCore } from './core.js';
 import { baseName } from './document.js';
 import { download } from './files.js';
@@ -12,7 +12,7 @@ let previewUrl = null;
 
 function makeSign(kind) {
   const t = tab();
-  const bytes = t && app.hooks.bytes(t.doc);
+  const bytes = t && settledBytes(t.doc);
   if (!bytes) return null;
   return studioCore().makeSign(bytes, $('sign-text').value, { kind, ...shapeOptions() });
 }
@@ -66,7 +66,7 @@ function exportSign(kind) {
 
 function exportFont() {
   const t = tab();
-  const bytes = t && app.hooks.bytes(t.doc);
+  const bytes = t && settledBytes(t.doc);
   if (!bytes) return;
   const made = studioCore().exportTrueType(bytes, t.doc.name, shapeOptions());
   if (!made.ok) {

@@ -547,6 +547,20 @@ describe('drawing tools, read back with lsview', () => {
       await p.keyboard.press('ArrowDown');
       await p.keyboard.press('ArrowRight');
     }, ['...', '.##']],
+    ['a selection made, cut and pasted by keys alone', async (p) => {
+      await p.getByLabel('Glyph editor').focus();
+      await p.keyboard.press('Space');
+      await p.keyboard.press('ArrowRight');
+      await p.keyboard.press('Space');
+      await tool(p, 'Select');
+      await p.getByLabel('Glyph editor').focus();
+      await p.keyboard.press('ArrowLeft');
+      await p.keyboard.press('Shift+ArrowRight');
+      await action(p, () => p.keyboard.press('Control+x'));
+      await p.keyboard.press('ArrowDown');
+      await p.keyboard.press('ArrowDown');
+      await action(p, () => p.keyboard.press('Control+v'));
+    }, ['..', '..', '##']],
     ['a selection cut and pasted', async (p) => {
       await tool(p, 'Line');
       await stroke(p, [[0, 0], [0, 2]]);

@@ -16,7 +16,8 @@ import {
 
 const SIZES = [2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32, 40, 48];
 const TOOLS = ['pencil', 'line', 'rectangle', 'fill', 'select'];
-const ed = { tool: 'pencil', px: 8, zoomed: false, drag: null, selection: null, cursor: null };
+const ed = { tool: 'pencil', px: 8, zoomed: false, drag: null, selection: null, cursor: null,
+  anchor: null };
 
 // The box the editor shows: the glyph's room and one more row and column, so that a dot can
 // be added past it.
@@ -198,20 +199,34 @@ function moveSelection(dx, dy) {
   renderEditor();
 }
 
+// The cursor moved; with Select and Shift it draws the selection from where it began.
+function moveCursor(dx, dy, extend) {
+  const t = tab();
+  const c = ed.cursor ?? { x: 0, y: 0 };
+  ed.cursor = { x: Math.max(0, Math.min(glyphLimits().dots - 1, c.x + dx)),
+    y: Math.max(0, Math.min(glyphLimits().rows - 1, c.y + dy)) };
+  ed.anchor = extend ? ed.anchor ?? c : null;
+  if (extend) ed.selection = normalBox(ed.anchor, ed.cursor);
+  renderEditor();
+  announce(glyphOf(t.doc, t.selected));
+}
+
+const clipboardKeys = { c: ['copy', () => copy()], x: ['cut', () => cut()], v: ['paste', () => paste()] };
+
 function editorKey(event) {
   const t = tab();
   if (!t) return;
   const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-  if (moves[event.key]) {
+  const key = event.key.toLowerCase();
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && clipboardKeys[key]) {
+    const [what, work] = clipboardKeys[key];
+    act(what, work);
+  } else if (moves[event.key]) {
     const [dx, dy] = moves[event.key];
-    if (ed.tool === 'select' && ed.selection) moveSelection(dx, dy);
-    else {
-      const c = ed.cursor ?? { x: 0, y: 0 };
-      ed.cursor = { x: Math.max(0, Math.min(glyphLimits().dots - 1, c.x + dx)),
-        y: Math.max(0, Math.min(glyphLimits().rows - 1, c.y + dy)) };
-      renderEditor();
-      announce(glyphOf(t.doc, t.selected));
-    }
+    const selecting = ed.tool === 'select';
+    if (selecting && event.shiftKey) moveCursor(dx, dy, true);
+    else if (selecting && ed.selection) moveSelection(dx, dy);
+    else moveCursor(dx, dy, false);
   } else if (event.key === ' ' || event.key === 'Enter') {
     ed.cursor = ed.cursor ?? { x: 0, y: 0 };
     const { x, y } = ed.cursor;
@@ -230,6 +245,12 @@ function deleteSelection() {
   const sel = ed.selection;
   const box = editorBox();
   changeGlyph((g) => withoutPiece(g, box, sel), 'delete');
+}
+
+function cut() {
+  if (!ed.selection) return;
+  copy();
+  deleteSelection();
 }
 
 function copy() {
@@ -285,10 +306,7 @@ export function startEditor() {
   $('zoom-in').addEventListener('click', () => act('zoom in', () => zoomBy(1)));
   $('zoom-out').addEventListener('click', () => act('zoom out', () => zoomBy(-1)));
   $('copy').addEventListener('click', () => act('copy', copy));
-  $('cut').addEventListener('click', () => act('cut', () => {
-    copy();
-    deleteSelection();
-  }));
+  $('cut').addEventListener('click', () => act('cut', cut));
   $('delete').addEventListener('click', () => act('delete', deleteSelection));
   $('paste').addEventListener('click', () => act('paste', paste));
   startGlyphTools();
@@ -317,4 +335,5 @@ function startGlyphTools() {
 // The selection is the glyph's: another glyph or letterset starts without one.
 export function dropSelection() {
   ed.selection = null;
+  ed.anchor = null;
 }

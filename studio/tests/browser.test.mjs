@@ -451,6 +451,7 @@ describe('on the largest letterset', () => {
     figures.pageBytes = readFileSync(pagePath).length;
     figures.openMs = (await open(page, 'big.kv')).ms;
     await clickDot(page, 3, 3);
+    await page.waitForFunction(() => 'strokeMs' in document.body.dataset);
     figures.dotEditMs = Number(await page.evaluate(() => document.body.dataset.strokeMs));
     figures.saveMs = (await action(page, () => saved(page))).ms;
     figures.enlargeMs = (await action(page, () => button(page, 'Enlarge').click())).ms;
@@ -934,18 +935,23 @@ describe('on a glyph of 200 rows', () => {
   test('a dot, a line, a fill and a move, timed in the page', async () => {
     const page = await openStudio();
     await open(page, 'rows200.kv');
-    const ms = async (work) => {
+    // The time of the stroke's last change: each pointer event counts a stroke when shown.
+    const ms = async (work, events) => {
+      const count = () => page.evaluate(() => Number(document.body.dataset.strokes ?? 0));
+      const before = await count();
       await work();
+      await page.waitForFunction((n) => Number(document.body.dataset.strokes ?? 0) >= n,
+        before + events);
       return Number(await page.evaluate(() => document.body.dataset.strokeMs));
     };
-    figures.rows200DotMs = await ms(() => stroke(page, [[5, 5]]));
+    figures.rows200DotMs = await ms(() => stroke(page, [[5, 5]]), 1);
     await tool(page, 'Line');
-    figures.rows200LineMs = await ms(() => stroke(page, [[0, 0], [30, 40]]));
+    figures.rows200LineMs = await ms(() => stroke(page, [[0, 0], [30, 40]]), 2);
     await tool(page, 'Fill');
-    figures.rows200FillMs = await ms(() => stroke(page, [[60, 100]]));
+    figures.rows200FillMs = await ms(() => stroke(page, [[60, 100]]), 1);
     await tool(page, 'Select');
     await stroke(page, [[0, 0], [40, 40]]);
-    figures.rows200MoveMs = await ms(() => stroke(page, [[10, 10], [12, 14]]));
+    figures.rows200MoveMs = await ms(() => stroke(page, [[10, 10], [12, 14]]), 2);
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

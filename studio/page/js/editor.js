@@ -139,7 +139,9 @@ function beginStroke(event) {
   const clears = event.button === 2 || event.shiftKey;
   const d = { px: ed.px, from: at, last: at, base: glyph, box: editorBox(), started };
   if (ed.tool === 'fill') {
-    changeGlyph((g) => filled(g, d.box, at), 'fill');
+    // Within the glyph's own room: the spare row and column past it are no region of it.
+    const room = editorSize(current(t.doc).letterset, glyph);
+    changeGlyph((g) => filled(g, room, at), 'fill');
     strokeDone('fill', started);
     return;
   }

@@ -13,15 +13,26 @@ export function dotMap(glyph, columns, rows) {
   return { w, h, dots, code: glyph.code, rows: glyph.rows };
 }
 
-// The glyph again: as many rows as it had, or down to the lowest dot set below them.
+// The glyph again: as many rows as it had, or down to the lowest dot set below them, as wide
+// as its rightmost dot. Packed straight from the map: a fill of a large box sets every dot.
 export function glyphOfMap(map) {
+  const { w, h, dots } = map;
   let rows = map.rows;
-  for (let y = map.h - 1; y >= rows; --y)
-    if (map.dots.subarray(y * map.w, (y + 1) * map.w).some((d) => d)) {
-      rows = y + 1;
-      break;
-    }
-  return glyphFrom(map.code, rows, map.w, (x, y) => map.dots[y * map.w + x] === 1);
+  let width = 0;
+  for (let y = 0; y < h; ++y)
+    for (let x = w - 1; x >= 0; --x)
+      if (dots[y * w + x]) {
+        width = Math.max(width, x + 1);
+        rows = Math.max(rows, y + 1);
+        break;
+      }
+  rows = Math.min(rows, glyphLimits().rows);
+  const stride = (width + 7) >> 3;
+  const bits = new Uint8Array(rows * stride);
+  for (let y = 0; y < Math.min(rows, h); ++y)
+    for (let x = 0; x < width; ++x)
+      if (dots[y * w + x]) bits[y * stride + (x >> 3)] |= 0x80 >> (x & 7);
+  return { code: map.code, rows, width, bits };
 }
 
 function put(map, x, y, on) {

@@ -942,7 +942,9 @@ describe('on a glyph of 200 rows', () => {
       await work();
       await page.waitForFunction((n) => Number(document.body.dataset.strokes ?? 0) >= n,
         before + events);
-      return Number(await page.evaluate(() => document.body.dataset.strokeMs));
+      const [frame, own] = await page.evaluate(() => [document.body.dataset.strokeMs,
+        document.body.dataset.strokeWorkMs]);
+      return { frameMs: Number(frame), workMs: Number(own) };
     };
     figures.rows200DotMs = await ms(() => stroke(page, [[5, 5]]), 1);
     await tool(page, 'Line');

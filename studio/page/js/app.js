@@ -62,6 +62,8 @@ export async function act(name, work) {
 // A stroke of the editor, timed from its first pointer event to the frame that shows its
 // last change, counted apart from the actions.
 export async function strokeDone(name, started) {
+  // The page's own work apart, so that the figure can be told from the wait for the frame.
+  document.body.dataset.strokeWorkMs = (performance.now() - started).toFixed(2);
   await shown();
   document.body.dataset.strokeTool = name;
   document.body.dataset.strokeMs = (performance.now() - started).toFixed(2);

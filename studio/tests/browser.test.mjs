@@ -838,7 +838,10 @@ describe('a sign maker\'s first minutes, at 1280x720', () => {
       '.....', '#####']));
     await step(() => button(page, 'Undo').click());
     assert.match(said.at(-1), /undid move on glyph 103 g/);
-    // Each step said something new: nothing happened without a word.
+    // Each step said something new, and the history keeps it: nothing happened without a word.
+    await button(page, 'History').click();
+    const history = await page.getByRole('list', { name: 'What the studio did' }).innerText();
+    for (const line of said) assert.ok(history.includes(line), line);
     said.forEach((line, i) => assert.notEqual(line, said[i - 1], line));
     assert.equal(said[0], 'sample.kv: clear on glyph 103 g');
     assert.match(said[1], /^Editor: \d+ pixels a dot$/);

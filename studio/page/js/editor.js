@@ -79,6 +79,8 @@ export function renderEditor() {
   for (const name of TOOLS) $(`tool-${name}`).setAttribute('aria-pressed', String(name === ed.tool));
   $('delete').disabled = !ed.selection;
   $('cut').disabled = !ed.selection;
+  $('zoom-in').disabled = px >= SIZES.at(-1);
+  $('zoom-out').disabled = px <= SIZES[0];
 }
 
 // A change of the glyph shown; `sameStep` adds it to the step begun by the stroke.

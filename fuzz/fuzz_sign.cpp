@@ -58,7 +58,7 @@ void check_kind(const std::vector<std::uint8_t>& file, const std::vector<std::st
         FUZZ_CHECK(starts_with(bytes, "0\nSECTION\n") && ends_with(bytes, "0\nEOF\n"));
         break;
     case lssign::SignKind::hpgl:
-        FUZZ_CHECK(starts_with(bytes, "IN;\n") && ends_with(bytes, "PU;\n"));
+        FUZZ_CHECK(starts_with(bytes, "IN;SP1;\n") && ends_with(bytes, "PU;\n"));
         break;
     case lssign::SignKind::png:
         FUZZ_CHECK(starts_with(bytes, "\x89PNG"));

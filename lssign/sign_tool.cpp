@@ -181,7 +181,7 @@ std::optional<Arguments> parse(const lscore::CommandLine& line) {
     }
     const std::optional<SignKind> kind = sign_kind_of(args.out);
     if (!kind) {
-        fail(args.out, "the kinds of sign are .svg, .dxf, .plt (HPGL) and .png");
+        fail(args.out, "the kinds of sign are .svg, .dxf, .plt (HPGL) and .png: nothing written");
         return std::nullopt;
     }
     args.sign.kind = *kind;
@@ -317,6 +317,6 @@ int run_lssign(const lscore::CommandLine& line) {
     }
 }
 
-const lscore::Program PROGRAM = {"lssign", {}, USAGE, HELP, OPTIONS, run_lssign};
+const lscore::Program PROGRAM = {NAME, {}, USAGE, HELP, OPTIONS, run_lssign};
 
 } // namespace lssign

@@ -14,7 +14,6 @@ status=0
 expect() {
   grep -qx "[^/]*/$1" <<<"$listing" || { echo "$zip lacks $1"; status=1; }
 }
-expect README.txt
 expect COPYING.txt
 expect NOTICES.txt
 if [ -f "$studio" ]; then
@@ -23,8 +22,11 @@ else
   echo "no studio page at $studio (made by cmake --preset web): the zip is made without it"
 fi
 # "type" in cmd shows any code page right only when the text is ASCII, each line with CR LF.
-for page in "$@" lettersets; do
-  text=manual/$page.txt
+texts=(README.txt manual/lettersets.txt)
+for program in "$@"; do
+  texts+=("manual/$program.txt")
+done
+for text in "${texts[@]}"; do
   expect "$text"
   if [ -f "$text" ] && { LC_ALL=C grep -q '[^ -~'$'\t\r'']' "$text" || grep -qv $'\r$' "$text"; }; then
     echo "$text is not plain ASCII with CR LF line ends"

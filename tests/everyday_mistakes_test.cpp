@@ -41,6 +41,14 @@ std::string shown(std::string path) {
     return path;
 }
 
+// What made a third name of a pattern, in the terms of the user's shell.
+#ifdef _WIN32
+const std::string expanded_how =
+    ": cmd splits a name with blanks into several unless it is in double quotes, as in ";
+#else
+const std::string expanded_how = ", as a pattern the shell expanded would: quote patterns, as in ";
+#endif
+
 struct Mistake {
     const char* what;
     std::vector<std::string> programs;
@@ -107,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 batch,
                 {"a.kv", "b.kv", "*.big"},
                 "",
-                "*.big after the two patterns holds a wildcard"},
+                std::string("*.big after the two patterns holds a wildcard") + expanded_how},
         Mistake{"an expanded name after the patterns",
                 batch,
                 {"a.kv", "b.big", "twice.kv"},
@@ -213,6 +221,7 @@ TEST(EverydayMistakes, NoPictureOrFontReplacesItsInputOrALetterset) {
         {"lsfont", "export", "a.kv", "a.kv"},
         {"lsfont", "export", "a.kv", "b.kv"},
         {"lsfont", "import", "a.bdf", "a.bdf"},
+        {"lssign", "a.kv", "b.kv", "A"},
     };
     for (const auto& run : runs) {
         lstest::TempDir dir;
@@ -254,6 +263,10 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         {{"lssample", "b.kv"}, nullptr},
         {{"lsfont", "import", "a.bdf", "b.kv"}, nullptr},
         {{"lsview", "a.kv", "--png", "sheet.png"}, nullptr},
+        // lssign's text from a file, so that the output's name comes last.
+        {{"lssign", "--text-file", "sign.txt", "a.kv", "font.plt"},
+         "font.plt: is a font, not an HPGL plot"},
+        {{"lssign", "--text-file", "sign.txt", "a.kv", "sheet.png"}, nullptr},
     };
     // The first bytes of a TrueType font: the kind is told by them, as the user's system does.
     const Bytes font = {0, 1, 0, 0, 0, 10, 0, 128, 0, 3, 0, 32, 'c', 'm', 'a', 'p'};
@@ -263,6 +276,8 @@ TEST(EverydayMistakes, NoOutputReplacesAFileOfAnotherKindUnlessForced) {
         make_folder(dir);
         lstest::write_file(dir.file("my.ttf"), font);
         lstest::write_file(dir.file("my.bdf"), font);
+        lstest::write_file(dir.file("font.plt"), font);
+        lstest::write_file(dir.file("sign.txt"), {'!', '#', '\n'}); // characters the samples have
         lstest::write_file(dir.file("notes.txt"), Bytes(notes.begin(), notes.end()));
         lstest::write_file(dir.file("key"), {'1', '2', '3', '4', '\n'});
         lstest::write_file(dir.file("empty"), {});

@@ -117,7 +117,7 @@ struct OutputFolder {
 struct OutputPlace {
     std::shared_ptr<const OutputFolder> folder; // null when the output cannot be resolved
     std::string name;                           // the final name in the folder
-    std::string path;                           // the folder's path and the name, for messages
+    std::string path;                           // the output as it was named, for messages
     // What stood at the name then (a file this user may write), or nullopt when nothing did.
     std::optional<FileStamp> existing;
     HostError error{}; // why it cannot be resolved, when folder is null

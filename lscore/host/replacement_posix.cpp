@@ -85,11 +85,11 @@ OutputPlace resolve_output(const std::string& target, FolderCache& folders) {
         place.error = through_links.error;
         return place;
     }
-    place.path = *through_links;
-    const std::string directory = directory_of(place.path);
+    const std::string& final_path = *through_links;
+    const std::string directory = directory_of(final_path);
     // A path that ends in a separator names the folder itself: refused as a folder below.
-    place.name = place.path.size() == directory.size() ? std::string(1, '.')
-                                                       : place.path.substr(directory.size());
+    place.name = final_path.size() == directory.size() ? std::string(1, '.')
+                                                       : final_path.substr(directory.size());
     auto [at, fresh] = folders.try_emplace(directory);
     if (fresh)
         at->second = open_folder(directory);

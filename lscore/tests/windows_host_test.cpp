@@ -185,6 +185,47 @@ TEST(WindowsFiles, AnOutputHeldByAnotherProgramGetsItsReason) {
     EXPECT_EQ(lstest::read_file(dir.file("FONT.big")), font);
 }
 
+// Runs a program on the rest of a command line as cmd hands it over, quotes and all, with
+// its output dropped; its exit status.
+DWORD run_typed(const std::string& dir, const std::string& program, const std::wstring& rest) {
+    const std::wstring path = wide_path(lstest::program_path(program));
+    std::wstring line = L"\"" + path + L"\" " + rest;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION process{};
+    DWORD code = ~DWORD{0};
+    if (::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         wide_path(dir).c_str(), &startup, &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &code);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(process.hThread);
+    }
+    ::CloseHandle(nul);
+    return code;
+}
+
+// The help's own examples as typed in cmd: "BIG\" is the folder BIG, not BIG", and "" is an
+// empty argument, which keeps a value.
+TEST(WindowsCommandLine, TheHelpsExamplesWorkAsTyped) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("FONT.kv"), font);
+    lstest::write_file(dir.file("MY FONT.kv"), font);
+    std::filesystem::create_directory(wide_path(dir.file("BIG")));
+    EXPECT_EQ(run_typed(dir.path, "lsresize", L"\"*.kv\" \"BIG\\\""), 0u);
+    EXPECT_TRUE(lstest::file_exists(dir.file("BIG/FONT.kv")));
+    EXPECT_TRUE(lstest::file_exists(dir.file("BIG/MY FONT.kv")));
+    EXPECT_EQ(run_typed(dir.path, "lsspacing", L"\"MY FONT\" 20 \"\""), 0u);
+    EXPECT_NE(lstest::read_file(dir.file("MY FONT.kv")), font);
+    // A quote within quotes is "", and a name cannot hold one.
+    EXPECT_EQ(run_typed(dir.path, "lsspacing", L"\"MY \"\"FONT\" 20 \"\""), 1u);
+}
+
 TEST(WindowsConsole, RedirectedOutputHasCrLfAndTheDosBytes) {
     lstest::TempDir dir;
     lstest::write_file(dir.file("FONT.kv"), font);

@@ -126,23 +126,6 @@ struct NarrowStrips {
     [[nodiscard]] static std::uint64_t from_dots(std::uint64_t dots) { return dots_to_raw(dots); }
 };
 
-// Rows of at most 8 bytes as words, byte i in bits 8i to 8i + 7 (lscore::decode_glyph_words):
-// each row is one strip, blank beside it.
-struct WordStrips {
-    std::span<const std::uint64_t> decoded;
-    std::size_t h;
-
-    [[nodiscard]] std::uint64_t raw(std::size_t i) const {
-        return i == 0 || i > h ? 0 : decoded[i - 1];
-    }
-    [[nodiscard]] static ShiftedRow shifted(std::size_t, std::uint64_t raw_word) {
-        return shift_row({__builtin_bswap64(raw_word), 0, 0});
-    }
-    [[nodiscard]] static std::uint64_t from_dots(std::uint64_t dots) {
-        return __builtin_bswap64(dots);
-    }
-};
-
 // Stores the output rows of the strip at byte `first` into a row buffer.
 template <bool whole> struct StripStore {
     std::span<std::uint8_t> output;
@@ -262,8 +245,31 @@ void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
                          std::span<std::uint64_t> output) {
     if (decoded.size() < h || output.size() < 2 * std::size_t{h})
         return;
-    enlarge_strip(WordStrips{decoded, h}, h,
-                  [&](std::size_t y, std::uint64_t raw) { output[y] = raw; });
+    // As enlarge_strip, a row a strip; each row's dots are shifted only where a pattern may
+    // start, as few rows in a row need it.
+    const auto dots_of = [](std::uint64_t row) {
+        return shift_row({__builtin_bswap64(row), 0, 0});
+    };
+    std::uint64_t above = 0;
+    std::uint64_t row = h > 0 ? decoded[0] : 0;
+    for (std::size_t r = 0; r < h; ++r) {
+        const std::uint64_t below = r + 1 < h ? decoded[r + 1] : 0;
+        std::uint64_t top = row;
+        std::uint64_t bottom = row;
+        if (((above | below) & ~row) != 0) {
+            const ShiftedRow a = dots_of(above);
+            const ShiftedRow s = dots_of(row);
+            const ShiftedRow b = dots_of(below);
+            if (may_fill(a, s, b)) {
+                top |= __builtin_bswap64(first_of_pair_fill(a, s, b));
+                bottom |= __builtin_bswap64(second_of_pair_fill(a, s, b));
+            }
+        }
+        output[2 * r] = top;
+        output[2 * r + 1] = bottom;
+        above = row;
+        row = below;
+    }
 }
 
 void reduce_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,

@@ -357,7 +357,8 @@ TEST_F(LssignFiles, CommandLinesThatDoNotFit) {
     };
     const std::vector<Case> cases = {
         {{"A.kv", "a.eps", "A"},
-         "lssign: a.eps: the kinds of sign are .svg, .dxf, .plt (HPGL) and .png\n"},
+         "lssign: a.eps: the kinds of sign are .svg, .dxf, .plt (HPGL) and .png: nothing "
+         "written\n"},
         {{"A.kv", "a.svg"}, "no text: give it after OUT, or --text-file FILE"},
         {{"A.kv", "a.svg", "A", "--text-file", "t.txt"}, "give the text or --text-file, not both"},
         {{"A.kv", "a.svg", "A", "--scale", "2"}, "--scale is the pixels of a dot in a PNG"},

@@ -138,7 +138,7 @@ TEST(CutFiles, SvgCountsDotsAndSizesInMm) {
 TEST(CutFiles, HpglYUpFromTheBottomLineEveryContourClosedRoundedPerPoint) {
     lssign::SignDrawing drawing = ring_drawing();
     // 0.33 mm a dot is 13.2 plotter units: each position is rounded from its own place.
-    EXPECT_EQ(lssign::hpgl_plot(drawing, 0.33), "IN;\n"
+    EXPECT_EQ(lssign::hpgl_plot(drawing, 0.33), "IN;SP1;\n"
                                                 "PU13,40;PD13,0,53,0,53,40,13,40;\n"
                                                 "PU26,26;PD40,26,40,13,26,13,26,26;\n"
                                                 "PU;\n");

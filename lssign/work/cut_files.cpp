@@ -118,7 +118,8 @@ std::string dxf_drawing(const SignDrawing& drawing, double dot_mm) {
 
 std::string hpgl_plot(const SignDrawing& drawing, double dot_mm) {
     const double units_per_dot = dot_mm * PLOTTER_UNITS_PER_MM;
-    std::string out = "IN;\n";
+    // A pen plotter draws nothing before a pen is taken; cutters take SP1 as their knife.
+    std::string out = "IN;SP1;\n";
     for (const LetterContours& letter : drawing.letters)
         for (const lscore::Contour& contour : letter.contours) {
             const std::vector<lscore::OutlinePoint> points = points_up(contour, drawing.bottom);

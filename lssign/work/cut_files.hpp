@@ -22,7 +22,8 @@ inline constexpr int PLOTTER_UNITS_PER_MM = 40;
 // AutoCAD R12: one closed POLYLINE a contour, in mm.
 [[nodiscard]] std::string dxf_drawing(const SignDrawing& drawing, double dot_mm);
 
-// HPGL: IN; then each contour pen up to its start, pen down around it and back.
+// HPGL: IN; and the first pen, then each contour pen up to its start, pen down around it
+// and back.
 [[nodiscard]] std::string hpgl_plot(const SignDrawing& drawing, double dot_mm);
 
 } // namespace lssign

@@ -54,27 +54,43 @@ lscore::Contour reversed(const lscore::Contour& contour) {
     return back;
 }
 
+namespace {
+
+// The glyph's contours, every inner one before the one around it: a smaller contour is never
+// around a larger one.
+std::vector<lscore::Contour> ordered_contours(const lscore::GlyphBitmap& glyph,
+                                              OutlineStyle style) {
+    const lscore::GlyphOutline outline = style == OutlineStyle::exact
+                                             ? lscore::exact_outline(dot_rows(glyph))
+                                             : lscore::smooth_outline(dot_rows(glyph));
+    std::vector<std::pair<double, lscore::Contour>> sized;
+    for (const lscore::OutlineShape& shape : outline.shapes) {
+        for (const lscore::Contour& hole : shape.holes)
+            sized.emplace_back(rough_area(hole), hole);
+        sized.emplace_back(rough_area(shape.outer), shape.outer);
+    }
+    std::stable_sort(sized.begin(), sized.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<lscore::Contour> contours;
+    contours.reserve(sized.size());
+    for (auto& [area, contour] : sized)
+        contours.push_back(std::move(contour));
+    return contours;
+}
+
+} // namespace
+
 SignDrawing draw_sign(const SignLayout& layout, OutlineStyle style, bool mirror) {
     SignDrawing drawing{{}, layout.width, layout.height, layout.bottom};
-    std::map<const lscore::GlyphBitmap*, lscore::GlyphOutline> outlines;
+    std::map<const lscore::GlyphBitmap*, std::vector<lscore::Contour>> outlines;
     for (const PlacedLetter& letter : layout.letters) {
         auto [at, fresh] = outlines.try_emplace(letter.glyph);
         if (fresh)
-            at->second = style == OutlineStyle::exact
-                             ? lscore::exact_outline(dot_rows(*letter.glyph))
-                             : lscore::smooth_outline(dot_rows(*letter.glyph));
-        LetterContours& contours = drawing.letters.emplace_back();
-        for (const lscore::OutlineShape& shape : at->second.shapes) {
-            for (const lscore::Contour& hole : shape.holes)
-                contours.contours.push_back(moved(hole, letter.x, letter.y, layout.width, mirror));
-            contours.contours.push_back(
-                moved(shape.outer, letter.x, letter.y, layout.width, mirror));
-        }
-        // A smaller contour is never around a larger one.
-        std::stable_sort(contours.contours.begin(), contours.contours.end(),
-                         [](const lscore::Contour& a, const lscore::Contour& b) {
-                             return rough_area(a) < rough_area(b);
-                         });
+            at->second = ordered_contours(*letter.glyph, style);
+        LetterContours& placed = drawing.letters.emplace_back();
+        placed.contours.reserve(at->second.size());
+        for (const lscore::Contour& contour : at->second)
+            placed.contours.push_back(moved(contour, letter.x, letter.y, layout.width, mirror));
     }
     return drawing;
 }

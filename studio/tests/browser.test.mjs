@@ -897,6 +897,24 @@ describe('one screen', () => {
   }
 });
 
+describe('thirty lettersets', () => {
+  test('take one row of tabs and one line of status, each file in the history', async () => {
+    const names = Array.from({ length: 30 }, (_, i) => `copy${i}.kv`);
+    for (const name of names) folder.copy('sample.kv', name);
+    const page = await openStudio();
+    await page.setViewportSize({ width: 1280, height: 720 });
+    const { status } = await open(page, ...names, 'junk.kv');
+    assert.equal(status, '30 lettersets opened, 1 refused: see History');
+    const [tabs, line] = await Promise.all(['#tabs', '#status'].map((id) =>
+      page.locator(id).evaluate((el) => el.getBoundingClientRect().height)));
+    assert.ok(tabs < 45 && line < 40, `tabs ${tabs} px, status ${line} px`);
+    const history = await page.locator('#history').textContent();
+    assert.ok(history.includes('copy29.kv: KWs, 100 records') &&
+      history.includes("junk.kv: Incorrect letterset format"), history);
+    await page.context().close();
+  });
+});
+
 describe('at 200 % zoom', () => {
   test('the toolbars wrap and nothing is cut off at the sides', async () => {
     const context = await browser.newContext({ offline: true, viewport: { width: 640, height: 360 },

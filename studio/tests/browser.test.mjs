@@ -935,6 +935,25 @@ describe('at 200 % zoom', () => {
   });
 });
 
+describe('a dark scheme', () => {
+  test('follows prefers-color-scheme, the glyphs still black on paper', async () => {
+    const context = await browser.newContext({ offline: true, colorScheme: 'dark' });
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(pagePath).href);
+    await page.waitForSelector('body[data-ready]', { timeout: 5000 });
+    await open(page, 'sample.kv');
+    const lightness = (colour) => colour.match(/\d+/g).slice(0, 3).map(Number)
+      .reduce((a, b) => a + b, 0);
+    const page_ = await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
+    const text = await page.evaluate(() => getComputedStyle(document.body).color);
+    assert.ok(lightness(page_) < 150 && lightness(text) > 500, `${page_} ${text}`);
+    const paper = await page.getByLabel('Glyph editor').evaluate((canvas) =>
+      [...canvas.getContext('2d').getImageData(2, 2, 1, 1).data.slice(0, 3)]);
+    assert.deepEqual(paper, [255, 255, 255]);
+    await context.close();
+  });
+});
+
 describe('ready', () => {
   test('the median of five openings', async () => {
     const times = [];

@@ -679,6 +679,18 @@ describe('the rules the programs keep', () => {
     assert.match(status, /Save as offers sample\.v2/);
     await action(page, () => button(page, 'Save as').click());
     assert.equal(await page.evaluate(() => window.studioSuggested), 'sample.v2');
+
+    // The programs' own change of the dot height, said with its reason.
+    folder.run('lssample', 'rows48.kv', '--height', '48');
+    await open(page, 'rows48.kv');
+    const reduced = await action(page, () => button(page, 'Reduce').click());
+    assert.match(reduced.status, /^rows48\.kv: reduced: dot height 48 became 24/);
+    const converted = await action(page, () => button(page, 'Old style').click());
+    assert.equal(folder.run('lsresize', 'rows48.kv', 'rows24.kv', 'R'), 0);
+    assert.equal(folder.run('lsoldstyle', 'rows24.kv', 'rows24.v2'), 0);
+    const { dotHeight } = core.openLetterset(folder.read('rows24.v2'));
+    assert.match(converted.status, new RegExp(
+      `dot height 24 became ${dotHeight}: the old style counts bands of 8 rows`));
     await page.context().close();
   });
 });

@@ -322,7 +322,9 @@ describe('leaving the page', () => {
       const dialog = await Promise.race([left, asked]);
       assert.equal(dialog?.type() ?? null, asks ? 'beforeunload' : null, name);
       if (dialog) await dialog.dismiss();
-      await page.context().close();
+      // A page closed while the context goes (Chromium under load) has nothing left to
+      // check: what it asked is settled above.
+      await page.context().close().catch(() => {});
     });
   }
 });

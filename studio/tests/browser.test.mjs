@@ -513,6 +513,18 @@ async function stroke(page, dots, shift = false) {
 
 const tool = (page, name) => button(page, name).click();
 
+// A tool chosen and used by the keyboard alone: its button pressed with Enter, then the keys
+// given pressed in the editor, each waited for to the frame.
+async function keys(page, name, ...presses) {
+  await button(page, name).focus();
+  await page.keyboard.press('Enter');
+  await page.getByLabel('Glyph editor').focus();
+  for (const key of presses) {
+    await page.keyboard.press(key);
+    await painted(page);
+  }
+}
+
 describe('drawing tools, read back with lsview', () => {
   // Each on glyph 103 g of the sample, cleared first: the tools pressed and strokes made,
   // and the dots lsview finds in what is saved.
@@ -564,6 +576,26 @@ describe('drawing tools, read back with lsview', () => {
       await p.keyboard.press('ArrowDown');
       await action(p, () => p.keyboard.press('Control+v'));
     }, ['..', '..', '##']],
+    ['a line by keys alone', async (p) => {
+      await keys(p, 'Line', 'ArrowDown', 'Space', 'ArrowRight', 'ArrowRight', 'ArrowRight',
+        'ArrowDown', 'Space');
+    }, ['....', '##..', '..##']],
+    ['a rectangle by keys alone', async (p) => {
+      await keys(p, 'Rectangle', 'Space', 'ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown',
+        'Space');
+    }, ['###', '#.#', '###']],
+    ['a filled rectangle by keys alone (Shift)', async (p) => {
+      await keys(p, 'Rectangle', 'ArrowRight', 'Space', 'ArrowRight', 'ArrowDown',
+        'Shift+Space');
+    }, ['.##', '.##']],
+    ['a fill by keys alone, inside a key-drawn rectangle, then undone by key', async (p) => {
+      await keys(p, 'Rectangle', 'Space', 'ArrowRight', 'ArrowRight', 'ArrowRight',
+        'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
+      await keys(p, 'Fill', 'ArrowLeft', 'ArrowLeft', 'ArrowUp', 'ArrowUp', 'Space');
+      assert.match(await p.locator('#editor-cursor').textContent(), /^filled from row 1, column 1/);
+      await keys(p, 'Fill', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
+      await action(p, () => p.keyboard.press('Control+z'));
+    }, ['####', '####', '####', '####']],
     ['a selection cut and pasted', async (p) => {
       await tool(p, 'Line');
       await stroke(p, [[0, 0], [0, 2]]);
@@ -585,7 +617,7 @@ describe('drawing tools, read back with lsview', () => {
       const rows = asciiGlyph((await saved(page)).bytes, 103);
       assert.deepEqual(dotsOf(rows), dotsOf(expected), `${name}:\n${rows.join('\n')}`);
       assert.equal(await button(page, 'Line').getAttribute('aria-pressed'),
-        String(name === 'a line'));
+        String(name.startsWith('a line')));
       assert.deepEqual(page.errors, []);
       await page.context().close();
     });

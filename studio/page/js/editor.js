@@ -16,8 +16,9 @@ import {
 
 const SIZES = [2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32, 40, 48];
 const TOOLS = ['pencil', 'line', 'rectangle', 'fill', 'select'];
+// `mark`: where a line or rectangle drawn by the keys begins, until Space draws it.
 const ed = { tool: 'pencil', px: 8, zoomed: false, drag: null, selection: null, cursor: null,
-  anchor: null };
+  anchor: null, mark: null };
 
 // The box the editor shows: the glyph's room and one more row and column, so that a dot can
 // be added past it.
@@ -47,8 +48,9 @@ function describeGlyph(letterset, glyph) {
     (glyph ? `; this glyph ${glyph.rows} rows, ${glyph.width} dots wide` : '');
 }
 
+// The selection, or the box from a key-drawn shape's start to the cursor, dashed.
 function drawSelection(canvas, scale) {
-  const sel = ed.selection;
+  const sel = ed.selection ?? (ed.mark && normalBox(ed.mark, ed.cursor ?? ed.mark));
   if (!sel) return;
   const context = canvas.getContext('2d');
   context.save();
@@ -192,7 +194,8 @@ function endStroke() {
 function announce(glyph) {
   const { x, y } = ed.cursor;
   $('editor-cursor').textContent =
-    `row ${y}, column ${x}, ${glyph && hasDot(glyph, x, y) ? 'dot set' : 'no dot'}`;
+    `row ${y}, column ${x}, ${glyph && hasDot(glyph, x, y) ? 'dot set' : 'no dot'}` +
+    (ed.mark ? `; ${ed.tool} from ${where(ed.mark)}` : '');
 }
 
 function moveSelection(dx, dy) {
@@ -233,17 +236,56 @@ function editorKey(event) {
     else moveCursor(dx, dy, false);
   } else if (event.key === ' ' || event.key === 'Enter') {
     ed.cursor = ed.cursor ?? { x: 0, y: 0 };
-    const { x, y } = ed.cursor;
-    changeGlyph((g) => withDot(g, x, y, !hasDot(g, x, y)), 'dot');
-    announce(glyphOf(t.doc, t.selected));
+    (keyTools[ed.tool] ?? turnDot)(ed.cursor, event.shiftKey);
   } else if ((event.key === 'Delete' || event.key === 'Backspace') && ed.selection) {
     deleteSelection();
-  } else if (event.key === 'Escape' && ed.selection) {
+  } else if (event.key === 'Escape' && (ed.selection || ed.mark)) {
+    if (ed.mark) $('editor-cursor').textContent = `${ed.tool} dropped`;
     ed.selection = null;
+    ed.mark = null;
     renderEditor();
   } else return;
   event.preventDefault();
 }
+
+function turnDot({ x, y }) {
+  changeGlyph((g) => withDot(g, x, y, !hasDot(g, x, y)), 'dot');
+  const t = tab();
+  announce(glyphOf(t.doc, t.selected));
+}
+
+const where = ({ x, y }) => `row ${y}, column ${x}`;
+
+// Line and rectangle by the keys: the first Space marks where the shape begins, the second
+// draws it to the cursor, one step as the pointer's; Shift fills the rectangle.
+function keyShape(name, make) {
+  return (cursor, shift) => {
+    const from = ed.mark;
+    if (!from) {
+      ed.mark = cursor;
+      renderEditor();
+      $('editor-cursor').textContent = `${name} from ${where(cursor)}: move, then Space to draw`;
+      return;
+    }
+    ed.mark = null;
+    const box = editorBox();
+    changeGlyph((g) => make(g, box, from, cursor, shift), name);
+    renderEditor();
+    $('editor-cursor').textContent = `${name} drawn from ${where(from)} to ${where(cursor)}`;
+  };
+}
+
+const keyTools = {
+  line: keyShape('line', (g, box, from, to) => withLine(g, box, from, to, true)),
+  rectangle: keyShape('rectangle', (g, box, from, to, shift) =>
+    withRectangle(g, box, from, to, true, shift)),
+  fill: (cursor) => {
+    const t = tab();
+    const room = editorSize(current(t.doc).letterset, glyphOf(t.doc, t.selected));
+    changeGlyph((g) => filled(g, room, cursor), 'fill');
+    $('editor-cursor').textContent = `filled from ${where(cursor)}`;
+  },
+};
 
 function deleteSelection() {
   const sel = ed.selection;
@@ -304,6 +346,7 @@ export function startEditor() {
   for (const name of TOOLS)
     $(`tool-${name}`).addEventListener('click', () => {
       ed.tool = name;
+      ed.mark = null;
       if (name !== 'select') ed.selection = null;
       renderEditor();
     });
@@ -340,4 +383,5 @@ function startGlyphTools() {
 export function dropSelection() {
   ed.selection = null;
   ed.anchor = null;
+  ed.mark = null;
 }

@@ -915,7 +915,8 @@ describe('a sign maker\'s first minutes, at 1280x720', () => {
 
 describe('one screen', () => {
   const named = ['New', 'Save', 'Save as', 'Undo', 'Redo', 'Pencil', 'Line', 'Rectangle', 'Fill',
-    'Select', 'Zoom in', 'Zoom out', 'Clear', 'Copy', 'Paste', 'Enlarge', 'Set'];
+    'Select', 'Zoom in', 'Zoom out', 'Clear', 'Copy', 'Paste', 'Enlarge', 'Set', 'Export SVG',
+    'Export DXF', 'Export PLT', 'Export TrueType'];
   for (const [width, height] of [[1280, 720], [1024, 768]]) {
     test(`at ${width}x${height} every tool is in view and the page does not scroll`, async () => {
       const page = await openStudio();
@@ -927,7 +928,7 @@ describe('one screen', () => {
       await open(page, 'rows200.kv', 'sample.kv', 'long.kv');
       const outside = [];
       const boxes = [...named.map((n) => [n, button(page, n)]),
-        ['Open letterset', page.getByLabel('Open letterset')],
+        ['Open letterset', page.getByLabel('Open letterset')], ['Smooth', page.getByLabel('Smooth')],
         ['Glyph editor', page.locator('.editor-pane')]];
       for (const [name, control] of boxes) {
         const b = await control.boundingBox();

@@ -623,6 +623,25 @@ describe('drawing tools, read back with lsview', () => {
     });
   }
 
+  test('dots drawn one by one leave the editor as drawing it whole does', async () => {
+    const page = await openStudio();
+    await open(page, 'sample.kv');
+    await page.getByLabel('Go to').fill('g');
+    await page.getByLabel('Go to').press('Enter');
+    const editor = page.getByLabel('Glyph editor');
+    // Beside the blue edge of a space and the red one of the dot height, the cursor moved on.
+    await editor.focus();
+    await keys(page, 'Pencil', ...Array(4).fill('ArrowRight'), 'Space', 'ArrowRight', 'Space',
+      ...Array(15).fill('ArrowDown'), 'ArrowLeft', 'ArrowLeft', 'Space', 'ArrowUp',
+      'ArrowRight', 'Space', 'ArrowUp');
+    const byDots = await editor.evaluate((canvas) => canvas.toDataURL());
+    // A mark dropped: drawn whole again, twice.
+    await keys(page, 'Line', 'Space', 'Escape');
+    assert.equal(await editor.evaluate((canvas) => canvas.toDataURL()), byDots);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
   test('a fast stroke of two samples sets every dot between them', async () => {
     const page = await openStudio();
     await open(page, 'sample.kv');

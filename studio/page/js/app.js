@@ -9,6 +9,11 @@ export const $ = (id) => document.getElementById(id);
 // tabs: { doc, selected }; hooks: the redraws that one panel asks of the others.
 export const app = { tabs: [], active: -1, clipboard: null, hooks: {} };
 
+// A text set only when it differs: an edit that leaves a text as it was costs no layout.
+export function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
 export function tab() {
   return app.active >= 0 ? app.tabs[app.active] : null;
 }

@@ -1,6 +1,6 @@
 // The page's frame: the file actions, the tabs, undo and redo, and the dot height kept up
 // with the glyphs; the side panel, the grid, the editor and the sign are panels of their own.
-import { $, act, app, say, settledBytes, startStatus, tab } from './app.js';
+import { $, act, app, say, setText, settledBytes, startStatus, tab } from './app.js';
 import { codeLabel } from './codepage.js';
 import { studioCore } from './core.js';
 import {
@@ -80,6 +80,14 @@ function renderAll() {
   renderButtons();
 }
 
+// The shown tab's name, marked when it holds a change, without building the tabs again.
+function markTab() {
+  const shown = $('tabs').children[app.active]?.firstChild;
+  const t = tab();
+  if (shown) setText(shown, (isDirty(t.doc) ? '• ' : '') + t.doc.name);
+  else renderTabs();
+}
+
 // After a change of one glyph only its cell, the values and the editor are drawn again.
 function renderGlyphChange(code) {
   const cell = cellOf(code);
@@ -87,7 +95,7 @@ function renderGlyphChange(code) {
   renderValues();
   renderEditor();
   renderButtons();
-  renderTabs();
+  markTab();
 }
 
 function select(code) {

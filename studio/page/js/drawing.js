@@ -102,6 +102,14 @@ export function drawEditor(canvas, letterset, glyph, columns, rows, scale, curso
     for (let x = 1; x < columns; ++x) context.fillRect(x * scale, 0, 1, h);
     for (let y = 1; y < rows; ++y) context.fillRect(0, y * scale, w, 1);
   }
+  drawMarks(context, letterset, w, h, scale, cursor);
+}
+
+// What the editor last drew, so that an edit of a few dots redraws only those.
+let shown = null;
+
+// The marks over the dots: the edges of a space and of the dot height, and the cursor.
+function drawMarks(context, letterset, w, h, scale, cursor) {
   context.fillStyle = SPACE_EDGE;
   context.fillRect((letterset.spacing + 1) * scale - 1, 0, 2, Math.min(h, letterset.dotHeight * scale));
   context.fillStyle = DOT_HEIGHT_EDGE;
@@ -111,6 +119,71 @@ export function drawEditor(canvas, letterset, glyph, columns, rows, scale, curso
     context.lineWidth = 2;
     context.strokeRect(cursor.x * scale + 1, cursor.y * scale + 1, scale - 2, scale - 2);
   }
+}
+
+const css = (word) => `rgb(${word & 255}, ${(word >> 8) & 255}, ${(word >> 16) & 255})`;
+
+// One dot's square and the grid lines on its top and left, as the whole drawing has them.
+function drawDot(context, letterset, glyph, x, y, scale) {
+  const set = glyph && hasDotAt(glyph, x, y);
+  const paper = glyph && x < glyph.width && y < letterset.dotHeight;
+  context.fillStyle = css(set ? DOT : paper ? PAPER : BEYOND);
+  context.fillRect(x * scale, y * scale, scale, scale);
+  if (scale < 6) return;
+  context.fillStyle = GRID;
+  if (x > 0) context.fillRect(x * scale, y * scale, 1, scale);
+  if (y > 0) context.fillRect(x * scale, y * scale, scale, 1);
+}
+
+function hasDotAt(glyph, x, y) {
+  if (x >= glyph.width || y >= glyph.rows) return false;
+  return (glyph.bits[y * ((glyph.width + 7) >> 3) + (x >> 3)] & (0x80 >> (x & 7))) !== 0;
+}
+
+// The dots that differ between two glyphs of the same width, within the box drawn; null
+// when the change is too large to be worth drawing dot by dot.
+function changedDots(before, after, columns, rows) {
+  const dots = [];
+  const stride = (after.width + 7) >> 3;
+  const height = Math.min(Math.max(before.rows, after.rows), rows);
+  for (let y = 0; y < height; ++y)
+    for (let b = 0; b < stride; ++b) {
+      const i = y * stride + b;
+      const was = y < before.rows ? before.bits[i] : 0;
+      const is = y < after.rows ? after.bits[i] : 0;
+      if (was === is) continue;
+      for (let bit = 0, x = b * 8; bit < 8 && x < columns; ++bit, ++x)
+        if ((was ^ is) & (0x80 >> bit)) dots.push([x, y]);
+      if (dots.length > 256) return null;
+    }
+  return dots;
+}
+
+// Only the dots that changed and the cursor's squares, when nothing else did; false when the
+// whole editor must be drawn.
+function drawChanges(canvas, letterset, glyph, columns, rows, scale, cursor) {
+  const before = shown;
+  if (!before || before.canvas !== canvas || before.letterset !== letterset ||
+    before.columns !== columns || before.rows !== rows || before.scale !== scale ||
+    !before.glyph || !glyph || before.glyph.width !== glyph.width ||
+    canvas.width !== columns * scale || canvas.height !== rows * scale) return false;
+  const dots = changedDots(before.glyph, glyph, columns, rows);
+  if (!dots) return false;
+  for (const c of [before.cursor, cursor])
+    if (c && c.x < columns && c.y < rows) dots.push([c.x, c.y]);
+  const context = canvas.getContext('2d');
+  for (const [x, y] of dots) drawDot(context, letterset, glyph, x, y, scale);
+  drawMarks(context, letterset, canvas.width, canvas.height, scale, cursor);
+  return true;
+}
+
+// The editor as it stands; `overlay` (a selection drawn over it) makes the next drawing a
+// whole one.
+export function drawEditorPart(canvas, letterset, glyph, columns, rows, scale, cursor, overlay) {
+  const fresh = !shown?.overlay && !overlay &&
+    drawChanges(canvas, letterset, glyph, columns, rows, scale, cursor);
+  if (!fresh) drawEditor(canvas, letterset, glyph, columns, rows, scale, cursor);
+  shown = { canvas, letterset, glyph, columns, rows, scale, cursor, overlay };
 }
 
 // The dot under a point of the editor canvas, in its own pixels.

@@ -2,10 +2,10 @@
 // keyboard's cursor. Each dot is a square of a whole number of CSS pixels, the canvas's
 // top-left corner the top-left corner of dot (0, 0); the size stays as it is for a whole
 // stroke, so that the same pointer row lands on the same dot row.
-import { $, act, app, say, strokeDone, tab } from './app.js';
+import { $, act, app, say, setText, strokeDone, tab } from './app.js';
 import { codeLabel } from './codepage.js';
 import { closeStep, current, editGlyph, glyphOf } from './document.js';
-import { drawEditor, editorSize } from './drawing.js';
+import { drawEditorPart, editorSize } from './drawing.js';
 import {
   cleared, flippedAcross, flippedDown, hasDot, glyphLimits, inverted, recoded, sameDots,
   shifted, withDot,
@@ -66,13 +66,14 @@ export function renderEditor() {
   const t = tab();
   const { letterset } = current(t.doc);
   const glyph = glyphOf(t.doc, t.selected);
-  $('editor-title').textContent = glyph ? `Glyph ${codeLabel(t.selected)}` : 'No glyph';
-  $('editor-values').textContent = describeGlyph(letterset, glyph);
+  setText($('editor-title'), glyph ? `Glyph ${codeLabel(t.selected)}` : 'No glyph');
+  setText($('editor-values'), describeGlyph(letterset, glyph));
   const { columns, rows } = editorBox();
   const px = ed.drag?.px ?? ed.px;
   const ratio = Math.max(1, Math.round(window.devicePixelRatio || 1));
   const canvas = $('editor');
-  drawEditor(canvas, letterset, glyph, columns, rows, px * ratio, ed.cursor);
+  const overlay = Boolean(ed.selection || ed.mark);
+  drawEditorPart(canvas, letterset, glyph, columns, rows, px * ratio, ed.cursor, overlay);
   drawSelection(canvas, px * ratio);
   canvas.style.width = `${columns * px}px`;
   canvas.style.height = `${rows * px}px`;

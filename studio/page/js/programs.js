@@ -1,6 +1,6 @@
 // The side panel: the letterset's values, Set, the programs' buttons and the font import.
 // Every program action says what it changed of the values a person sees.
-import { $, act, app, say, settledBytes, tab } from './app.js';
+import { $, act, app, say, setText, settledBytes, tab } from './app.js';
 import { studioCore } from './core.js';
 import {
   baseName, createDocument, current, glyphOf, hasEdits, replaceLetterset,
@@ -28,13 +28,15 @@ export function renderValues() {
     ['Character spacing', v.spacing], ['Tallest glyph', v.tallest], ['Widest row', v.widest],
   ];
   if (v.form === 'old style') rows.push(['Cell width', v.cellWidth], ['Bands', v.bandCount]);
-  $('values').replaceChildren(...rows.flatMap(([name, value]) => {
-    const dt = document.createElement('dt');
-    dt.textContent = name;
-    const dd = document.createElement('dd');
-    dd.textContent = String(value);
-    return [dt, dd];
-  }));
+  const list = $('values');
+  // Most edits change none of the values: the list is rewritten only where it differs.
+  if (list.children.length !== rows.length * 2)
+    list.replaceChildren(...rows.flatMap(() => [document.createElement('dt'),
+      document.createElement('dd')]));
+  rows.forEach(([name, value], i) => {
+    setText(list.children[2 * i], name);
+    setText(list.children[2 * i + 1], String(value));
+  });
   $('spacing').value = String(v.spacing);
   $('dot-height').value = String(v.dotHeight);
 }

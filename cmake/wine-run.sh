@@ -23,5 +23,10 @@ if [ ! -f "$WINEPREFIX/.made" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-[ $# -eq 0 ] && exit 0
+# One wine server for the whole run of tests, kept a minute past its last program: started
+# afresh for each of many programs at once, it now and then fails to start one.
+if [ $# -eq 0 ]; then
+  wineserver -p60 </dev/null >/dev/null 2>&1
+  exit 0
+fi
 exec wine "$@"

@@ -43,21 +43,27 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--force", {}},
 };
 
-// A command line that does not fit: the reason on standard error, the usage after it.
+// A value that does not fit: its reason alone, on standard error.
 int refuse(std::string_view reason) {
     lscore::note(reason);
-    lscore::print_usage();
     return 1;
 }
 
 int run_lssample(const lscore::CommandLine& line) {
+    // No file at all: the usage, which shows how to name one.
+    if (line.options.empty() && (line.names.empty() || line.names[0].empty())) {
+        lscore::note("no file named");
+        lscore::print_usage();
+        return 1;
+    }
     if (!line.options.empty() && line.options[0].names_before == 0)
-        return refuse("the file comes first, then the options");
+        return lscore::refuse_command_line("the file comes first, then the options");
     if (line.names.empty() || line.names[0].empty())
-        return refuse("no file named");
+        return lscore::refuse_command_line("no file named");
     if (line.names.size() > 1)
-        return refuse(std::string(line.names[1]) +
-                      " is not an option: name one file (quote patterns), then options");
+        return lscore::refuse_command_line(
+            std::string(line.names[1]) +
+            " is not an option: name one file (quote patterns), then options");
     const std::string name = lscore::host_path(line.names[0]);
     lssample::SampleStyle style;
     const struct {

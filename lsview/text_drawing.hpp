@@ -41,8 +41,9 @@ struct DrawArea {
 // Form, record count, dot height, character spacing, tallest glyph, widest row.
 [[nodiscard]] std::vector<std::string> summary_lines(const lscore::LettersetView& view);
 
-// A character argument: one character stands for its own code, anything longer is a
-// decimal or 0x hexadecimal code. nullopt when it is neither.
+// A character argument: one character stands for its own code (one beyond ASCII for its
+// code on code page 437, é for 130), anything longer is a decimal or 0x hexadecimal code.
+// nullopt when it is neither, or a character the page has no code for.
 [[nodiscard]] std::optional<int> parse_character(std::string_view argument);
 
 } // namespace lsview

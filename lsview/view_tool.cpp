@@ -3,6 +3,7 @@
 #include "compare_sheet.hpp"
 #include "png_file.hpp"
 
+#include "lscore/format/utf8_sequence.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_loading.hpp"
@@ -37,6 +38,14 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--scale", "the pixels of a dot on the sheet, 1 to 16"},
     {"--force", {}},
 };
+
+// Why a CHARACTER argument names no code: a character beyond the page, or no character.
+std::string not_a_character(std::string_view argument) {
+    char32_t unicode = 0;
+    if (argument.size() > 1 && lscore::utf8_sequence(argument, unicode) == argument.size())
+        return std::string(argument) + " is none of a letterset's characters (code page 437)";
+    return "not a character or a code: " + std::string(argument);
+}
 
 int usage(int status) {
     lscore::print_usage();
@@ -117,7 +126,7 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     for (std::string_view argument : parsed.characters) {
         std::optional<int> code = parse_character(argument);
         if (!code) {
-            lscore::note("not a character or a code: " + std::string(argument));
+            lscore::note(not_a_character(argument));
             return 1;
         }
         codes.push_back(*code);
@@ -179,7 +188,7 @@ bool choose_glyphs(const lscore::LettersetView& view, std::span<const std::strin
     for (std::string_view argument : characters) {
         std::optional<int> code = parse_character(argument);
         if (!code) {
-            lscore::note("not a character or a code: " + std::string(argument));
+            lscore::note(not_a_character(argument));
             return false;
         }
         const lscore::GlyphBitmap* glyph = lscore::find_glyph(view, *code);

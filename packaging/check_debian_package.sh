@@ -26,6 +26,12 @@ if [ "$with_studio" = --with-studio ]; then
   [[ $(dpkg-deb -c "$deb") == *usr/share/applications/lettersets-studio.desktop* ]] ||
     fail "no desktop entry for the studio page"
 fi
+# The studio page's folder only with the page: lintian takes an empty one for a fault too.
+contents=$(dpkg-deb -c "$deb")
+if [[ $contents == *usr/share/lettersets-tools/* ]] &&
+  [[ $contents != *usr/share/lettersets-tools/lettersets-studio.html* ]]; then
+  fail "an empty /usr/share/lettersets-tools/ without the studio page"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libfreetype6* ]] || fail "Depends does not name libfreetype6: $depends"
 # Every file of the package, without the folders.

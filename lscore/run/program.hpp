@@ -36,6 +36,16 @@ inline constexpr std::string_view FRAME_OPTIONS_HELP[] = {
     "  --version    the version",
     "  --           ends the options: the arguments after it are names",
 };
+// The same rows in the column of a help whose own options are wider (lssign's).
+inline constexpr std::string_view FRAME_OPTIONS_HELP_WIDE[] = {
+#ifdef _WIN32
+    "  -h, --help        this help (also /?)",
+#else
+    "  -h, --help        this help (on Windows also /?)",
+#endif
+    "  --version         the version",
+    "  --                ends the options: the arguments after it are names",
+};
 
 inline constexpr std::string_view OPTIONS_TITLE[] = {"Options:"};
 // The help of a program whose usage names all its own options.

@@ -35,7 +35,7 @@ struct FontNote {
 
 struct FontWork {
     std::vector<std::uint8_t> bytes; // the file made; empty on failure
-    std::vector<FontNote> notes;     // what to say before it is written
+    std::vector<FontNote> notes;     // what to say: of the file read, of the file once written
     std::optional<std::string> failure;
     bool not_a_letterset = false; // export: the bytes are no letterset of any form
     bool own_bdf = false;         // import: a BDF font lsfont wrote, read back as it was

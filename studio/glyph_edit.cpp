@@ -94,11 +94,42 @@ EditResult edit_new_style(const lscore::LettersetImage& image, std::span<const G
     return {EditStatus::edited, std::move(file), {}};
 }
 
+// The cells made taller, by whole bands of 8 rows, to hold `lowest` rows; the dot height
+// rises with them, as it counts from the top band's rows. Each cell keeps its columns, band
+// after band, with blank bands below. False when the taller bitmap would be longer than a
+// length formed in 16 bits.
+bool grow_bands(lscore::OldStyleInfo& info, std::vector<std::uint8_t>& bitmap, int lowest) {
+    const int bands = (lowest + 7) / 8;
+    const int dot_height = std::max(8 * (info.band_count - 1) + info.dot_height_rest, lowest);
+    const std::size_t width = info.cell_width;
+    const std::size_t old_cell = width * info.band_count;
+    const std::size_t new_cell = width * static_cast<std::size_t>(bands);
+    if (new_cell * info.char_count > lscore::OLD_STYLE_MAX_WRITTEN_BITMAP || bands > 255)
+        return false;
+    std::vector<std::uint8_t> grown(new_cell * info.char_count, 0);
+    for (std::size_t i = 0; i < info.char_count; ++i)
+        for (std::size_t b = 0; b < old_cell && i * old_cell + b < bitmap.size(); ++b)
+            grown[i * new_cell + b] = bitmap[i * old_cell + b];
+    info.band_count = static_cast<std::uint8_t>(bands);
+    info.dot_height_rest = static_cast<std::uint8_t>(dot_height - 8 * (bands - 1));
+    bitmap = std::move(grown);
+    return true;
+}
+
+int lowest_dot(std::span<const GlyphEdit> glyphs) {
+    int lowest = 0;
+    for (const GlyphEdit& glyph : glyphs)
+        lowest = std::max(lowest, dot_extent(glyph).second);
+    return lowest;
+}
+
 EditResult edit_old_style(std::span<const std::uint8_t> bytes, std::span<const GlyphEdit> glyphs) {
     lscore::OldStyleInfo info;
     std::vector<std::uint8_t> widths, bitmap;
     if (lscore::read_old_style(bytes, info, widths, bitmap) != lscore::OldStyleStatus::read)
         return {EditStatus::unreadable, {bytes.begin(), bytes.end()}, {}};
+    if (const int lowest = lowest_dot(glyphs); lowest > 8 * info.band_count)
+        (void)grow_bands(info, bitmap, lowest); // when it cannot, the glyph is refused below
     const std::size_t cell_bytes = lscore::old_style_cell_bytes(info);
     const int rows = 8 * info.band_count;
     for (const GlyphEdit& glyph : glyphs) {

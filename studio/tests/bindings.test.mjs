@@ -148,6 +148,28 @@ describe('edited glyphs', () => {
     assert.ok(dot(asKwv.glyphs.find((g) => g.code === 65), opened.cellWidth + 3, 0));
   });
 
+  test('an old-style glyph drawn below its cells grows them by a band of 8 rows', () => {
+    const bytes = folder.read('sample.v2');
+    const opened = core.openLetterset(bytes);
+    const rows = 8 * opened.bandCount;
+    const glyph = opened.glyphs.find((g) => g.code === 66);
+    const made = core.applyEdits(bytes, [withDot(glyph, 2, rows)], false);
+    assert.equal(made.ok, true, made.message);
+    const grown = core.openLetterset(made.bytes);
+    assert.deepEqual([grown.form, grown.bandCount, grown.dotHeight],
+      ['old style', opened.bandCount + 1, rows + 1]);
+    // Every other glyph keeps its dots, band for band.
+    for (const g of opened.glyphs) {
+      const now = grown.glyphs.find((n) => n.code === g.code);
+      for (let y = 0; y < rows; ++y)
+        for (let x = 0; x < g.width; ++x)
+          assert.equal(dot(now, x, y), dot(g, x, y), `code ${g.code} at ${x}, ${y}`);
+    }
+    assert.ok(dot(grown.glyphs.find((g) => g.code === 66), 2, rows));
+    folder.write('grown.v2', made.bytes);
+    assert.match(folder.output('lsview', 'grown.v2'), new RegExp(`Dot height: ${rows + 1}\n`));
+  });
+
   test('a glyph with no place or unsound rows is refused, the bytes untouched', () => {
     const bytes = folder.read('sample.kv');
     const cases = [

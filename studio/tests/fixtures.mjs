@@ -1,6 +1,6 @@
 // What the studio's tests share: the native programs run on real files in a folder of
 // their own, and the studio core loaded under node.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -37,13 +37,19 @@ export function workFolder() {
         throw error;
       }
     },
+    // What a native program writes on standard output.
+    output: (program, ...args) =>
+      execFileSync(join(binDir, program), args, { cwd: dir, stdio: 'pipe', input: '' }).toString(),
+    // What a native program says on standard error, whatever its exit status.
+    notes: (program, ...args) =>
+      spawnSync(join(binDir, program), args, { cwd: dir, input: '' }).stderr.toString(),
     remove: () => rmSync(dir, { recursive: true, force: true }),
   };
 }
 
 // The lettersets every test can use, made by the programs themselves: a sample of each
-// new-style form, its old style, one too wide for the old style, and the largest that
-// lsresize enlarges.
+// new-style form, its old style, one too wide for the old style, the largest that lsresize
+// enlarges, two of 20 and 30 rows and one of 200 rows.
 export function makeLettersets(folder) {
   folder.run('lssample', 'sample.kv');
   folder.run('lssample', 'long.kv', '--form', 'KWS');
@@ -51,6 +57,9 @@ export function makeLettersets(folder) {
   folder.run('lsoldstyle', 'sample.kv', 'sample.v2');
   folder.run('lssample', 'wide.kv', '--width', '300', '--height', '40');
   folder.run('lssample', 'big.kv', '--width', '320', '--height', '64');
+  folder.run('lssample', 'rows20.kv', '--height', '20');
+  folder.run('lssample', 'rows30.kv', '--height', '30');
+  folder.run('lssample', 'rows200.kv', '--width', '120', '--height', '200');
   folder.write('junk.kv', new TextEncoder().encode('junk, not a letterset\n'));
 }
 

@@ -8,6 +8,11 @@ import {
   canRedo, canUndo, closeStep, createDocument, editGlyph, glyphOf, isDirty, markSaved, redo,
   replaceLetterset, settle, undo,
 } from '../page/js/document.js';
+import { amendStep } from '../page/js/document.js';
+import { codeOfText } from '../page/js/codepage.js';
+import {
+  filled, inkRows, linePoints, movedPiece, withLine, withRectangle,
+} from '../page/js/shapes.js';
 import { loadCore as loadPageCore } from '../page/js/core.js';
 import { loadCore } from './fixtures.mjs';
 
@@ -75,6 +80,54 @@ describe('glyph changes', () => {
   });
 });
 
+describe('drawing tools', () => {
+  const box = { columns: 5, rows: 4 };
+  const O = drawn(65, '###', '#.#', '###');
+  const cases = [
+    ['a steep line is 8-connected, one dot a row', withLine(drawn(65), box, { x: 0, y: 0 },
+      { x: 1, y: 3 }, true), 2, ['#.', '#.', '.#', '.#']],
+    ['a line cleared through a glyph', withLine(O, box, { x: 0, y: 1 }, { x: 2, y: 1 }, false), 3,
+      ['###', '...', '###']],
+    ['a rectangle outline from corners given either way', withRectangle(drawn(65), box,
+      { x: 3, y: 2 }, { x: 0, y: 0 }, true, false), 4, ['####', '#..#', '####']],
+    ['a fill of a hole', filled(O, box, { x: 1, y: 1 }), 3, ['###', '###', '###']],
+    ['a fill of the outside reaches round the glyph', filled(O, box, { x: 4, y: 0 }), 5,
+      ['#####', '#.###', '#####', '#####']],
+    ['a fill of a set dot clears its region', filled(drawn(65, '##.', '..#'), box, { x: 0, y: 0 }),
+      3, ['...', '..#']],
+    ['a piece moved right and down, past the glyph', movedPiece(O, box,
+      { left: 0, top: 0, columns: 2, rows: 1 }, 2, 3), 4, ['..#.', '#.#.', '###.', '..##']],
+    ['a piece moved past the top edge is lost there', movedPiece(O, box,
+      { left: 0, top: 2, columns: 3, rows: 1 }, 0, -3), 3, ['###', '#.#', '...']],
+  ];
+  for (const [name, glyph, columns, expected] of cases)
+    test(name, () => assert.deepEqual(picture(glyph, columns), expected));
+
+  test('a line has one dot a step of its longer side, each next to the one before', () => {
+    for (const [x1, y1] of [[7, 3], [3, 7], [-5, 2], [0, -6], [6, 6]]) {
+      const points = linePoints(0, 0, x1, y1);
+      assert.equal(points.length, Math.max(Math.abs(x1), Math.abs(y1)) + 1);
+      assert.deepEqual([points[0], points.at(-1)], [[0, 0], [x1, y1]]);
+      points.slice(1).forEach(([x, y], i) => {
+        const [px, py] = points[i];
+        assert.ok(Math.max(Math.abs(x - px), Math.abs(y - py)) === 1, `${x1}, ${y1}`);
+      });
+    }
+  });
+
+  test('a glyph is as tall as its lowest dot where its rows are its cell\'s', () => {
+    assert.equal(inkRows(drawn(65, '#', '.', '#', '.', '.')), 3);
+    assert.equal(inkRows(drawn(65, '.', '.')), 0);
+  });
+});
+
+describe('Go to', () => {
+  const cases = [['g', 103], ['0x41', 65], ['0X7e', 126], ['66', 66], ['7', 55], [' ', 32],
+    ['é', 130], ['300', null], ['ab', null], ['', null], ['0x', null]];
+  for (const [text, code] of cases)
+    test(`'${text}'`, () => assert.equal(codeOfText(text), code));
+});
+
 describe('the history', () => {
   const letterset = { glyphs: [drawn(33, '#'), drawn(34, '##')] };
   const made = () => createDocument('a.kv', new Uint8Array([1]), letterset);
@@ -106,6 +159,19 @@ describe('the history', () => {
     assert.deepEqual(picture(glyphOf(doc, 33)), ['###']);
     undo(doc);
     assert.deepEqual(picture(glyphOf(doc, 33)), ['#']);
+  });
+
+  test('each step says what it was and which glyph it changed', () => {
+    const doc = made();
+    editGlyph(doc, drawn(33, '.#'), false, 'pencil');
+    replaceLetterset(doc, new Uint8Array([2]), letterset, 'enlarged');
+    assert.deepEqual(undo(doc), { code: null, what: 'enlarged' });
+    editGlyph(doc, drawn(34, '###'), false, 'paste');
+    amendStep(doc, new Uint8Array([3]), letterset, 'paste; dot height 1 became 3');
+    assert.deepEqual(undo(doc), { code: 34, what: 'paste; dot height 1 became 3' });
+    assert.deepEqual(undo(doc), { code: 33, what: 'pencil' });
+    assert.equal(undo(doc), null);
+    assert.deepEqual(redo(doc), { code: 33, what: 'pencil' });
   });
 
   test('unsaved changes are known, also after undoing past a save', () => {

@@ -1,227 +1,90 @@
-// The controls: the open lettersets in tabs, the grid of glyphs, the editor of one glyph
-// and the buttons that run the programs' work on the letterset shown.
+// The page's frame: the file actions, the tabs, undo and redo, and the dot height kept up
+// with the glyphs; the side panel, the grid, the editor and the sign are panels of their own.
+import { $, act, app, say, settledBytes, startStatus, tab } from './app.js';
 import { codeLabel } from './codepage.js';
 import { studioCore } from './core.js';
 import {
-  baseName, canRedo, canUndo, closeStep, createDocument, current, editGlyph, editList,
-  glyphOf, hasEdits, isDirty, markSaved, redo, replaceLetterset, settle, undo,
+  amendStep, canRedo, canUndo, createDocument, current, glyphOf, isDirty, markSaved, redo,
+  undo,
 } from './document.js';
-import { cellSize, dotAt, drawCell, drawEditor, editorSize, sizeCell } from './drawing.js';
-import {
-  canWriteFiles, download, droppedFiles, pickWithHandles, readFile, save, saveAs,
-} from './files.js';
-import {
-  cleared, flippedAcross, flippedDown, glyphLimits, hasDot, inverted, recoded, shifted, withDot,
-} from './glyph.js';
-
-const $ = (id) => document.getElementById(id);
-const tabs = []; // { doc, selected }
-let active = -1;
-let clipboard = null;
-let cursor = null; // the editor's keyboard cursor, once the keyboard is used
-let drag = null;
-
-function tab() {
-  return active >= 0 ? tabs[active] : null;
-}
-
-function say(text, problem = false) {
-  const status = $('status');
-  status.textContent = text;
-  status.classList.toggle('problem', problem);
-}
-
-// After the next frame is on the screen: laid out and painted, not only worked out.
-function shown() {
-  if (document.hidden) return Promise.resolve();
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-}
-
-// Every action is timed up to the frame that shows it, so that the tests can read how long
-// a person waits.
-async function act(name, work) {
-  const started = performance.now();
-  try {
-    await work();
-  } catch (error) {
-    say(`${name}: ${error.message}`, true);
-  }
-  await shown();
-  document.body.dataset.lastAction = name;
-  document.body.dataset.lastMs = (performance.now() - started).toFixed(2);
-  document.body.dataset.actions = String(Number(document.body.dataset.actions ?? 0) + 1);
-}
+import { dropSelection, fitEditor, renderEditor, startEditor } from './editor.js';
+import { canWriteFiles, droppedFiles, pickWithHandles, readFile, save, saveAs } from './files.js';
+import { cellOf, drawGridCell, markSelected, renderGrid, startGrid } from './grid.js';
+import { renderValues, startPrograms } from './programs.js';
+import { inkRows } from './shapes.js';
+import { renderSign, startSign } from './sign.js';
 
 // -- what is shown ---------------------------------------------------------------------
 
-function zoom() {
-  return Number($('zoom').value);
-}
-
-function shownValues(doc) {
-  const { letterset } = current(doc);
-  let tallest = 0;
-  let widest = 0;
-  for (const glyph of letterset.glyphs) {
-    const g = glyphOf(doc, glyph.code);
-    tallest = Math.max(tallest, g.rows);
-    widest = Math.max(widest, g.width);
-  }
-  return { ...letterset, tallest: hasEdits(doc) ? tallest : letterset.tallest,
-    widest: hasEdits(doc) ? widest : letterset.widest };
+function closeTab(i) {
+  const { doc } = app.tabs[i];
+  if (isDirty(doc) && !window.confirm(`${doc.name} has changes that are not saved. Close it?`))
+    return;
+  app.tabs.splice(i, 1);
+  if (app.active >= app.tabs.length || app.active > i) app.active -= 1;
+  if (app.active < 0 && app.tabs.length > 0) app.active = 0;
+  dropSelection();
+  renderAll();
+  say(`${doc.name}: closed`);
 }
 
 function renderTabs() {
-  const bar = $('tabs');
-  bar.replaceChildren(...tabs.map((t, i) => {
+  $('tabs').replaceChildren(...app.tabs.map((t, i) => {
+    const holder = document.createElement('span');
+    holder.className = 'tab';
     const button = document.createElement('button');
     button.type = 'button';
     button.setAttribute('role', 'tab');
-    button.setAttribute('aria-selected', String(i === active));
+    button.setAttribute('aria-selected', String(i === app.active));
     button.textContent = (isDirty(t.doc) ? '• ' : '') + t.doc.name;
     button.addEventListener('click', () => {
-      active = i;
+      app.active = i;
+      dropSelection();
       renderAll();
     });
-    return button;
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.className = 'close';
+    close.textContent = '×';
+    close.setAttribute('aria-label', `Close ${t.doc.name}`);
+    close.addEventListener('click', () => act('close', () => closeTab(i)));
+    holder.append(button, close);
+    return holder;
   }));
-}
-
-function renderValues() {
-  const { doc } = tab();
-  const v = shownValues(doc);
-  const rows = [
-    ['Form', v.form], ['Records', v.records], ['Dot height', v.dotHeight],
-    ['Character spacing', v.spacing], ['Tallest glyph', v.tallest], ['Widest row', v.widest],
-  ];
-  if (v.form === 'old style') rows.push(['Cell width', v.cellWidth], ['Bands', v.bandCount]);
-  $('values').replaceChildren(...rows.flatMap(([name, value]) => {
-    const dt = document.createElement('dt');
-    dt.textContent = name;
-    const dd = document.createElement('dd');
-    dd.textContent = String(value);
-    return [dt, dd];
-  }));
-  $('spacing').value = String(v.spacing);
-  $('dot-height').value = String(v.dotHeight);
-}
-
-// A large letterset's cells are far more than a screen shows: each cell is sized at once
-// and drawn when it comes into view, so opening or changing a letterset draws only what is
-// seen.
-const inView = new Set();
-let cellWatch = null;
-
-function drawGridCell(button) {
-  const { doc } = tab();
-  const code = Number(button.dataset.code);
-  const { letterset } = current(doc);
-  const glyph = glyphOf(doc, code);
-  const { columns, rows } = cellSize(letterset, glyph);
-  const canvas = button.querySelector('canvas');
-  if (inView.has(button)) {
-    drawCell(canvas, letterset, glyph, columns, rows, zoom());
-    button.dataset.drawn = '';
-  } else {
-    sizeCell(canvas, columns, rows, zoom());
-    delete button.dataset.drawn;
-  }
-}
-
-function watchCells() {
-  cellWatch = cellWatch ?? new IntersectionObserver((entries) => {
-    if (!tab()) return;
-    for (const { target, isIntersecting } of entries) {
-      if (isIntersecting) inView.add(target);
-      else inView.delete(target);
-      if (isIntersecting && !('drawn' in target.dataset)) drawGridCell(target);
-    }
-  }, { rootMargin: '200px' });
-  cellWatch.disconnect();
-  inView.clear();
-  const grid = $('grid');
-  // The cells seen now are drawn before the page is shown; the watch takes the rest.
-  const area = grid.parentElement.getBoundingClientRect();
-  const top = Math.max(area.top, 0) - 200;
-  const bottom = Math.min(area.bottom, window.innerHeight) + 200;
-  for (const button of grid.children) {
-    const box = button.getBoundingClientRect();
-    if (box.bottom >= top && box.top <= bottom) {
-      inView.add(button);
-      drawGridCell(button);
-    }
-    cellWatch.observe(button);
-  }
-}
-
-function renderGrid() {
-  const t = tab();
-  const { letterset } = current(t.doc);
-  $('grid').replaceChildren(...letterset.glyphs.map(({ code }) => {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.dataset.code = String(code);
-    button.setAttribute('aria-label', `Glyph ${codeLabel(code)}`);
-    button.setAttribute('aria-pressed', String(code === t.selected));
-    button.tabIndex = code === t.selected ? 0 : -1;
-    const canvas = document.createElement('canvas');
-    const label = document.createElement('span');
-    label.textContent = codeLabel(code);
-    button.append(canvas, label);
-    drawGridCell(button);
-    button.addEventListener('click', () => select(code));
-    return button;
-  }));
-  watchCells();
-}
-
-function editorScale(letterset, glyph) {
-  const { columns, rows } = editorSize(letterset, glyph);
-  const fit = Math.floor(Math.min(640 / columns, 480 / rows));
-  return Math.max(2, Math.min(24, fit));
-}
-
-function renderEditor() {
-  const t = tab();
-  const { letterset } = current(t.doc);
-  const glyph = glyphOf(t.doc, t.selected);
-  $('editor-title').textContent = glyph ? `Glyph ${codeLabel(t.selected)}` : 'No glyph';
-  const size = editorSize(letterset, glyph);
-  // Room for one more row and column, so a dot can be added past the glyph.
-  const columns = Math.min(size.columns + 1, glyphLimits().dots);
-  const rows = Math.min(size.rows + 1, glyphLimits().rows);
-  $('editor-values').textContent = `dot height ${letterset.dotHeight} (red), character spacing ` +
-    `${letterset.spacing} (a space is ${letterset.spacing + 1} dots wide, blue)` + (glyph ? `; this glyph ${glyph.rows} rows, ${glyph.width} dots wide` : '');
-  const scale = editorScale(letterset, glyph);
-  drawEditor($('editor'), letterset, glyph, columns, rows, scale, cursor);
-  $('editor').dataset.scale = String(scale);
-  return { columns, rows };
+  $('tabs').setAttribute('role', app.tabs.length > 0 ? 'tablist' : 'none');
 }
 
 function renderButtons() {
   const t = tab();
   $('undo').disabled = !t || !canUndo(t.doc);
   $('redo').disabled = !t || !canRedo(t.doc);
-  $('paste').disabled = !t || !clipboard;
+  $('save').disabled = !t;
+  $('save-as').disabled = !t;
+  $('paste').disabled = !t || !app.clipboard;
+  $('no-letterset').hidden = Boolean(t);
 }
 
 function renderAll() {
-  $('workspace').hidden = !tab();
+  const t = tab();
+  for (const part of document.querySelectorAll('.needs-letterset')) part.hidden = !t;
   renderTabs();
-  if (tab()) {
-    const t = tab();
+  if (t) {
     if (!glyphOf(t.doc, t.selected)) t.selected = current(t.doc).letterset.glyphs[0]?.code ?? 0;
     renderValues();
     renderGrid();
+    fitEditor();
     renderEditor();
+    markSelected(t.selected);
+    renderSign();
   }
   renderButtons();
 }
 
-// After a change of one glyph only its cell and the editor are drawn again.
+// After a change of one glyph only its cell, the values and the editor are drawn again.
 function renderGlyphChange(code) {
-  const button = $('grid').querySelector(`button[data-code="${code}"]`);
-  if (button) drawGridCell(button);
+  const cell = cellOf(code);
+  if (cell) drawGridCell(cell);
+  renderValues();
   renderEditor();
   renderButtons();
   renderTabs();
@@ -230,164 +93,95 @@ function renderGlyphChange(code) {
 function select(code) {
   const t = tab();
   t.selected = code;
-  for (const button of $('grid').children) {
-    const chosen = Number(button.dataset.code) === code;
-    button.setAttribute('aria-pressed', String(chosen));
-    button.tabIndex = chosen ? 0 : -1;
-  }
+  dropSelection();
+  markSelected(code);
+  fitEditor();
   renderEditor();
-}
-
-// The grid is one stop of the Tab key; the arrow keys, Home and End choose within it.
-function startGrid() {
-  $('grid').addEventListener('keydown', (event) => {
-    const steps = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
-    const buttons = [...$('grid').children];
-    const at = buttons.indexOf(event.target);
-    if (at < 0) return;
-    let to;
-    if (event.key in steps) to = at + steps[event.key];
-    else if (event.key === 'Home') to = 0;
-    else if (event.key === 'End') to = buttons.length - 1;
-    else return;
-    event.preventDefault();
-    const next = buttons[Math.max(0, Math.min(buttons.length - 1, to))];
-    select(Number(next.dataset.code));
-    next.focus();
-  });
 }
 
 // -- opening ---------------------------------------------------------------------------
 
 function addTab(doc) {
-  tabs.push({ doc, selected: current(doc).letterset.glyphs[0]?.code ?? 0 });
-  active = tabs.length - 1;
+  app.tabs.push({ doc, selected: current(doc).letterset.glyphs[0]?.code ?? 0 });
+  app.active = app.tabs.length - 1;
+  dropSelection();
 }
 
 async function openFiles(entries) {
   const messages = [];
-  let refused = false;
+  let refused = 0;
   for (const { file, handle } of entries) {
     const bytes = await readFile(file);
     const opened = studioCore().openLetterset(bytes);
     if (!opened.ok) {
       messages.push(`${file.name}: ${opened.message}`);
-      refused = true;
+      refused += 1;
       continue;
     }
     addTab(createDocument(file.name, bytes, opened, handle));
     messages.push(`${file.name}: ${opened.form}, ${opened.records} records`);
   }
   renderAll();
-  say(messages.join('; '), refused);
+  // One line for many files: each file's own line goes to the history.
+  if (messages.length <= 2) {
+    say(messages.join('; '), refused > 0);
+    return;
+  }
+  for (const message of messages) say(message, message.includes('Incorrect'));
+  say(`${entries.length - refused} lettersets opened` +
+    (refused > 0 ? `, ${refused} refused: see History` : ''), refused > 0);
 }
 
-// -- the programs' work ------------------------------------------------------------------
-
-// The letterset's bytes with its changed glyphs in them; null, with the reason said, when
-// they cannot be made. An old-style letterset that cannot hold them offers the "KWV" form.
-function settledBytes(doc, kwv = false) {
-  if (!hasEdits(doc)) return current(doc).bytes;
-  const made = studioCore().applyEdits(current(doc).bytes, editList(doc), kwv);
+// A letterset of nothing but blank glyphs, to draw in from the start.
+function newLetterset() {
+  const made = studioCore().blankLetterset(20);
   if (!made.ok) {
-    if (made.needsKwv) {
-      $('kwv-reason').textContent = `${doc.name}: ${made.message}.`;
-      $('kwv-offer').hidden = false;
+    say(`New: ${made.message}`, true);
+    return;
+  }
+  const number = app.tabs.filter((t) => t.doc.name.startsWith('new')).length + 1;
+  const name = `new${number}.kv`;
+  addTab(createDocument(name, made.bytes, studioCore().openLetterset(made.bytes), null, false));
+  renderAll();
+  say(`${name}: a blank letterset, dot height 20; not saved yet`);
+}
+
+// -- the dot height kept up with the glyphs -------------------------------------------
+
+// A glyph taller than the dot height raises it, in the same step as the edit, so that no
+// file is saved with its dot height below its tallest glyph; true when it said so (or why it
+// could not). The old style's cells grow by bands of 8 rows as the edit goes in, and its dot
+// height with them.
+function keepDotHeight(what) {
+  const t = tab();
+  const glyph = glyphOf(t.doc, t.selected);
+  const before = current(t.doc).letterset;
+  if (!glyph) return false;
+  const rows = before.form === 'old style' ? inkRows(glyph) : glyph.rows;
+  if (rows <= before.dotHeight) return false;
+  let bytes = settledBytes(t.doc);
+  if (!bytes) return true;
+  let after = current(t.doc).letterset;
+  if (after.dotHeight < rows) {
+    const result = studioCore().changeSpacing(bytes, String(after.spacing), String(rows));
+    if (!result.ok || !result.changed) {
+      say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${rows} rows tall, ` +
+        `above the dot height ${after.dotHeight}: ${result.notes.join('; ')}`, true);
+      return true;
     }
-    say(`${doc.name}: ${made.message}`, true);
-    return null;
+    bytes = result.bytes;
+    after = studioCore().openLetterset(bytes);
   }
-  settle(doc, made.bytes, studioCore().openLetterset(made.bytes));
-  return made.bytes;
-}
-
-function runProgram(work, done) {
-  const t = tab();
-  if (!t) return;
-  const bytes = settledBytes(t.doc);
-  if (!bytes) return;
-  const result = work(bytes);
-  if (!result.ok) {
-    say(`${t.doc.name}: ${result.message}`, true);
-    return;
-  }
-  replaceLetterset(t.doc, result.bytes, studioCore().openLetterset(result.bytes));
-  renderAll();
-  say(`${t.doc.name}: ${result.message ?? done}`);
-}
-
-function setValues() {
-  const t = tab();
-  if (!t) return;
-  const bytes = settledBytes(t.doc);
-  if (!bytes) return;
-  const result = studioCore().changeSpacing(bytes, $('spacing').value, $('dot-height').value);
-  const notes = result.notes.join('; ');
-  if (!result.ok) {
-    say(`${t.doc.name}: ${notes}`, true);
-    return;
-  }
-  if (!result.changed) {
-    say(`${t.doc.name}: the values are as they were`);
-    return;
-  }
-  replaceLetterset(t.doc, result.bytes, studioCore().openLetterset(result.bytes));
-  renderAll();
-  say(`${t.doc.name}: ${notes}`);
-}
-
-// A font is read as soon as it is chosen, and rendered once at a small size while the page
-// waits: the first rendering on a page also readies the font code, which would otherwise
-// double the time of the import asked for.
-let chosenFont = null; // { file, bytes }
-
-async function readyFont() {
-  const file = $('font-file').files[0];
-  chosenFont = file ? { file, bytes: await readFile(file) } : null;
-  const font = chosenFont;
-  if (font) setTimeout(() => studioCore().importFont(font.bytes, { size: '8',
-    sizeIsDotHeight: false, codePage: '437', hinting: $('hinting').checked }), 0);
-}
-
-async function importFont() {
-  const file = $('font-file').files[0];
-  if (!file) {
-    say('Import font: choose a font file first', true);
-    return;
-  }
-  const bytes = chosenFont?.file === file ? chosenFont.bytes : await readFile(file);
-  const result = studioCore().importFont(bytes, {
-    size: $('size').value.trim(),
-    sizeIsDotHeight: $('size-unit').value === 'rows',
-    codePage: $('code-page').value,
-    hinting: $('hinting').checked,
-  });
-  if (!result.ok) {
-    say(`${file.name}: ${result.message}`, true);
-    return;
-  }
-  const name = `${baseName(file.name)}.kv`;
-  addTab(createDocument(name, result.bytes, studioCore().openLetterset(result.bytes), null, false));
-  renderAll();
-  say(`${name}: ${result.message}`);
-}
-
-function exportFile(kind) {
-  const t = tab();
-  if (!t) return;
-  const bytes = settledBytes(t.doc);
-  if (!bytes) return;
-  const result = kind === 'bdf'
-    ? studioCore().exportBdf(bytes, t.doc.name, $('code-page').value)
-    : studioCore().pngSheet(bytes, 4);
-  if (!result.ok) {
-    say(`${t.doc.name}: ${result.message}`, true);
-    return;
-  }
-  const name = `${baseName(t.doc.name)}.${kind}`;
-  download(name, result.bytes, kind === 'bdf' ? 'application/x-font-bdf' : 'image/png');
-  renderAll();
-  say(`${name}: written`);
+  let raised = `dot height ${before.dotHeight} became ${after.dotHeight}`;
+  if (after.bandCount !== before.bandCount)
+    raised += `, the cells ${before.bandCount} bands of 8 rows became ${after.bandCount}`;
+  amendStep(t.doc, bytes, after, `${what}; ${raised}`);
+  renderValues();
+  renderEditor();
+  renderButtons();
+  renderTabs();
+  say(`${t.doc.name}: glyph ${codeLabel(glyph.code)} is ${rows} rows tall: ${raised}`);
+  return true;
 }
 
 async function saveDocument(asNew, kwv = false) {
@@ -396,120 +190,40 @@ async function saveDocument(asNew, kwv = false) {
   const bytes = settledBytes(t.doc, kwv);
   if (!bytes) return;
   $('kwv-offer').hidden = true;
+  const { form } = current(t.doc).letterset;
   if (asNew) {
-    const chosen = await saveAs(t.doc.name, bytes);
+    const chosen = await saveAs(t.doc.suggested ?? t.doc.name, bytes);
     if (!chosen) return;
     t.doc.name = chosen.name;
     t.doc.handle = chosen.handle;
+    delete t.doc.suggested;
   } else {
     t.doc.handle = await save(t.doc.name, t.doc.handle, bytes);
   }
   markSaved(t.doc);
   renderAll();
-  say(`${t.doc.name}: saved, ${bytes.length} bytes`);
+  const hint = !asNew && t.doc.suggested ? `; Save as offers ${t.doc.suggested} for its style` : '';
+  say(`${t.doc.name}: saved, ${form}, ${bytes.length} bytes${hint}`);
 }
 
-// -- editing ---------------------------------------------------------------------------
-
-function changeGlyph(change, sameStep = false) {
-  const t = tab();
-  if (!t) return;
-  const glyph = glyphOf(t.doc, t.selected);
-  if (!glyph) return;
-  const changed = change(glyph);
-  if (changed === glyph) return;
-  editGlyph(t.doc, changed, sameStep);
-  renderGlyphChange(t.selected);
-}
-
-function boxOf(glyph) {
-  return editorSize(current(tab().doc).letterset, glyph);
-}
+// -- undo and redo: the buttons and the keys take this one path ------------------------
 
 function stepHistory(back) {
   const t = tab();
   if (!t) return;
-  if (back) undo(t.doc);
-  else redo(t.doc);
+  const step = back ? undo(t.doc) : redo(t.doc);
+  if (!step) {
+    say(back ? 'Nothing to undo' : 'Nothing to redo');
+    return;
+  }
+  if (step.code !== null && glyphOf(t.doc, step.code)) t.selected = step.code;
+  dropSelection();
   renderAll();
+  const where = step.code !== null ? ` on glyph ${codeLabel(step.code)}` : '';
+  say(`${t.doc.name}: ${back ? 'undid' : 'redid'} ${step.what}${where}`);
 }
 
-function startEditor() {
-  const canvas = $('editor');
-  const dotUnder = (event) => {
-    const { letterset } = current(tab().doc);
-    return dotAt(canvas, editorScale(letterset, glyphOf(tab().doc, tab().selected)),
-      event.clientX, event.clientY);
-  };
-  canvas.addEventListener('pointerdown', (event) => {
-    if (!tab()) return;
-    const started = performance.now();
-    const { x, y } = dotUnder(event);
-    const glyph = glyphOf(tab().doc, tab().selected);
-    if (!glyph) return;
-    drag = { on: !hasDot(glyph, x, y) };
-    canvas.setPointerCapture(event.pointerId);
-    changeGlyph((g) => withDot(g, x, y, drag.on));
-    document.body.dataset.lastAction = 'dot';
-    document.body.dataset.lastMs = (performance.now() - started).toFixed(2);
-  });
-  canvas.addEventListener('pointermove', (event) => {
-    if (!drag) return;
-    const { x, y } = dotUnder(event);
-    changeGlyph((g) => withDot(g, x, y, drag.on), true);
-  });
-  const endDrag = () => {
-    if (drag && tab()) closeStep(tab().doc);
-    drag = null;
-  };
-  canvas.addEventListener('pointerup', endDrag);
-  canvas.addEventListener('pointercancel', endDrag);
-  canvas.addEventListener('keydown', (event) => {
-    if (!tab()) return;
-    const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-    if (moves[event.key]) {
-      const [dx, dy] = moves[event.key];
-      cursor = cursor ?? { x: 0, y: 0 };
-      cursor = { x: Math.max(0, Math.min(glyphLimits().dots - 1, cursor.x + dx)),
-        y: Math.max(0, Math.min(glyphLimits().rows - 1, cursor.y + dy)) };
-      renderEditor();
-      event.preventDefault();
-    } else if (event.key === ' ' || event.key === 'Enter') {
-      cursor = cursor ?? { x: 0, y: 0 };
-      const { x, y } = cursor;
-      changeGlyph((g) => withDot(g, x, y, !hasDot(g, x, y)));
-      event.preventDefault();
-    }
-  });
-}
-
-function startTools() {
-  const tools = {
-    clear: (g) => cleared(g),
-    invert: (g) => {
-      const box = boxOf(g);
-      return inverted(g, box.columns, box.rows);
-    },
-    'flip-across': (g) => flippedAcross(g, boxOf(g).columns),
-    'flip-down': (g) => flippedDown(g),
-    'shift-left': (g) => shifted(g, -1, 0),
-    'shift-right': (g) => shifted(g, 1, 0),
-    'shift-up': (g) => shifted(g, 0, -1),
-    'shift-down': (g) => shifted(g, 0, 1),
-  };
-  for (const [id, change] of Object.entries(tools))
-    $(id).addEventListener('click', () => act(id, () => changeGlyph(change)));
-  $('copy').addEventListener('click', () => {
-    const t = tab();
-    const glyph = t && glyphOf(t.doc, t.selected);
-    if (!glyph) return;
-    clipboard = glyph;
-    renderButtons();
-    say(`Glyph ${codeLabel(glyph.code)} copied`);
-  });
-  $('paste').addEventListener('click', () => act('paste', () => {
-    if (clipboard) changeGlyph((g) => recoded(clipboard, g.code));
-  }));
+function startHistory() {
   $('undo').addEventListener('click', () => act('undo', () => stepHistory(true)));
   $('redo').addEventListener('click', () => act('redo', () => stepHistory(false)));
   document.addEventListener('keydown', (event) => {
@@ -517,26 +231,14 @@ function startTools() {
     if (event.target.matches('input:not([type=file]):not([type=checkbox]):not([type=range]), select'))
       return; // the field's own undo
     const key = event.key.toLowerCase();
-    if (key === 'z' && !event.shiftKey) stepHistory(true);
-    else if (key === 'y' || (key === 'z' && event.shiftKey)) stepHistory(false);
+    if (key === 'z' && !event.shiftKey) act('undo', () => stepHistory(true));
+    else if (key === 'y' || (key === 'z' && event.shiftKey)) act('redo', () => stepHistory(false));
     else return;
     event.preventDefault();
   });
 }
 
-function startPrograms() {
-  const core = () => studioCore();
-  $('enlarge').addEventListener('click', () =>
-    act('enlarge', () => runProgram((b) => core().resize(b, true), 'enlarged')));
-  $('reduce').addEventListener('click', () =>
-    act('reduce', () => runProgram((b) => core().resize(b, false), 'reduced')));
-  $('old-style').addEventListener('click', () =>
-    act('old style', () => runProgram((b) => core().oldStyle(b), 'converted to the old style')));
-  $('set').addEventListener('click', () => act('set', setValues));
-  $('font-file').addEventListener('change', () => readyFont().catch(() => { chosenFont = null; }));
-  $('import-font').addEventListener('click', () => act('import', importFont));
-  $('export-bdf').addEventListener('click', () => act('bdf', () => exportFile('bdf')));
-  $('png-sheet').addEventListener('click', () => act('png', () => exportFile('png')));
+function startSaving() {
   $('save').addEventListener('click', () => act('save', () => saveDocument(false)));
   $('save-as').addEventListener('click', () => act('save as', () => saveDocument(true)));
   $('save-kwv').addEventListener('click', () => act('save', () => saveDocument(false, true)));
@@ -553,15 +255,15 @@ function startOpening() {
     $('open-in-place').addEventListener('click', () =>
       act('open', async () => openFiles(await pickWithHandles())));
   }
+  $('new').addEventListener('click', () => act('new', newLetterset));
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     const entries = droppedFiles(event.dataTransfer);
     act('open', async () => openFiles(await entries));
   });
-  $('zoom').addEventListener('input', () => tab() && renderGrid());
   window.addEventListener('beforeunload', (event) => {
-    if (tabs.some((t) => isDirty(t.doc))) {
+    if (app.tabs.some((t) => isDirty(t.doc))) {
       event.preventDefault();
       event.returnValue = '';
     }
@@ -569,11 +271,23 @@ function startOpening() {
 }
 
 export function startControls() {
+  // Every edit says what it did; one that raised the dot height says that instead.
+  const edited = (what) => {
+    const t = tab();
+    if (!keepDotHeight(what)) say(`${t.doc.name}: ${what} on glyph ${codeLabel(t.selected)}`);
+    renderSign();
+  };
+  app.hooks = { glyphChanged: renderGlyphChange, edited, select,
+    buttons: renderButtons, renderAll, addTab,
+    dotHeight: () => current(tab().doc).letterset.dotHeight };
+  startStatus();
+  startSign();
   startEditor();
   startGrid();
-  startTools();
+  startHistory();
   startPrograms();
+  startSaving();
   startOpening();
   renderAll();
-  say('Ready: open a letterset or import a font.');
+  say('Ready: open a letterset, start a new one or import a font.');
 }

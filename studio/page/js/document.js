@@ -1,6 +1,7 @@
 // An open letterset and its history. A state holds the file's bytes as the programs made
 // them, what the page read from them, and the glyphs changed since; each change pushes a
-// new state, so undo and redo step through them. The bytes of the changed glyphs are made
+// new state, so undo and redo step through them. A state also records the step that made it:
+// what it was and the glyph it changed, so that undo can show the glyph and say what it undid. The bytes of the changed glyphs are made
 // only when they are needed: for saving and before a program works on the letterset.
 const HISTORY_LIMIT = 200;
 
@@ -29,7 +30,7 @@ function push(doc, state) {
 
 // A changed glyph, as a step of its own; `sameStep` adds it to the step that the last call
 // made (the dots of one drag are undone together).
-export function editGlyph(doc, glyph, sameStep = false) {
+export function editGlyph(doc, glyph, sameStep = false, what = 'edit') {
   const state = current(doc);
   if (sameStep && state.openStep) {
     state.edits.set(glyph.code, glyph);
@@ -37,7 +38,8 @@ export function editGlyph(doc, glyph, sameStep = false) {
   }
   const edits = new Map(state.edits);
   edits.set(glyph.code, glyph);
-  push(doc, { bytes: state.bytes, letterset: state.letterset, edits, openStep: true });
+  push(doc, { bytes: state.bytes, letterset: state.letterset, edits, openStep: true,
+    step: { code: glyph.code, what } });
 }
 
 // The step that editGlyph started takes no more glyphs.
@@ -46,8 +48,21 @@ export function closeStep(doc) {
 }
 
 // A letterset the programs made from this one (resized, converted, new values).
-export function replaceLetterset(doc, bytes, letterset) {
-  push(doc, { bytes, letterset, edits: new Map() });
+export function replaceLetterset(doc, bytes, letterset, what = 'change') {
+  push(doc, { bytes, letterset, edits: new Map(), step: { code: null, what } });
+}
+
+// The last step made over again from new bytes (a glyph's edit that also raised the dot
+// height), so that one undo takes back both.
+export function amendStep(doc, bytes, letterset, what) {
+  const state = current(doc);
+  doc.history[doc.index] = { bytes, letterset, edits: new Map(),
+    step: { code: state.step?.code ?? null, what } };
+}
+
+// What the current state's step was, for saying what an undo takes back.
+export function lastStep(doc) {
+  return current(doc).step ?? null;
 }
 
 export function hasEdits(doc) {
@@ -66,14 +81,20 @@ export function canRedo(doc) {
   return doc.index < doc.history.length - 1;
 }
 
+// Both give the step they took back or made again, null when there was none.
 export function undo(doc) {
   closeStep(doc);
-  if (canUndo(doc)) --doc.index;
+  if (!canUndo(doc)) return null;
+  const { step } = current(doc);
+  --doc.index;
+  return step ?? { code: null, what: 'change' };
 }
 
 export function redo(doc) {
   closeStep(doc);
-  if (canRedo(doc)) ++doc.index;
+  if (!canRedo(doc)) return null;
+  ++doc.index;
+  return current(doc).step ?? { code: null, what: 'change' };
 }
 
 export function isDirty(doc) {
@@ -88,7 +109,7 @@ export function markSaved(doc) {
 // apart from the one it replaces: it shows the same glyphs.
 export function settle(doc, bytes, letterset) {
   const wasSaved = doc.saved === current(doc);
-  const state = { bytes, letterset, edits: new Map() };
+  const state = { bytes, letterset, edits: new Map(), step: current(doc).step };
   doc.history[doc.index] = state;
   if (wasSaved) doc.saved = state;
 }

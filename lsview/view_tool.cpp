@@ -241,15 +241,14 @@ ViewArguments parse_arguments(const lscore::CommandLine& line) {
     return parsed;
 }
 
-int run_lsview(const lscore::CommandLine& command_line) {
-    // No name, or an empty one as from an unset shell variable: the usage.
-    if (command_line.names.empty() || command_line.names[0].empty())
-        return usage(1);
-    const ViewArguments parsed = parse_arguments(command_line);
+namespace {
+
+// The options checked against one another and the scale read; the exit status, after the
+// line that tells why, when they do not fit.
+std::optional<int> refused_options(const ViewArguments& parsed, std::optional<int>& scale) {
     if (parsed.scale && !parsed.png)
         return lscore::refuse_command_line("--scale " + std::string(*parsed.scale) +
                                            ": the scale is that of a sheet: give --png SHEET.png");
-    std::optional<int> scale;
     if (parsed.scale && !(scale = given_scale(*parsed.scale)))
         return 1;
     // An empty name, as from an unset shell variable, names no file to read or write.
@@ -261,9 +260,11 @@ int run_lsview(const lscore::CommandLine& command_line) {
             return 1;
         }
     }
-    if (parsed.compare)
-        return run_compare(parsed, scale);
+    return std::nullopt;
+}
 
+// One letterset: its values, its sheet when asked for, and its glyphs or the chosen ones.
+int run_view(const ViewArguments& parsed, std::optional<int> scale) {
     std::string path;
     std::optional<lscore::LettersetView> view = load_view(parsed.file, path);
     if (!view)
@@ -295,6 +296,21 @@ int run_lsview(const lscore::CommandLine& command_line) {
             lscore::print_line(line);
     }
     return 0;
+}
+
+} // namespace
+
+int run_lsview(const lscore::CommandLine& command_line) {
+    // No name, or an empty one as from an unset shell variable: the usage.
+    if (command_line.names.empty() || command_line.names[0].empty())
+        return usage(1);
+    const ViewArguments parsed = parse_arguments(command_line);
+    std::optional<int> scale;
+    if (std::optional<int> status = refused_options(parsed, scale))
+        return *status;
+    if (parsed.compare)
+        return run_compare(parsed, scale);
+    return run_view(parsed, scale);
 }
 
 const lscore::Program PROGRAM = {NAME, {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};

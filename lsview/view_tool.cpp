@@ -15,6 +15,11 @@
 #include "lscore/work/number_parsing.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lsview {
 
@@ -113,6 +118,54 @@ std::optional<lscore::LettersetView> load_view(const std::string& name, std::str
     return std::move(read.view);
 }
 
+// The code a CHARACTER argument names; nullopt after the line that tells it names none.
+std::optional<int> given_code(std::string_view argument) {
+    std::optional<int> code = parse_character(argument);
+    if (!code)
+        lscore::note(not_a_character(argument));
+    return code;
+}
+
+// Writes the comparison sheet, at the scale asked or else the largest that fits; false after
+// the line that tells why not.
+bool write_comparison_sheet(const ViewArguments& parsed, const lscore::LettersetView& left,
+                            const lscore::LettersetView& right, std::span<const std::string> inputs,
+                            std::optional<int> asked) {
+    const std::string& png = *parsed.png;
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+            png, inputs, lscore::OutputKind::png_picture, parsed.force)) {
+        lscore::note_file(png, *refusal);
+        return false;
+    }
+    // A picture too big holds no pixels, so looking for the scale that fits costs little.
+    const std::string& left_name = parsed.file;
+    const std::string& right_name = *parsed.compare;
+    ComparePicture picture =
+        compare_picture(left, right, asked.value_or(DEFAULT_SCALE), left_name, right_name);
+    for (int s = DEFAULT_SCALE - 1; !asked && picture.pixels.empty() && s >= MIN_SCALE; --s)
+        if (picture = compare_picture(left, right, s, left_name, right_name);
+            !picture.pixels.empty())
+            say_scaled(png, s);
+    return sheet_written(write_compare_png(png, picture), png, picture.width, picture.height);
+}
+
+// The pairs of the codes, side by side; 1 after the line that tells a code is in neither.
+int print_pairs(const ViewArguments& parsed, const lscore::LettersetView& left,
+                const lscore::LettersetView& right, std::span<const int> codes) {
+    for (int code : codes) {
+        if (!lscore::find_glyph(left, code) && !lscore::find_glyph(right, code)) {
+            lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
+                         ") is in neither letterset");
+            return 1;
+        }
+        lscore::print_line("");
+        for (const std::string& line :
+             compare_lines(left, right, code, parsed.mode, parsed.file, *parsed.compare))
+            lscore::print_line(line);
+    }
+    return 0;
+}
+
 int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     const std::string& other = *parsed.compare;
     std::string left_path, right_path;
@@ -124,11 +177,9 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
         return 1;
     std::vector<int> codes;
     for (std::string_view argument : parsed.characters) {
-        std::optional<int> code = parse_character(argument);
-        if (!code) {
-            lscore::note(not_a_character(argument));
+        std::optional<int> code = given_code(argument);
+        if (!code)
             return 1;
-        }
         codes.push_back(*code);
     }
     for (const auto& [name, view] : {std::pair{parsed.file, &*left}, std::pair{other, &*right}}) {
@@ -138,39 +189,14 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     }
     if (parsed.png) {
         const std::string inputs[] = {left_path, right_path};
-        if (std::optional<std::string> refusal = lscore::refusal_to_replace(
-                *parsed.png, inputs, lscore::OutputKind::png_picture, parsed.force)) {
-            lscore::note_file(*parsed.png, *refusal);
-            return 1;
-        }
-        // A picture too big holds no pixels, so looking for the scale that fits costs little.
-        const std::string& left_name = parsed.file;
-        ComparePicture picture =
-            compare_picture(*left, *right, asked.value_or(DEFAULT_SCALE), left_name, other);
-        for (int s = DEFAULT_SCALE - 1; !asked && picture.pixels.empty() && s >= MIN_SCALE; --s)
-            if (picture = compare_picture(*left, *right, s, left_name, other);
-                !picture.pixels.empty())
-                say_scaled(*parsed.png, s);
-        if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
-                           picture.height))
+        if (!write_comparison_sheet(parsed, *left, *right, inputs, asked))
             return 1;
         if (codes.empty())
             return 0;
     }
     if (codes.empty())
         codes = compared_codes(*left, *right);
-    for (int code : codes) {
-        if (!lscore::find_glyph(*left, code) && !lscore::find_glyph(*right, code)) {
-            lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
-                         ") is in neither letterset");
-            return 1;
-        }
-        lscore::print_line("");
-        for (const std::string& line :
-             compare_lines(*left, *right, code, parsed.mode, parsed.file, other))
-            lscore::print_line(line);
-    }
-    return 0;
+    return print_pairs(parsed, *left, *right, codes);
 }
 
 // The scale given with --scale; nullopt after the line that tells why it is none.
@@ -186,11 +212,9 @@ std::optional<int> given_scale(std::string_view text) {
 bool choose_glyphs(const lscore::LettersetView& view, std::span<const std::string_view> characters,
                    const std::string& path, std::vector<const lscore::GlyphBitmap*>& chosen) {
     for (std::string_view argument : characters) {
-        std::optional<int> code = parse_character(argument);
-        if (!code) {
-            lscore::note(not_a_character(argument));
+        std::optional<int> code = given_code(argument);
+        if (!code)
             return false;
-        }
         const lscore::GlyphBitmap* glyph = lscore::find_glyph(view, *code);
         if (!glyph) {
             std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
@@ -226,15 +250,14 @@ ViewArguments parse_arguments(const lscore::CommandLine& line) {
     return parsed;
 }
 
-int run_lsview(const lscore::CommandLine& command_line) {
-    // No name, or an empty one as from an unset shell variable: the usage.
-    if (command_line.names.empty() || command_line.names[0].empty())
-        return usage(1);
-    const ViewArguments parsed = parse_arguments(command_line);
+namespace {
+
+// The options checked against one another and the scale read; the exit status, after the
+// line that tells why, when they do not fit.
+std::optional<int> refused_options(const ViewArguments& parsed, std::optional<int>& scale) {
     if (parsed.scale && !parsed.png)
         return lscore::refuse_command_line("--scale " + std::string(*parsed.scale) +
                                            ": the scale is that of a sheet: give --png SHEET.png");
-    std::optional<int> scale;
     if (parsed.scale && !(scale = given_scale(*parsed.scale)))
         return 1;
     // An empty name, as from an unset shell variable, names no file to read or write.
@@ -246,9 +269,11 @@ int run_lsview(const lscore::CommandLine& command_line) {
             return 1;
         }
     }
-    if (parsed.compare)
-        return run_compare(parsed, scale);
+    return std::nullopt;
+}
 
+// One letterset: its values, its sheet when asked for, and its glyphs or the chosen ones.
+int run_view(const ViewArguments& parsed, std::optional<int> scale) {
     std::string path;
     std::optional<lscore::LettersetView> view = load_view(parsed.file, path);
     if (!view)
@@ -280,6 +305,21 @@ int run_lsview(const lscore::CommandLine& command_line) {
             lscore::print_line(line);
     }
     return 0;
+}
+
+} // namespace
+
+int run_lsview(const lscore::CommandLine& command_line) {
+    // No name, or an empty one as from an unset shell variable: the usage.
+    if (command_line.names.empty() || command_line.names[0].empty())
+        return usage(1);
+    const ViewArguments parsed = parse_arguments(command_line);
+    std::optional<int> scale;
+    if (std::optional<int> status = refused_options(parsed, scale))
+        return *status;
+    if (parsed.compare)
+        return run_compare(parsed, scale);
+    return run_view(parsed, scale);
 }
 
 const lscore::Program PROGRAM = {NAME, {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};

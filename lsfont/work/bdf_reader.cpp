@@ -18,6 +18,16 @@ const BdfProperty* BdfFont::property(std::string_view name) const {
     return it == properties.end() ? nullptr : &*it;
 }
 
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 namespace {
 
 bool is_blank(char c) {
@@ -56,16 +66,6 @@ std::string shown(std::string_view token) {
     if (token.size() > limit)
         out += "...";
     return out;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 bool is_hex_row(std::string_view s) {

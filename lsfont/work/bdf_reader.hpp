@@ -21,6 +21,10 @@ struct BdfError {
     std::string text;
 };
 
+// The value of a hexadecimal digit, either case, as BDF writes its bitmaps; -1 for any
+// other character.
+[[nodiscard]] int hex_value(char c);
+
 // "Line 12: text", or the text alone when no line is named.
 [[nodiscard]] std::string describe(const BdfError& error);
 

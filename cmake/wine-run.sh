@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # wine-run.sh PREFIX PROGRAM [ARGUMENT...]: runs a Windows program under wine in the wine
 # prefix PREFIX, making the prefix first when it is not there yet (about 10 s, once).
 # wine-run.sh PREFIX with no program only makes the prefix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lssample: writes a sample letterset drawn by the project itself, for trying the tools,
 // for the benchmarks and for the fuzzers' seeds.
 #include "lssample/sample_font.hpp"

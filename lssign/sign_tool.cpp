@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign_tool.hpp"
 
 #include "lssign/work/sign_making.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_drawing.hpp"
 
 #include "lscore/format/utf8_sequence.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset on the terminal: its values, and each glyph drawn in text in a frame of its
 // own used width and the letterset's dot height. The files say nothing of how far apart the
 // application sets two letters, so no frame claims a step from one to the next.

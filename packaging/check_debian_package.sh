@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # check_debian_package.sh PACKAGE.deb [--with-studio]
 # Checks the Debian package as a user gets it: every program runs from PATH and does the
 # main job on a sample, every manual page and completion is in place, and libfreetype6 is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a scratch prefix and checks that every program and its manual
 # page is there, that each page renders without a single warning and that its SEE ALSO
 # names every other program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mistakes that users make every day, tried on every program they apply to: each is
 // refused with a clear line and an exit status of 1, and no letterset changes.
 #include "lssample/sample_font.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tables of the font, in the order of their tags, each with its checksum, and the
 // whole file's in the head table.
 #include "lscore/outline/truetype_font.hpp"

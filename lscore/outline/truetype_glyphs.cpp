@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Outlines as TrueType points. Exact outlines are whole units already; smooth ones have
 // cubic curves, which TrueType lacks, so each becomes quadratics close enough that the
 // rounding to units still keeps the font within 1/50 of a dot of the trace.

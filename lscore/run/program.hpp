@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame every program runs in: its name for diagnostics, the DOS banner, --help,
 // --version, the options each program declares and the one rule for all others, the end of
 // a run whose standard output was lost, and the memory that ran out.

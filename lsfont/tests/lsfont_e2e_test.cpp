@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsfont run as a user runs it, on real files in a temporary folder: its command line, its
 // one-line reasons on standard error, and files written only when the run succeeds.
 #include "letterset_builder.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A strict reader of BDF 2.1 text (the Glyph Bitmap Distribution Format of the X Window
 // System). The text comes from outside, so every number is bounded, lines may be of any
 // length, and every fault is reported with the number of the line where it was found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsfont's work on one file, the same for the program, the page and the fuzzer: the options
 // as typed, a file's bytes in; the bytes made, what to say of them, or the one reason why
 // nothing was made. Files, the console and the command line's shape are the program's.

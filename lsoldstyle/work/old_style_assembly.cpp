@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsoldstyle/work/old_style_assembly.hpp"
 
 #include "lscore/format/byte_words.hpp"

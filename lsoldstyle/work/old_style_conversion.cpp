@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsoldstyle/work/old_style_conversion.hpp"
 
 #include "lscore/format/glyph_codec.hpp"

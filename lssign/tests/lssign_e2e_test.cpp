@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lssign run as a user runs it, its files read back by programs no one here wrote:
 // rsvg-convert draws the SVG, ezdxf reads the DXF, hp2xx takes the HPGL, which a small
 // reader here also follows; each must give the dots of the sign's PNG, which is drawn from

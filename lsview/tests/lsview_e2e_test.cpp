@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsview run as a user runs it, on letterset files of every form in a temporary folder.
 #include "fixtures.hpp"
 #include "letterset_builder.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs drawn in text, each in a frame of its used width and the dot height, whatever the
 // spacing, and the letterset's values as printed.
 #include "fixtures.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows twin of run_program.cpp: CreateProcessW with three pipes, read as they fill,
 // and a time limit.
 #include "run_program.hpp"

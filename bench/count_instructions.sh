@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Counts the instructions of whole `--jobs 1` runs of lsresize (enlarge) and lsoldstyle on the
 # font batches of bench/make_font_batch.sh, with callgrind, and divides them by the glyphs of
 # each batch (99 a letterset). Counts do not move with the machine's load, as times do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding and encoding of glyph records, on a glyph at the resize tool's limits and on a
 // typical one.
 #include "lscore/format/glyph_codec.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Enlarging (with smoothing) and reducing glyphs drawn like letters, at the size limits of the
 // resize tool and at a typical size, and the word-wide smoothing against the dot-by-dot one.
 #include "lsresize/tests/glyph_drawing.hpp"

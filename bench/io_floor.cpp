@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The I/O that a batch run of lsresize cannot avoid, and nothing else: each file is read
 // whole, and twice its bytes are written to a temporary file beside the output, which is then
 // synced and renamed into place, the folder synced after. The syncs are issued as the

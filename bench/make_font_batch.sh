@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes a batch of lettersets as users hold them: `lsfont import` of the fonts of Debian's
 # packages (fonts-dejavu-core and fonts-dejavu-extra, fonts-unifont, fonts-terminus-otb) at one
 # dot height, every face with each code page, hinted and not, in both forms lsresize reads,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One whole letterset resized in memory, as lsresize does it for each file between loading
 // and writing: measuring, the spacing record, and every glyph decoded, scaled and encoded.
 // The sample letterset at the enlarge limits is the one bench/time_batch.sh times on disk.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times whole batch runs side by side: cp of the files, the I/O floor (bench/io_floor.cpp:
 # read each file, write twice its bytes through a temporary file and a rename), lsresize
 # (enlarge) and lsoldstyle, on one thread and on several (--jobs), each into a new, empty

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times `lsfont import` of an outline font beside `otf2bdf -p N -r 72` on the same glyphs
 # (codes 33 to 131 of code page 437), start-up included, at several sizes. The programs run
 # in turn within every round, so that a busy machine slows them alike; each figure is the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix).
 # The programs are linked statically, so they need no DLL beyond the system's; the tests
 # run under wine in a prefix of the build's own.

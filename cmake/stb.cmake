@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # PNG sheets are encoded by stb_image_write and the tests decode them with stb_image, both
 # header-only, from Debian's libstb-dev. One encoder for Linux and Windows alike writes the
 # same bytes on both, and a static Windows build needs no libpng or zlib, which the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # wine-run.sh PREFIX PROGRAM [ARGUMENT...]: runs a Windows program under wine in the wine
 # prefix PREFIX, making the prefix first when it is not there yet (about 10 s, once).
 # wine-run.sh PREFIX with no program only makes the prefix.
@@ -23,5 +24,10 @@ if [ ! -f "$WINEPREFIX/.made" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-[ $# -eq 0 ] && exit 0
+# One wine server for the whole run of tests, kept a minute past its last program: started
+# afresh for each of many programs at once, it now and then fails to start one.
+if [ $# -eq 0 ]; then
+  wineserver -p60 </dev/null >/dev/null 2>&1
+  exit 0
+fi
 exec wine "$@"

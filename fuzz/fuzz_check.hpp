@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: a check that stops the run with the failed condition, and the
 // entry point every target defines, which the replay driver calls too.
 #pragma once

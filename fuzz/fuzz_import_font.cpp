@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a font file for lsfont's import: FreeType's readers and our code around
 // them, and the project's own BDF reader. What comes out must load as a letterset, and a
 // BDF font lsfont reads its own way must give the same file after another export.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a new-style letterset, through the loader of every program, then every record
 // measured, decoded and read as the spacing record.
 #include "fuzz_check.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsoldstyle's work on one file, without console or disk. An old-style result must read back
 // and hold every dot of every glyph; a "KWV" result must load and decode to the same glyphs.
 #include "fuzz_check.hpp"

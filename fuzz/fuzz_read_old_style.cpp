@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as an old-style letterset: the reader, lsspacing's current values, and its header
 // patch, which must leave a file that reads the same but for the two values it sets.
 #include "fuzz_check.hpp"

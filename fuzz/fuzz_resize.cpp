@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsresize's work on one file, in both modes, without console or disk: whatever it writes
 // must load again, and every glyph must be its input doubled (smoothing only adds dots) or
 // halved, and its bytes those of one stride for the whole letterset.

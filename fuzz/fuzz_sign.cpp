@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as lssign reads them: the letterset of any form, every glyph it draws set in a
 // sign of each kind, exact and smooth, mirrored or not; every file well formed and closed.
 #include "fuzz_check.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsspacing's rewrite of a new-style letterset around a new spacing record. The input is three
 // bytes of values (spacing, 16-bit little-endian, then dot height) and the letterset. The
 // rebuilt file must load, carry the values asked, and keep every other record byte for byte;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks that more than one fuzz target makes on lettersets it has loaded or produced.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as lsfont export OUT.ttf reads them: a font made, exact and smooth, or one
 // reason why not; a font made has its table directory inside the file and the checksum
 // that makes the whole file sum to TrueType's constant.

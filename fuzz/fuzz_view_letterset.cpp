@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as lsview reads them: the view of a letterset of any form, its glyphs drawn as
 // text both ways, its summary, the rows of the sheet it would write and the sheet's PNG.
 #include "fuzz_check.hpp"

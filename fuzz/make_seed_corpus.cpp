@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the fuzzers' seed corpus: sample lettersets the project draws itself in every form,
 // at small sizes and at the programs' limits, old-style files made from them by lsoldstyle's
 // conversion, and a few hand-made files that no writer produces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a fuzz target once on every file named, and on every file in the folders named, so
 // that the ordinary test run replays the corpus and the regression inputs with any compiler.
 #include "fuzz_check.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs the fuzz targets of a build made with -DLS_BUILD_FUZZERS=ON, each for a bounded time,
 # starting from the committed seed corpus and regression inputs.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "font_tool.hpp"
 
 #include "lscore/host/console.hpp"
@@ -56,9 +57,17 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--family", "a font family name"},
 };
 
+// A command line of the wrong shape (no command, a file too few): the usage shows the right
+// one.
 int usage_error(std::string_view text) {
     lscore::note(text);
     lscore::print_usage_on_errors();
+    return 1;
+}
+
+// A value that is wrong, or two that cannot go together: the line says what to give.
+int value_error(std::string_view text) {
+    lscore::note(text);
     return 1;
 }
 
@@ -200,24 +209,26 @@ std::optional<Arguments> parse(const lscore::CommandLine& line, bool importing) 
     }
     // An empty argument, as from an unset shell variable, names no file.
     if (parsed.names[0].empty()) {
-        usage_error("an empty name is no file name: give the file to read");
+        value_error("an empty name is no file name: give the file to read");
         return std::nullopt;
     }
     if (std::optional<std::string> problem = lscore::output_name_problem(parsed.names[1])) {
-        usage_error(*problem);
+        value_error(*problem);
         return std::nullopt;
     }
     if (std::optional<std::string> conflict = options_conflict(parsed.import)) {
-        usage_error(*conflict);
+        value_error(*conflict);
         return std::nullopt;
     }
     return parsed;
 }
 
-// What the work says before the file is written, each line of the file it is about.
-void say_notes(const FontWork& work, const std::string& source, const std::string& out) {
+// What the work says of the file read (before it is written) or of the file made (once it
+// is written: nothing to say of it when it was not).
+void say_notes(const FontWork& work, const std::string& subject, bool of_output) {
     for (const FontNote& note : work.notes)
-        say(note.of_output ? out : source, note.text);
+        if (note.of_output == of_output)
+            say(subject, note.text);
 }
 
 int run_import(const Arguments& args) {
@@ -231,12 +242,13 @@ int run_import(const Arguments& args) {
         return fail(source, "cannot be read: " + reason_text(font->failed_read));
     if (work.failure)
         return fail(source, *work.failure);
-    say_notes(work, source, out);
+    say_notes(work, source, false);
     if (std::optional<std::string> refusal = lscore::refusal_to_replace(
             out, {&source, 1}, lscore::OutputKind::letterset, args.force))
         return fail(out, *refusal);
     if (!write_file(out, work.bytes))
         return 1;
+    say_notes(work, out, true);
     say(out, work.written);
     return 0;
 }
@@ -257,10 +269,10 @@ int run_export(const Arguments& args) {
     const std::string out = lscore::host_path(args.names[1]);
     const bool truetype = names_truetype(out);
     if (!truetype && args.truetype_option_given)
-        return usage_error("--smooth, --gap, --advance and --family are options of the "
+        return value_error("--smooth, --gap, --advance and --family are options of the "
                            "TrueType export (OUT.ttf)");
     if (args.truetype.gap && args.truetype.advance == AdvanceRule::bdf)
-        return usage_error("give --gap or --advance bdf, not both");
+        return value_error("give --gap or --advance bdf, not both");
     std::optional<std::vector<std::uint8_t>> bytes = read_file(source);
     if (!bytes)
         return 1;
@@ -270,13 +282,14 @@ int run_export(const Arguments& args) {
                                    : export_font(std::move(*bytes), source, args.import.code_page);
     if (work.failure)
         return fail(source, *work.failure);
-    say_notes(work, source, out);
+    say_notes(work, source, false);
     if (std::optional<std::string> refusal = lscore::refusal_to_replace(
             out, {&source, 1},
             truetype ? lscore::OutputKind::outline_font : lscore::OutputKind::bdf_font, args.force))
         return fail(out, *refusal);
     if (!write_file(out, work.bytes))
         return 1;
+    say_notes(work, out, true);
     say(out, work.written);
     return 0;
 }

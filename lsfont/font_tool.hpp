@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lsfont program: lettersets from the fonts of today, and BDF fonts from lettersets.
 #pragma once
 

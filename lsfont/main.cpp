@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsfont: lettersets from the fonts of today, and BDF fonts from lettersets.
 #include "font_tool.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsoldstyle: its work (lsoldstyle/work) run over a batch.
 #pragma once
 

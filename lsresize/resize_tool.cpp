@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "resize_tool.hpp"
 
 #include "lscore/run/batch_help.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lssample: writes a sample letterset drawn by the project itself, for trying the tools,
 // for the benchmarks and for the fuzzers' seeds.
 #include "lssample/sample_font.hpp"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,23 +45,49 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--force", {}},
 };
 
-// A command line that does not fit: the reason on standard error, the usage after it.
+// A value that does not fit: its reason alone, on standard error.
 int refuse(std::string_view reason) {
     lscore::note(reason);
-    lscore::print_usage();
     return 1;
 }
 
-int run_lssample(const lscore::CommandLine& line) {
+// Where the command line's names do not fit: one file, before the options.
+std::optional<std::string> names_problem(const lscore::CommandLine& line) {
     if (!line.options.empty() && line.options[0].names_before == 0)
-        return refuse("the file comes first, then the options");
+        return "the file comes first, then the options";
     if (line.names.empty() || line.names[0].empty())
-        return refuse("no file named");
+        return "no file named";
     if (line.names.size() > 1)
-        return refuse(std::string(line.names[1]) +
-                      " is not an option: name one file (quote patterns), then options");
-    const std::string name = lscore::host_path(line.names[0]);
-    lssample::SampleStyle style;
+        return std::string(line.names[1]) +
+               " is not an option: name one file (quote patterns), then options";
+    return std::nullopt;
+}
+
+std::optional<std::string> read_form(std::string_view value,
+                                     std::optional<lscore::LettersetForm>& form) {
+    if (value == "KWS")
+        form = lscore::LettersetForm::kws;
+    else if (value == "KWs")
+        form = lscore::LettersetForm::kws_short;
+    else if (value == "KWV")
+        form = lscore::LettersetForm::kwv;
+    else
+        return "the forms are KWS, KWs and KWV";
+    return std::nullopt;
+}
+
+std::optional<std::string> read_slant(std::string_view value, double& slant) {
+    std::optional<double> given = lscore::parse_fraction(value, MAX_SLANT_WIDTHS);
+    if (!given)
+        return "give a number from -" + std::to_string(MAX_SLANT_WIDTHS) + " to " +
+               std::to_string(MAX_SLANT_WIDTHS) + ", such as 0.2";
+    slant = *given;
+    return std::nullopt;
+}
+
+// Reads the options into the style; the first that does not fit gives the reason.
+std::optional<std::string> read_options(std::span<const lscore::GivenOption> options,
+                                        lssample::SampleStyle& style, bool& force) {
     const struct {
         std::string_view name;
         int low, high;
@@ -70,44 +98,36 @@ int run_lssample(const lscore::CommandLine& line) {
                    {"--spacing", 0, lscore::MAX_GIVEN_SPACING, &style.spacing},
                    {"--dot-height", 1, 255, &style.dot_height},
                    {"--records", 2, static_cast<int>(lscore::MAX_RECORDS), &style.record_count}};
-    bool force = false; // an existing file of another kind may be replaced
-    for (const lscore::GivenOption& given_option : line.options) {
+    for (const lscore::GivenOption& given_option : options) {
         const std::string_view option = given_option.name;
         const std::string_view value = given_option.value;
         const std::string given = std::string(option) + " " + std::string(value);
+        std::optional<std::string> problem;
         if (option == "--force") {
             force = true;
-            continue;
-        }
-        if (option == "--form") {
-            if (value == "KWS")
-                style.form = lscore::LettersetForm::kws;
-            else if (value == "KWs")
-                style.form = lscore::LettersetForm::kws_short;
-            else if (value == "KWV")
-                style.form = lscore::LettersetForm::kwv;
+        } else if (option == "--form") {
+            problem = read_form(value, style.form);
+        } else if (option == "--slant") {
+            problem = read_slant(value, style.slant);
+        } else {
+            const auto* field = std::find_if(std::begin(numbers), std::end(numbers),
+                                             [&](const auto& f) { return f.name == option; });
+            if (field == std::end(numbers)) // every option declared is handled above or here
+                return std::string(option) + ": no such option";
+            std::optional<int> number = lscore::parse_whole_number(value, field->low, field->high);
+            if (!number)
+                problem = "give a number from " + std::to_string(field->low) + " to " +
+                          std::to_string(field->high);
             else
-                return refuse(given + ": the forms are KWS, KWs and KWV");
-            continue;
+                *field->value = *number;
         }
-        if (option == "--slant") {
-            std::optional<double> slant = lscore::parse_fraction(value, MAX_SLANT_WIDTHS);
-            if (!slant)
-                return refuse(given + ": give a number from -" + std::to_string(MAX_SLANT_WIDTHS) +
-                              " to " + std::to_string(MAX_SLANT_WIDTHS) + ", such as 0.2");
-            style.slant = *slant;
-            continue;
-        }
-        const auto* field = std::find_if(std::begin(numbers), std::end(numbers),
-                                         [&](const auto& f) { return f.name == option; });
-        if (field == std::end(numbers)) // every option declared is handled above or here
-            return refuse(std::string(option) + ": no such option");
-        std::optional<int> number = lscore::parse_whole_number(value, field->low, field->high);
-        if (!number)
-            return refuse(given + ": give a number from " + std::to_string(field->low) + " to " +
-                          std::to_string(field->high));
-        *field->value = *number;
+        if (problem)
+            return given + ": " + *problem;
     }
+    return std::nullopt;
+}
+
+int write_sample(const std::string& name, const lssample::SampleStyle& style, bool force) {
     std::vector<std::uint8_t> file = lssample::make_sample_letterset(style);
     if (file.empty())
         return refuse("the records start past 65535, beyond the KWs form: give --form KWS");
@@ -124,6 +144,23 @@ int run_lssample(const lscore::CommandLine& line) {
     lscore::print_line("Wrote " + lscore::quoted_name(name) + " (" + std::to_string(file.size()) +
                        " bytes)");
     return 0;
+}
+
+int run_lssample(const lscore::CommandLine& line) {
+    // No file at all: the usage, which shows how to name one.
+    if (line.options.empty() && (line.names.empty() || line.names[0].empty())) {
+        lscore::note("no file named");
+        lscore::print_usage();
+        return 1;
+    }
+    if (std::optional<std::string> problem = names_problem(line))
+        return lscore::refuse_command_line(*problem);
+    const std::string name = lscore::host_path(line.names[0]);
+    lssample::SampleStyle style;
+    bool force = false; // an existing file of another kind may be replaced
+    if (std::optional<std::string> problem = read_options(line.options, style, force))
+        return refuse(*problem);
+    return write_sample(name, style, force);
 }
 
 } // namespace

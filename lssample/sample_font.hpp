@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sample lettersets drawn from strokes, arcs and filled shapes, so that the project can
 // show and measure its tools on letter-like glyphs of any size without borrowing a font.
 #pragma once

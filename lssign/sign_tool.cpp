@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign_tool.hpp"
 
 #include "lssign/work/sign_making.hpp"
@@ -42,7 +43,7 @@ constexpr std::string_view OWN_OPTIONS[] = {
 };
 
 constexpr auto HELP =
-    lscore::joined_lines(lscore::OPTIONS_TITLE, OWN_OPTIONS, lscore::FRAME_OPTIONS_HELP);
+    lscore::joined_lines(lscore::OPTIONS_TITLE, OWN_OPTIONS, lscore::FRAME_OPTIONS_HELP_WIDE);
 
 constexpr lscore::OptionSpec OPTIONS[] = {
     {"--text-file", "the file of the text"},
@@ -304,10 +305,11 @@ int run_lssign(const lscore::CommandLine& line) {
     if (std::optional<std::string> refusal = lscore::refusal_to_replace(
             args->out, inputs, output_kind(args->sign.kind), args->force))
         return fail(args->out, *refusal);
-    lscore::note(spacing_rule_text(result, *view));
     lscore::HostError reason;
     switch (lscore::write_whole_file(args->out, result.bytes, reason)) {
     case lscore::WholeFileStatus::done:
+        // The rule is of the sign made: nothing to say of it when none was.
+        say(args->out, spacing_rule_text(result, *view));
         say(args->out, "written: " + size_text(*args, result));
         return 0;
     case lscore::WholeFileStatus::cannot_create:

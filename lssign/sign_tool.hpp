@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run of lssign: the command line, the letterset and the text read, the sign written.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "old_style_patch.hpp"
 
 #include "lscore/run/report.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // New values into an old-style letterset in place: its character spacing and dot height live
 // in header bytes 6 and 7, and only those two bytes are written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "spacing_tool.hpp"
 
 #include "lscore/host/console.hpp"

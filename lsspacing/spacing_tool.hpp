@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsspacing: its prompts for the new character spacing and dot height, and the writing of
 // its work (lsspacing/work) into the one file named.
 #pragma once

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "compare_sheet.hpp"
 
 #include "lsview/work/sheet_text.hpp"
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string>
 
 namespace lsview {
 
@@ -85,77 +88,111 @@ std::vector<std::string> compare_lines(const lscore::LettersetView& left,
     return lines;
 }
 
+namespace {
+
+// Where the pairs stand: every pair cell is as wide as the widest pair and as tall as the
+// tallest, cells a pitch apart across and down, a band over the grid for the names.
+struct CompareLayout {
+    std::uint64_t scale = 1;
+    int cell_columns = 4 * 3 + GAP, cell_rows = 1;
+    std::uint64_t pitch_x = 0, pitch_y = 0, band = 0, width = 0, height = 0;
+};
+
+CompareLayout compare_layout(const lscore::LettersetView& left, const lscore::LettersetView& right,
+                             std::span<const int> codes, int scale) {
+    CompareLayout layout;
+    layout.scale = static_cast<std::uint64_t>(std::clamp(scale, MIN_SCALE, MAX_SCALE));
+    for (int code : codes) {
+        const lscore::GlyphBitmap* a = lscore::find_glyph(left, code);
+        const lscore::GlyphBitmap* b = lscore::find_glyph(right, code);
+        layout.cell_columns =
+            std::max(layout.cell_columns, GAP + frame_width(a) + GAP + frame_width(b) + GAP);
+        layout.cell_rows = std::max({layout.cell_rows, frame_rows(left, a), frame_rows(right, b)});
+    }
+    layout.cell_rows += LABEL_ROWS + GAP;
+    // Pixels from one cell to the next, across and down; both counts are positive.
+    layout.pitch_x = static_cast<std::uint64_t>(layout.cell_columns) * layout.scale + 1;
+    layout.pitch_y = static_cast<std::uint64_t>(layout.cell_rows) * layout.scale + 1;
+    const std::uint64_t grid_rows = (codes.size() + COMPARE_COLUMNS - 1) / COMPARE_COLUMNS;
+    layout.width = COMPARE_COLUMNS * layout.pitch_x + 1;
+    // Over the grid a band names the two files, the left one first as in every pair.
+    layout.band = LABEL_ROWS * layout.scale + 1;
+    layout.height = layout.band + std::max<std::uint64_t>(grid_rows, 1) * layout.pitch_y + 1;
+    return layout;
+}
+
+// Dot (dx, dy) of the cell at (x0, y0); the dots of a cell count from 0.
+void fill_dot(ComparePicture& picture, std::uint64_t scale, std::uint64_t x0, std::uint64_t y0,
+              int dx, int dy, std::uint8_t shade) {
+    const std::uint64_t left = x0 + static_cast<std::uint64_t>(dx) * scale;
+    const std::uint64_t top = y0 + static_cast<std::uint64_t>(dy) * scale;
+    for (std::uint64_t y = top; y < top + scale; ++y)
+        std::fill_n(picture.pixels.begin() + static_cast<long>(y * picture.width + left), scale,
+                    shade);
+}
+
+void draw_frame(ComparePicture& picture, std::uint64_t scale, std::uint64_t x0, std::uint64_t y0,
+                int left_dot, const lscore::LettersetView& view, const lscore::GlyphBitmap* glyph) {
+    const int w = frame_width(glyph), h = frame_rows(view, glyph);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t shade = SHADE_ABSENT;
+            if (glyph)
+                shade = lscore::has_dot(*glyph, x, y) ? SHADE_DOT
+                        : y < view.dot_height         ? SHADE_PAPER
+                                                      : SHADE_BEYOND;
+            fill_dot(picture, scale, x0, y0, left_dot + x, LABEL_ROWS + y, shade);
+        }
+}
+
+void draw_title(ComparePicture& picture, std::uint64_t scale, const std::string& title) {
+    const std::uint64_t across = (picture.width - 2) / scale;
+    const auto title_columns = static_cast<int>(
+        std::min<std::uint64_t>(title.size() * TEXT_ADVANCE, across > GAP ? across - GAP : 0));
+    for (int y = 0; y < LABEL_ROWS; ++y)
+        for (std::uint64_t x = 0; x < across; ++x)
+            fill_dot(picture, scale, 1, 1, static_cast<int>(x), y,
+                     static_cast<int>(x) >= GAP && static_cast<int>(x) < GAP + title_columns &&
+                             text_dot(title, static_cast<int>(x) - GAP, y - 1)
+                         ? SHADE_DOT
+                         : SHADE_BEYOND);
+}
+
+// The cell of pair i: its code over the two frames, the left file's first.
+void draw_pair(ComparePicture& picture, const CompareLayout& layout, std::size_t i, int code,
+               const lscore::LettersetView& left, const lscore::LettersetView& right) {
+    const std::uint64_t s = layout.scale;
+    const std::uint64_t x0 = (i % COMPARE_COLUMNS) * layout.pitch_x + 1;
+    const std::uint64_t y0 = layout.band + (i / COMPARE_COLUMNS) * layout.pitch_y + 1;
+    for (int y = 0; y < layout.cell_rows; ++y)
+        for (int x = 0; x < layout.cell_columns; ++x)
+            fill_dot(picture, s, x0, y0, x, y, SHADE_BEYOND);
+    const std::string label = std::to_string(code);
+    for (int y = 0; y < TEXT_ROWS; ++y)
+        for (int x = 0; x < static_cast<int>(label.size()) * TEXT_ADVANCE; ++x)
+            if (text_dot(label, x, y))
+                fill_dot(picture, s, x0, y0, GAP + x, 1 + y, SHADE_DOT);
+    const lscore::GlyphBitmap* a = lscore::find_glyph(left, code);
+    draw_frame(picture, s, x0, y0, GAP, left, a);
+    draw_frame(picture, s, x0, y0, GAP + frame_width(a) + GAP, right,
+               lscore::find_glyph(right, code));
+}
+
+} // namespace
+
 ComparePicture compare_picture(const lscore::LettersetView& left,
                                const lscore::LettersetView& right, int scale,
                                std::string_view left_name, std::string_view right_name) {
     const std::vector<int> codes = compared_codes(left, right);
-    const auto s = static_cast<std::uint64_t>(std::clamp(scale, MIN_SCALE, MAX_SCALE));
-    // Every pair cell is as wide as the widest pair and as tall as the tallest.
-    int cell_columns = 4 * 3 + GAP, cell_rows = 1;
-    for (int code : codes) {
-        const lscore::GlyphBitmap* a = lscore::find_glyph(left, code);
-        const lscore::GlyphBitmap* b = lscore::find_glyph(right, code);
-        cell_columns = std::max(cell_columns, GAP + frame_width(a) + GAP + frame_width(b) + GAP);
-        cell_rows = std::max({cell_rows, frame_rows(left, a), frame_rows(right, b)});
-    }
-    cell_rows += LABEL_ROWS + GAP;
-    // Pixels from one cell to the next, across and down; both counts are positive.
-    const std::uint64_t pitch_x = static_cast<std::uint64_t>(cell_columns) * s + 1;
-    const std::uint64_t pitch_y = static_cast<std::uint64_t>(cell_rows) * s + 1;
-    const std::uint64_t grid_rows = (codes.size() + COMPARE_COLUMNS - 1) / COMPARE_COLUMNS;
-    const std::uint64_t width = COMPARE_COLUMNS * pitch_x + 1;
-    // Over the grid a band names the two files, the left one first as in every pair.
-    const std::uint64_t band = LABEL_ROWS * s + 1;
-    const std::uint64_t height = band + std::max<std::uint64_t>(grid_rows, 1) * pitch_y + 1;
+    const CompareLayout layout = compare_layout(left, right, codes, scale);
+    const std::uint64_t width = layout.width, height = layout.height;
     ComparePicture picture{width, height, {}};
     if (width > MAX_SHEET_SIDE || height > MAX_SHEET_SIDE || width * height > MAX_SHEET_PIXELS)
         return picture;
     picture.pixels.assign(width * height, SHADE_GRID);
-    // Dot (dx, dy) of the cell at (x0, y0); the dots of a cell count from 0.
-    auto fill = [&](std::uint64_t x0, std::uint64_t y0, int dx, int dy, std::uint8_t shade) {
-        const std::uint64_t left = x0 + static_cast<std::uint64_t>(dx) * s;
-        const std::uint64_t top = y0 + static_cast<std::uint64_t>(dy) * s;
-        for (std::uint64_t y = top; y < top + s; ++y)
-            std::fill_n(picture.pixels.begin() + static_cast<long>(y * width + left), s, shade);
-    };
-    auto draw = [&](std::uint64_t x0, std::uint64_t y0, int left_dot,
-                    const lscore::LettersetView& view, const lscore::GlyphBitmap* glyph) {
-        const int w = frame_width(glyph), h = frame_rows(view, glyph);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                std::uint8_t shade = SHADE_ABSENT;
-                if (glyph)
-                    shade = lscore::has_dot(*glyph, x, y) ? SHADE_DOT
-                            : y < view.dot_height         ? SHADE_PAPER
-                                                          : SHADE_BEYOND;
-                fill(x0, y0, left_dot + x, LABEL_ROWS + y, shade);
-            }
-    };
-    const std::string title = std::string(left_name) + " | " + std::string(right_name);
-    const auto title_columns = static_cast<int>(std::min<std::uint64_t>(
-        title.size() * TEXT_ADVANCE, (width - 2) / s > GAP ? (width - 2) / s - GAP : 0));
-    for (int y = 0; y < LABEL_ROWS; ++y)
-        for (std::uint64_t x = 0; x < (width - 2) / s; ++x)
-            fill(1, 1, static_cast<int>(x), y,
-                 static_cast<int>(x) >= GAP && static_cast<int>(x) < GAP + title_columns &&
-                         text_dot(title, static_cast<int>(x) - GAP, y - 1)
-                     ? SHADE_DOT
-                     : SHADE_BEYOND);
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const std::uint64_t x0 = (i % COMPARE_COLUMNS) * pitch_x + 1;
-        const std::uint64_t y0 = band + (i / COMPARE_COLUMNS) * pitch_y + 1;
-        for (int y = 0; y < cell_rows; ++y)
-            for (int x = 0; x < cell_columns; ++x)
-                fill(x0, y0, x, y, SHADE_BEYOND);
-        const std::string label = std::to_string(codes[i]);
-        for (int y = 0; y < TEXT_ROWS; ++y)
-            for (int x = 0; x < static_cast<int>(label.size()) * TEXT_ADVANCE; ++x)
-                if (text_dot(label, x, y))
-                    fill(x0, y0, GAP + x, 1 + y, SHADE_DOT);
-        const lscore::GlyphBitmap* a = lscore::find_glyph(left, codes[i]);
-        draw(x0, y0, GAP, left, a);
-        draw(x0, y0, GAP + frame_width(a) + GAP, right, lscore::find_glyph(right, codes[i]));
-    }
+    draw_title(picture, layout.scale, std::string(left_name) + " | " + std::string(right_name));
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        draw_pair(picture, layout, i, codes[i], left, right);
     return picture;
 }
 

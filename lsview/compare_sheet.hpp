@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two lettersets glyph beside glyph: a font before and after lsresize, or one import at two
 // sizes. Each glyph sits in a frame of its own width, so that a proportional letterset
 // reads as well as a fixed one, and a character one of them lacks is noted while the

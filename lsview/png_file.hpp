@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sheets written as PNG files, beside their final name and put in its place only when
 // complete, with the system's reason when they cannot be.
 #pragma once

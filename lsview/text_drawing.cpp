@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_drawing.hpp"
+
+#include "lscore/format/utf8_sequence.hpp"
+#include "lsfont/work/code_page.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -108,6 +112,11 @@ std::vector<std::string> summary_lines(const lscore::LettersetView& view) {
 std::optional<int> parse_character(std::string_view argument) {
     if (argument.size() == 1)
         return static_cast<unsigned char>(argument[0]);
+    // One character typed in UTF-8, as é: its code on the letterset's own page, as lssign
+    // and lsfont read it.
+    char32_t unicode = 0;
+    if (lscore::utf8_sequence(argument, unicode) == argument.size())
+        return lsfont::code_of(lsfont::CodePage::cp437, unicode);
     int base = 10;
     if (argument.starts_with("0x") || argument.starts_with("0X")) {
         argument.remove_prefix(2);

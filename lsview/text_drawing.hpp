@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset on the terminal: its values, and each glyph drawn in text in a frame of its
 // own used width and the letterset's dot height. The files say nothing of how far apart the
 // application sets two letters, so no frame claims a step from one to the next.
@@ -41,8 +42,9 @@ struct DrawArea {
 // Form, record count, dot height, character spacing, tallest glyph, widest row.
 [[nodiscard]] std::vector<std::string> summary_lines(const lscore::LettersetView& view);
 
-// A character argument: one character stands for its own code, anything longer is a
-// decimal or 0x hexadecimal code. nullopt when it is neither.
+// A character argument: one character stands for its own code (one beyond ASCII for its
+// code on code page 437, é for 130), anything longer is a decimal or 0x hexadecimal code.
+// nullopt when it is neither, or a character the page has no code for.
 [[nodiscard]] std::optional<int> parse_character(std::string_view argument);
 
 } // namespace lsview

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "view_tool.hpp"
 
 #include "compare_sheet.hpp"
 #include "png_file.hpp"
 
+#include "lscore/format/utf8_sequence.hpp"
 #include "lscore/host/console.hpp"
 #include "lscore/host/host_file.hpp"
 #include "lscore/run/letterset_loading.hpp"
@@ -14,6 +16,11 @@
 #include "lscore/work/number_parsing.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lsview {
 
@@ -37,6 +44,14 @@ constexpr lscore::OptionSpec OPTIONS[] = {
     {"--scale", "the pixels of a dot on the sheet, 1 to 16"},
     {"--force", {}},
 };
+
+// Why a CHARACTER argument names no code: a character beyond the page, or no character.
+std::string not_a_character(std::string_view argument) {
+    char32_t unicode = 0;
+    if (argument.size() > 1 && lscore::utf8_sequence(argument, unicode) == argument.size())
+        return std::string(argument) + " is none of a letterset's characters (code page 437)";
+    return "not a character or a code: " + std::string(argument);
+}
 
 int usage(int status) {
     lscore::print_usage();
@@ -104,6 +119,54 @@ std::optional<lscore::LettersetView> load_view(const std::string& name, std::str
     return std::move(read.view);
 }
 
+// The code a CHARACTER argument names; nullopt after the line that tells it names none.
+std::optional<int> given_code(std::string_view argument) {
+    std::optional<int> code = parse_character(argument);
+    if (!code)
+        lscore::note(not_a_character(argument));
+    return code;
+}
+
+// Writes the comparison sheet, at the scale asked or else the largest that fits; false after
+// the line that tells why not.
+bool write_comparison_sheet(const ViewArguments& parsed, const lscore::LettersetView& left,
+                            const lscore::LettersetView& right, std::span<const std::string> inputs,
+                            std::optional<int> asked) {
+    const std::string& png = *parsed.png;
+    if (std::optional<std::string> refusal = lscore::refusal_to_replace(
+            png, inputs, lscore::OutputKind::png_picture, parsed.force)) {
+        lscore::note_file(png, *refusal);
+        return false;
+    }
+    // A picture too big holds no pixels, so looking for the scale that fits costs little.
+    const std::string& left_name = parsed.file;
+    const std::string& right_name = *parsed.compare;
+    ComparePicture picture =
+        compare_picture(left, right, asked.value_or(DEFAULT_SCALE), left_name, right_name);
+    for (int s = DEFAULT_SCALE - 1; !asked && picture.pixels.empty() && s >= MIN_SCALE; --s)
+        if (picture = compare_picture(left, right, s, left_name, right_name);
+            !picture.pixels.empty())
+            say_scaled(png, s);
+    return sheet_written(write_compare_png(png, picture), png, picture.width, picture.height);
+}
+
+// The pairs of the codes, side by side; 1 after the line that tells a code is in neither.
+int print_pairs(const ViewArguments& parsed, const lscore::LettersetView& left,
+                const lscore::LettersetView& right, std::span<const int> codes) {
+    for (int code : codes) {
+        if (!lscore::find_glyph(left, code) && !lscore::find_glyph(right, code)) {
+            lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
+                         ") is in neither letterset");
+            return 1;
+        }
+        lscore::print_line("");
+        for (const std::string& line :
+             compare_lines(left, right, code, parsed.mode, parsed.file, *parsed.compare))
+            lscore::print_line(line);
+    }
+    return 0;
+}
+
 int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     const std::string& other = *parsed.compare;
     std::string left_path, right_path;
@@ -115,11 +178,9 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
         return 1;
     std::vector<int> codes;
     for (std::string_view argument : parsed.characters) {
-        std::optional<int> code = parse_character(argument);
-        if (!code) {
-            lscore::note("not a character or a code: " + std::string(argument));
+        std::optional<int> code = given_code(argument);
+        if (!code)
             return 1;
-        }
         codes.push_back(*code);
     }
     for (const auto& [name, view] : {std::pair{parsed.file, &*left}, std::pair{other, &*right}}) {
@@ -129,39 +190,14 @@ int run_compare(const ViewArguments& parsed, std::optional<int> asked) {
     }
     if (parsed.png) {
         const std::string inputs[] = {left_path, right_path};
-        if (std::optional<std::string> refusal = lscore::refusal_to_replace(
-                *parsed.png, inputs, lscore::OutputKind::png_picture, parsed.force)) {
-            lscore::note_file(*parsed.png, *refusal);
-            return 1;
-        }
-        // A picture too big holds no pixels, so looking for the scale that fits costs little.
-        const std::string& left_name = parsed.file;
-        ComparePicture picture =
-            compare_picture(*left, *right, asked.value_or(DEFAULT_SCALE), left_name, other);
-        for (int s = DEFAULT_SCALE - 1; !asked && picture.pixels.empty() && s >= MIN_SCALE; --s)
-            if (picture = compare_picture(*left, *right, s, left_name, other);
-                !picture.pixels.empty())
-                say_scaled(*parsed.png, s);
-        if (!sheet_written(write_compare_png(*parsed.png, picture), *parsed.png, picture.width,
-                           picture.height))
+        if (!write_comparison_sheet(parsed, *left, *right, inputs, asked))
             return 1;
         if (codes.empty())
             return 0;
     }
     if (codes.empty())
         codes = compared_codes(*left, *right);
-    for (int code : codes) {
-        if (!lscore::find_glyph(*left, code) && !lscore::find_glyph(*right, code)) {
-            lscore::note("character " + std::to_string(code) + " (" + hex_code(code) +
-                         ") is in neither letterset");
-            return 1;
-        }
-        lscore::print_line("");
-        for (const std::string& line :
-             compare_lines(*left, *right, code, parsed.mode, parsed.file, other))
-            lscore::print_line(line);
-    }
-    return 0;
+    return print_pairs(parsed, *left, *right, codes);
 }
 
 // The scale given with --scale; nullopt after the line that tells why it is none.
@@ -177,11 +213,9 @@ std::optional<int> given_scale(std::string_view text) {
 bool choose_glyphs(const lscore::LettersetView& view, std::span<const std::string_view> characters,
                    const std::string& path, std::vector<const lscore::GlyphBitmap*>& chosen) {
     for (std::string_view argument : characters) {
-        std::optional<int> code = parse_character(argument);
-        if (!code) {
-            lscore::note("not a character or a code: " + std::string(argument));
+        std::optional<int> code = given_code(argument);
+        if (!code)
             return false;
-        }
         const lscore::GlyphBitmap* glyph = lscore::find_glyph(view, *code);
         if (!glyph) {
             std::string line = "character " + std::to_string(*code) + " (" + hex_code(*code) +
@@ -217,15 +251,14 @@ ViewArguments parse_arguments(const lscore::CommandLine& line) {
     return parsed;
 }
 
-int run_lsview(const lscore::CommandLine& command_line) {
-    // No name, or an empty one as from an unset shell variable: the usage.
-    if (command_line.names.empty() || command_line.names[0].empty())
-        return usage(1);
-    const ViewArguments parsed = parse_arguments(command_line);
+namespace {
+
+// The options checked against one another and the scale read; the exit status, after the
+// line that tells why, when they do not fit.
+std::optional<int> refused_options(const ViewArguments& parsed, std::optional<int>& scale) {
     if (parsed.scale && !parsed.png)
         return lscore::refuse_command_line("--scale " + std::string(*parsed.scale) +
                                            ": the scale is that of a sheet: give --png SHEET.png");
-    std::optional<int> scale;
     if (parsed.scale && !(scale = given_scale(*parsed.scale)))
         return 1;
     // An empty name, as from an unset shell variable, names no file to read or write.
@@ -237,9 +270,11 @@ int run_lsview(const lscore::CommandLine& command_line) {
             return 1;
         }
     }
-    if (parsed.compare)
-        return run_compare(parsed, scale);
+    return std::nullopt;
+}
 
+// One letterset: its values, its sheet when asked for, and its glyphs or the chosen ones.
+int run_view(const ViewArguments& parsed, std::optional<int> scale) {
     std::string path;
     std::optional<lscore::LettersetView> view = load_view(parsed.file, path);
     if (!view)
@@ -271,6 +306,21 @@ int run_lsview(const lscore::CommandLine& command_line) {
             lscore::print_line(line);
     }
     return 0;
+}
+
+} // namespace
+
+int run_lsview(const lscore::CommandLine& command_line) {
+    // No name, or an empty one as from an unset shell variable: the usage.
+    if (command_line.names.empty() || command_line.names[0].empty())
+        return usage(1);
+    const ViewArguments parsed = parse_arguments(command_line);
+    std::optional<int> scale;
+    if (std::optional<int> status = refused_options(parsed, scale))
+        return *status;
+    if (parsed.compare)
+        return run_compare(parsed, scale);
+    return run_view(parsed, scale);
 }
 
 const lscore::Program PROGRAM = {NAME, {}, USAGE, lscore::FRAME_HELP, OPTIONS, run_lsview};

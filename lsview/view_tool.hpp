@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run of lsview: the command line, the letterset's values, its glyphs on standard
 // output and, on request, a PNG sheet of all of them.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # check_debian_package.sh PACKAGE.deb [--with-studio]
 # Checks the Debian package as a user gets it: every program runs from PATH and does the
 # main job on a sample, every manual page and completion is in place, and libfreetype6 is
@@ -25,6 +26,12 @@ if [ "$with_studio" = --with-studio ]; then
   # Read whole: grep -q would stop dpkg-deb halfway, and pipefail take that for a failure.
   [[ $(dpkg-deb -c "$deb") == *usr/share/applications/lettersets-studio.desktop* ]] ||
     fail "no desktop entry for the studio page"
+fi
+# The studio page's folder only with the page: lintian takes an empty one for a fault too.
+contents=$(dpkg-deb -c "$deb")
+if [[ $contents == *usr/share/lettersets-tools/* ]] &&
+  [[ $contents != *usr/share/lettersets-tools/lettersets-studio.html* ]]; then
+  fail "an empty /usr/share/lettersets-tools/ without the studio page"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libfreetype6* ]] || fail "Depends does not name libfreetype6: $depends"

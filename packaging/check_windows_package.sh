@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # check_windows_package.sh BUILD OBJDUMP STUDIO_PAGE PROGRAM...: makes the zip with cpack
 # and checks that it holds every program, its manual as text in plain ASCII with CR LF line
 # ends, the read-me and, where the web build made it, the studio page; that no program needs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package (cpack -G DEB in a build folder): what the install rules put under
 # /usr, stripped, with the shared libraries it needs declared.
 set(CPACK_PACKAGE_NAME lettersets-tools)

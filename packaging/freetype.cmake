@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # FreeType for the Windows and browser builds. Debian has none for mingw-w64 or WebAssembly,
 # so Debian's own source of it (packaging/get-freetype-source.sh) is built here as a static
 # library, without the optional libraries it can use: lsfont reads outline and bitmap fonts

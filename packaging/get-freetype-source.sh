@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # get-freetype-source.sh FOLDER: unpacks the sources of Debian's FreeType and potrace into
 # FOLDER/freetype and FOLDER/potrace for the Windows build, which links them statically
 # (Debian has neither for mingw-w64).

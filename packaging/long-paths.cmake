@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every .exe of the Windows build carries packaging/long-paths.manifest: where Windows lets
 # programs past MAX_PATH (the LongPathsEnabled setting), these programs say they can go
 # there; where it does not, the host layer turns long paths into the \\?\ form itself. The

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # man-to-text.sh PAGE.1 OUT.txt: a manual page as plain ASCII text with CR LF line ends,
 # for readers that know no manual pages, with the passages for Windows (-rW1): "type" in
 # cmd shows it right in any code page, its quotes and bullets plain. Overstrikes for bold

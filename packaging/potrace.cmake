@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # potrace for the Windows and browser builds, which Debian has only for Linux: the library's
 # four files of Debian's own source (packaging/get-freetype-source.sh), as a static library.
 # Its build scripts make a config.h; the library needs only its version and <inttypes.h>.

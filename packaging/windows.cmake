@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows zip (cpack in build-windows/): the seven programs, their manual pages as plain
 # text with CR LF line ends, a read-me for Windows users and the studio page, all in one
 # folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // assemble_page.mjs PAGE_FOLDER CORE_SCRIPT OUT.html: one self-contained page. A page opened
 // from disk may load no other file, not even its own modules, so the modules under js/ are
 // pasted in the order of their imports, each in a scope of its own that hands on what it

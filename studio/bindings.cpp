@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's bridge to the programs' own work: every function takes a file's bytes and gives
 // back bytes and what the program would have said, so that whatever the page saves is what
 // the programs write. Nothing here opens a file or prints.

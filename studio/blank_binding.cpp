@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's "New": the bytes of a blank letterset, or why there are none.
 #include "blank_letterset.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "blank_letterset.hpp"
 
 #include "lscore/format/glyph_codec.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset to draw in from the start: the spacing record and 99 blank glyphs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "glyph_edit.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
@@ -81,13 +82,11 @@ EditResult edit_new_style(const lscore::LettersetImage& image, std::span<const G
                         image.body.begin() + static_cast<long>(end));
         }
     }
-    lscore::LettersetForm form = image.form;
+    // "KWs" offsets are 16 bits wide; a letterset that outgrows them moves to "KWS".
+    const lscore::LettersetForm form = image.form == lscore::LettersetForm::kws_short
+                                           ? lscore::smallest_form_for(positions)
+                                           : image.form;
     std::vector<std::uint8_t> file = lscore::build_letterset_header(form, positions);
-    if (file.empty() && form == lscore::LettersetForm::kws_short) {
-        // "KWs" offsets are 16 bits wide; a letterset that outgrows them moves to "KWS".
-        form = lscore::LettersetForm::kws;
-        file = lscore::build_letterset_header(form, positions);
-    }
     if (file.empty())
         return refused("the glyphs no longer fit in a letterset");
     file.insert(file.end(), body.begin(), body.end());
@@ -123,6 +122,25 @@ int lowest_dot(std::span<const GlyphEdit> glyphs) {
     return lowest;
 }
 
+// The glyph's cell at byte `start`: column bytes, band after band, the top row in the top
+// bit. A bitmap whose length was formed in 16 bits may end inside a cell, and what lies past
+// it is not stored.
+void put_cell(const GlyphEdit& glyph, const lscore::OldStyleInfo& info, std::size_t start,
+              std::vector<std::uint8_t>& bitmap) {
+    for (int band = 0; band < info.band_count; ++band)
+        for (int x = 0; x < info.cell_width; ++x) {
+            const std::size_t pos = start + static_cast<std::size_t>(band) * info.cell_width +
+                                    static_cast<std::size_t>(x);
+            if (pos >= bitmap.size())
+                continue;
+            std::uint8_t column = 0;
+            for (int t = 0; t < 8; ++t)
+                if (has_dot(glyph, x, 8 * band + t))
+                    column = static_cast<std::uint8_t>(column | (0x80 >> t));
+            bitmap[pos] = column;
+        }
+}
+
 EditResult edit_old_style(std::span<const std::uint8_t> bytes, std::span<const GlyphEdit> glyphs) {
     lscore::OldStyleInfo info;
     std::vector<std::uint8_t> widths, bitmap;
@@ -144,21 +162,7 @@ EditResult edit_old_style(std::span<const std::uint8_t> bytes, std::span<const G
                         ": its cells are " + std::to_string(info.cell_width) + " dots wide and " +
                         std::to_string(rows) + " rows tall, the glyph " + std::to_string(width) +
                         " by " + std::to_string(lowest)};
-        // Column bytes, band after band, the top row in the top bit; a bitmap whose length
-        // was formed in 16 bits may end inside a cell, and what lies past it is not stored.
-        for (int band = 0; band < info.band_count; ++band)
-            for (int x = 0; x < info.cell_width; ++x) {
-                const std::size_t pos = static_cast<std::size_t>(i) * cell_bytes +
-                                        static_cast<std::size_t>(band) * info.cell_width +
-                                        static_cast<std::size_t>(x);
-                if (pos >= bitmap.size())
-                    continue;
-                std::uint8_t column = 0;
-                for (int t = 0; t < 8; ++t)
-                    if (has_dot(glyph, x, 8 * band + t))
-                        column = static_cast<std::uint8_t>(column | (0x80 >> t));
-                bitmap[pos] = column;
-            }
+        put_cell(glyph, info, static_cast<std::size_t>(i) * cell_bytes, bitmap);
         widths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(width);
     }
     std::vector<std::uint8_t> file = lscore::build_old_style_image(info, widths, bitmap);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs changed dot by dot, put back into the letterset's own bytes: each changed glyph is
 // coded anew in the letterset's form, every other record keeps its bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's signs: the text set in the open letterset by lssign's own work, as the bytes
 // of the file lssign writes, with the words it says about the spacing; and the letterset as
 // the TrueType font of `lsfont export OUT.ttf`.

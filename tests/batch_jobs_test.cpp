@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch programs working on several lettersets at once give what one at a time gives:
 // every byte of standard output and standard error, the exit status and every file, also
 // when the disk fills in the middle of the batch.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Completes command lines as bash would, in a folder of lettersets, and compares the
 # candidates with what a user should be offered.
 set -euo pipefail

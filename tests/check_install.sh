@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a scratch prefix and checks that every program and its manual
 # page is there, that each page renders without a single warning and that its SEE ALSO
 # names every other program.
@@ -57,6 +58,14 @@ if [ ! -f "$format_page" ]; then
   echo "missing manual page: lettersets.5.gz"; status=1
 elif ! MANWIDTH=80 man -l "$format_page" 2>&1 >/dev/null | (! grep .); then
   status=1
+fi
+# The studio page's folder and its desktop entry come with the page, or not at all.
+studio=$prefix/share/lettersets-tools
+if [ -f "$studio/lettersets-studio.html" ]; then
+  [ -f "$prefix/share/applications/lettersets-studio.desktop" ] ||
+    { echo "the studio page without its desktop entry"; status=1; }
+elif [ -e "$studio" ] || [ -e "$prefix/share/applications" ]; then
+  echo "no studio page, but its folder or desktop entry installed"; status=1
 fi
 [ "$status" -eq 0 ] && echo "installed and rendered: $*"
 exit "$status"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # compare_with_linux.sh LINUX_BIN WINDOWS_BIN WINE_RUN [WINE_ARGUMENT...]
 # Runs one session of every program, in every form it reads or writes, once with the Linux
 # programs and once with the Windows ones (through WINE_RUN), each in a folder of its own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mistakes that users make every day, tried on every program they apply to: each is
 // refused with a clear line and an exit status of 1, and no letterset changes.
 #include "lssample/sample_font.hpp"
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -652,6 +655,51 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     r = lstest::run_program("lsspacing", {"--"}, {"", dir.path, {}});
     EXPECT_EQ(r.status, 1); // no name after all: the usage
     EXPECT_EQ(lstest::read_file(dir.file("--.kv")), before.at("--.kv"));
+}
+
+// In every program's help the options' words start in one column, the rows of every
+// program's own options and those of the frame alike, and so do the lines that go on.
+TEST(CommandLine, EveryHelpSetsItsOptionsInOneColumn) {
+    for (const char* program :
+         {"lsresize", "lsoldstyle", "lsspacing", "lsview", "lsfont", "lssample", "lssign"}) {
+        const lstest::RunResult help = lstest::run_program(program, {"--help"}, {});
+        const std::size_t options = help.out.find("\nOptions:\n");
+        ASSERT_NE(options, std::string::npos) << program;
+        std::istringstream rows(help.out.substr(options + 10));
+        std::set<std::size_t> columns;
+        for (std::string row; std::getline(rows, row) && row.starts_with("  ");) {
+            // An option's row: its words after the first two blanks past the option.
+            const std::size_t gap = row[2] == '-' ? row.find("  ", 2) : 0;
+            columns.insert(row.find_first_not_of(' ', gap));
+        }
+        EXPECT_EQ(columns.size(), 1u) << program << "\n" << help.out;
+    }
+}
+
+// One wrong value gets its one line on standard error, and no usage.
+TEST(CommandLine, AWrongValueIsToldInOneLine) {
+    lstest::TempDir dir;
+    make_folder(dir);
+    const std::vector<std::string> runs[] = {
+        {"lssample", "F.kv", "--width", "321"},
+        {"lssample", "F.kv", "--form", "KWX"},
+        {"lsfont", "import", "a.kv", "", "--size", "16"},
+        {"lsfont", "import", "a.kv", "x", "--size", "16", "--dot-height", "20"},
+        {"lsview", "a.kv", "--png", "a.png", "--scale", "17"},
+        {"lssign", "a.kv", "a.svg", "--gap", "x", "A"},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        const lstest::RunResult r = lstest::run_program(
+            run[0], std::vector<std::string>(run.begin() + 1, run.end()), {"", dir.path, {}});
+        EXPECT_EQ(r.status, 1) << run[0] << " " << run[1];
+        EXPECT_EQ(r.out, "") << run[0] << " " << run[1];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.err.starts_with(run[0] + ": ")) << r.err;
+    }
+    // A command line of nothing at all shows the usage.
+    const lstest::RunResult none = lstest::run_program("lssample", {}, {"", dir.path, {}});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.out.starts_with("Usage: lssample FILE")) << none.out;
 }
 
 } // namespace

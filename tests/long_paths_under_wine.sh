@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # long_paths_under_wine.sh LINUX_BIN WINDOWS_BIN WINE_RUN PREFIX: a letterset in a nest of
 # folders whose path passes 260 characters, made, resized, converted to the old style and
 # given a new spacing, once by the Linux programs and, in folders of their own, by the

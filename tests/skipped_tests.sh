@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # skipped_tests.sh JUNIT STATUS: after a ctest run with --output-junit JUNIT, lists each test
 # that skipped with its reason (ctest itself prints only "(Skipped)"), removes JUNIT so that
 # a later run that makes none shows no stale list, and exits with STATUS, ctest's own.

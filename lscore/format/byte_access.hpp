@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Little-endian fields and bounded reading of bytes that come from a file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Eight bytes at a time, for the scans that look for runs of equal bytes: a word whose byte i
 // (bits 8i to 8i + 7) is the i-th byte in memory, so that the lowest flagged byte of a mask is
 // the first position that matches. Dots of a row are taken the other way round (big-endian),

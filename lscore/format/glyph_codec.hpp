@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The row codes of glyph records: a bitmap as rows of `stride` bytes, 8 dots to a byte, most
 // significant bit leftmost, coded row by row without its blank leading rows, trailing zero
 // bytes, repeated rows, rows seen before and runs of equal bytes.

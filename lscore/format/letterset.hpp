@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The new-style letterset container ("KWS", "KWs", "KWV"): its header, its record table and
 // the checks that the bytes of a file are one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset of any form decoded for looking at: its values and every glyph as a plain
 // bitmap, made from the file's bytes alone so that it can be drawn without a console or a
 // disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An old-style letterset as a new-style one with the same glyphs, character spacing and dot
 // height, so that a program that reads new-style lettersets also takes the old style.
 #pragma once

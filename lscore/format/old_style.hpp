@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The old-style letterset: an 8-byte header, one run-length coded bitmap of character
 // cells made of column bytes, and a table of used widths, the whole file scrambled.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one walk over the row codes of a glyph record (see glyph_codec.hpp for the codes), for
 // every reader of them: decoding, measuring and the spacing record. Each reader says what it
 // does with a code; how far a code reaches, and what its bytes are, is decided here alone.

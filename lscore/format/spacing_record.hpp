@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Record 0 of a new-style letterset: its row count is the dot height, and the column of the
 // rightmost dot of its widest rows is the character spacing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a UTF-8 character ends: names and typed texts come as bytes, and a pattern, a
 // console or a message takes them a character at a time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clean-up on POSIX: the temporary files removed when a signal ends the program, and those
 // that killed runs left removed by a later run.
 #include "lscore/host/posix_file_calls.hpp"

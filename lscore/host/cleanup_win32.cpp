@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clean-up on Windows: the temporary files removed when Ctrl+C, Ctrl+Break or a closed
 // console ends the program, and those that killed runs left removed by a later run.
 #include "lscore/host/win32_file_calls.hpp"

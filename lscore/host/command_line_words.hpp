@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The words of a Windows command line, split by the programs' own rule rather than the C
 // runtime's, under which a '\' before a '"' escapes it: "BIG\" would reach the program as
 // BIG". No Windows name holds a '"', so here:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Answers from standard input, the same on every host.
 #include "lscore/host/console.hpp"
 

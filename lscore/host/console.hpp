@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console: the arguments the user gave, the programs' own text on standard output,
 // diagnostics on standard error, and answers from standard input. Output is written by
 // console_posix.cpp or console_win32.cpp; on Windows a console gets the characters (see

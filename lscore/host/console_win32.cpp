@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard output and the arguments on Windows.
 #include "lscore/host/console.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text as DOS saw it: names compare without regard to the case of ASCII letters, and bytes
 // above 127 are characters of code page 437.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the programs need from the host's file system, behind one small interface with one
 // implementation for each host, split by job: files and folders (host_file_*.cpp), the
 // replacement (replacement_*.cpp) and the clean-up (cleanup_*.cpp). Paths are UTF-8 here;

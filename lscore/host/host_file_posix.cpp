@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The POSIX host layer's files and folders: reading, stamps, permissions, listing and the
 // lookup that ignores letter case. The replacement and the clean-up have files of their own.
 #include "lscore/host/posix_file_calls.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows host layer's files and folders: reading, stamps, permissions, listing and
 // the lookup of a file's own name. Paths arrive as UTF-8 and go to the system's wide calls;
 // every file is opened in binary, since no C runtime stream is used here. The replacement

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a call of the host layer gives back: its value or status together with the system's
 // reason when it failed, so that the reason travels with the failure to whoever reports it.
 #pragma once

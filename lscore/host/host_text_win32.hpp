@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // UTF-8 inside the programs, UTF-16 at the Windows calls: the two conversions and the form
 // of a path the wide calls take at any length, for the Windows implementations of the host
 // layer only.

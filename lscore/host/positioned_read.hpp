@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading an open file at an offset, whatever earlier reads did, for a reader that asks for
 // the parts it needs (FreeType, of a font) instead of the whole file. No mapping: a file cut
 // short while it is read gives a short read, never a fault.

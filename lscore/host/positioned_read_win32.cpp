@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/host/positioned_read.hpp"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the POSIX host files share among themselves, and no one else: the small wrappers
 // around the system's calls, and the signal guard that the replacement holds around its
 // steps (cleanup_posix.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of a whole-file read, the same on every host: memory that ran out while the bytes
 // grew, or a read that failed on the way, leaves no bytes and says which.
 #pragma once

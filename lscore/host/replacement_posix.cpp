@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replacement on POSIX: outputs resolved to a folder held open and a name in it, the
 // temporary file made, synced and renamed relative to that folder, links followed once,
 // and lsspacing's patch of a file in place.

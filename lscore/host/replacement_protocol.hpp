@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The parts of replacing a file that are the same on every host: the shape of the
 // temporary names, when a left-over one is stale, and the order of the steps. Each host's
 // replacement (replacement_posix.cpp, replacement_win32.cpp) follows it with its own calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replacement on Windows: outputs resolved to a folder held open and a name in it, the
 // temporary file made, flushed and moved into place, and lsspacing's patch of a file in
 // place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the Windows host files share among themselves, and no one else: the small wrappers
 // around the system's calls, and the list of the temporary files open (cleanup_win32.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A thread that works beside the one that writes the files and talks to the user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Curves as straight pieces for cutters and plotters, which draw nothing else.
 #include "lscore/outline/glyph_outline.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The edges of the dots, walked with the dots on the right: each edge between a dot and a
 // blank (or the outside) is used once, and where two dots touch only at a corner the walk
 // turns toward its own dot, so that a shape is one 4-connected set of dots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A glyph's dots as closed outlines, for fonts and cut files: the exact edges of the dots,
 // or curves traced through them. Pure: bytes of dots in, contours out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/outline/letter_advance.hpp"
 
 #include <algorithm>

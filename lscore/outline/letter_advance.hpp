@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a line of text steps from one letter to the next. The files do not say how the
 // application did it; they hold each glyph's used width and the character spacing, whose
 // record stands in the place of the space. So a glyph advances by its used width and a gap,

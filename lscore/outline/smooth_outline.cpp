@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Curves through the dots, traced by potrace, cut at their extrema so that fonts get the
 // points that renderers hint on and validators look for.
 #include "lscore/outline/glyph_outline.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tables of the font, in the order of their tags, each with its checksum, and the
 // whole file's in the head table.
 #include "lscore/outline/truetype_font.hpp"
@@ -173,9 +174,25 @@ std::array<Table, 2> glyf_and_loca(const Metrics& m) {
     return {Table{"glyf", std::move(glyf.bytes)}, Table{"loca", std::move(loca.bytes)}};
 }
 
-// Format 4, for Windows' Unicode and Unicode's own platform alike: a segment for each run
-// of characters whose glyphs follow one another, and the closing one.
-Table cmap(const FontDesign& design) {
+// The three fields from which a reader's binary search over `count` entries of `size` bytes
+// starts: the largest power of two not past the count, in bytes, its logarithm, and the rest.
+void put_search_fields(TableBytes& out, unsigned count, unsigned size) {
+    unsigned power = 1, log = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log;
+    }
+    out.u16(size * power);
+    out.u16(log);
+    out.u16(size * count - size * power);
+}
+
+struct CmapSegment {
+    unsigned first, last, glyph;
+};
+
+// A segment for each run of characters whose glyphs follow one another, and the closing one.
+std::vector<CmapSegment> cmap_segments(const FontDesign& design) {
     std::map<char32_t, unsigned> glyph_of;
     for (std::size_t i = 0; i < design.glyphs.size(); ++i) {
         const char32_t u = design.glyphs[i].unicode;
@@ -183,10 +200,7 @@ Table cmap(const FontDesign& design) {
             glyph_of[u] = static_cast<unsigned>(i + 1);
         }
     }
-    struct Segment {
-        unsigned first, last, glyph;
-    };
-    std::vector<Segment> segments;
+    std::vector<CmapSegment> segments;
     for (const auto& [u, g] : glyph_of) {
         if (!segments.empty() && segments.back().last + 1 == u &&
             segments.back().glyph + (u - segments.back().first) == g) {
@@ -196,28 +210,27 @@ Table cmap(const FontDesign& design) {
         }
     }
     segments.push_back({0xFFFF, 0xFFFF, 0}); // the closing segment, to no glyph
+    return segments;
+}
+
+// Format 4, for Windows' Unicode and Unicode's own platform alike.
+Table cmap(const FontDesign& design) {
+    const std::vector<CmapSegment> segments = cmap_segments(design);
     const auto count = static_cast<unsigned>(segments.size());
-    unsigned power = 1, log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
     TableBytes sub;
     sub.u16(4);
     sub.u16(16 + 8 * count);
     sub.u16(0);
     sub.u16(2 * count);
-    sub.u16(2 * power);
-    sub.u16(log);
-    sub.u16(2 * count - 2 * power);
-    for (const Segment& s : segments) {
+    put_search_fields(sub, count, 2);
+    for (const CmapSegment& s : segments) {
         sub.u16(s.last);
     }
     sub.u16(0);
-    for (const Segment& s : segments) {
+    for (const CmapSegment& s : segments) {
         sub.u16(s.first);
     }
-    for (const Segment& s : segments) {
+    for (const CmapSegment& s : segments) {
         sub.u16((s.glyph - s.first) & 0xFFFF);
     }
     for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -392,17 +405,10 @@ std::vector<std::uint8_t> assemble(std::vector<Table>& tables) {
     std::sort(tables.begin(), tables.end(),
               [](const Table& a, const Table& b) { return a.tag < b.tag; });
     const auto count = static_cast<unsigned>(tables.size());
-    unsigned power = 1, log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
     TableBytes out;
     out.u32(0x00010000);
     out.u16(count);
-    out.u16(16 * power);
-    out.u16(log);
-    out.u16(16 * count - 16 * power);
+    put_search_fields(out, count, 16);
     std::size_t offset = 12 + 16 * tables.size();
     std::size_t head_at = 0;
     for (const Table& table : tables) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A TrueType font of a letterset's glyphs, dots in and the font's bytes out: exact, so that
 // it renders dot for dot at the dot height in pixels per em, or traced smooth. Pure: the
 // caller decodes the letterset and names the characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Outlines as TrueType points. Exact outlines are whole units already; smooth ones have
 // cubic curves, which TrueType lacks, so each becomes quadratics close enough that the
 // rounding to units still keeps the font within 1/50 of a dot of the trace.
@@ -139,16 +140,35 @@ std::vector<FontContour> font_contours(const GlyphOutline& outline, int top) {
     return contours;
 }
 
-GlyphEntry glyph_entry(const std::vector<FontContour>& contours) {
-    GlyphEntry entry;
-    if (contours.empty()) {
-        return entry;
-    }
-    entry.x_min = entry.y_min = 1 << 30;
-    entry.x_max = entry.y_max = -(1 << 30);
+namespace {
+
+// On curve; a delta of less than 256 in a byte with its sign in the flag; none at all for
+// no change.
+std::uint8_t point_flag(int dx, int dy, bool on_curve) {
+    std::uint8_t flag = on_curve ? 0x01 : 0x00;
+    const auto code = [&flag](int d, std::uint8_t short_bit, std::uint8_t same_bit) {
+        if (d == 0) {
+            flag = static_cast<std::uint8_t>(flag | same_bit);
+        } else if (std::abs(d) < 256) {
+            flag = static_cast<std::uint8_t>(flag | short_bit | (d > 0 ? same_bit : 0));
+        }
+    };
+    code(dx, 0x02, 0x10);
+    code(dy, 0x04, 0x20);
+    return flag;
+}
+
+// The points as the glyph table keeps them: a flag and the steps from the point before, and
+// the last point of each contour.
+struct GlyphPoints {
     std::vector<std::uint8_t> flags;
     std::vector<int> dx, dy;
     std::vector<int> ends;
+};
+
+// Also widens the entry's bounds to every point.
+GlyphPoints glyph_points(const std::vector<FontContour>& contours, GlyphEntry& entry) {
+    GlyphPoints points;
     int x = 0, y = 0;
     for (const FontContour& contour : contours) {
         for (const FontPoint& p : contour) {
@@ -156,44 +176,45 @@ GlyphEntry glyph_entry(const std::vector<FontContour>& contours) {
             entry.x_max = std::max(entry.x_max, p.x);
             entry.y_min = std::min(entry.y_min, p.y);
             entry.y_max = std::max(entry.y_max, p.y);
-            dx.push_back(p.x - x);
-            dy.push_back(p.y - y);
+            points.dx.push_back(p.x - x);
+            points.dy.push_back(p.y - y);
             x = p.x;
             y = p.y;
-            // On curve; a delta of less than 256 in a byte with its sign in the flag; none
-            // at all for no change.
-            std::uint8_t flag = p.on_curve ? 0x01 : 0x00;
-            const auto code = [&flag](int d, std::uint8_t short_bit, std::uint8_t same_bit) {
-                if (d == 0) {
-                    flag = static_cast<std::uint8_t>(flag | same_bit);
-                } else if (std::abs(d) < 256) {
-                    flag = static_cast<std::uint8_t>(flag | short_bit | (d > 0 ? same_bit : 0));
-                }
-            };
-            code(dx.back(), 0x02, 0x10);
-            code(dy.back(), 0x04, 0x20);
-            flags.push_back(flag);
+            points.flags.push_back(point_flag(points.dx.back(), points.dy.back(), p.on_curve));
         }
-        ends.push_back(static_cast<int>(flags.size()) - 1);
+        points.ends.push_back(static_cast<int>(points.flags.size()) - 1);
     }
+    return points;
+}
+
+} // namespace
+
+GlyphEntry glyph_entry(const std::vector<FontContour>& contours) {
+    GlyphEntry entry;
+    if (contours.empty()) {
+        return entry;
+    }
+    entry.x_min = entry.y_min = 1 << 30;
+    entry.x_max = entry.y_max = -(1 << 30);
+    const GlyphPoints points = glyph_points(contours, entry);
     TableBytes out;
     out.s16(static_cast<int>(contours.size()));
     out.s16(entry.x_min);
     out.s16(entry.y_min);
     out.s16(entry.x_max);
     out.s16(entry.y_max);
-    for (const int end : ends) {
+    for (const int end : points.ends) {
         out.u16(static_cast<unsigned>(end));
     }
     out.u16(0); // no instructions: the prep program alone keeps the edges where they are
-    out.bytes.insert(out.bytes.end(), flags.begin(), flags.end());
-    add_coordinates(out, dx, flags, 0x02, 0x10);
-    add_coordinates(out, dy, flags, 0x04, 0x20);
+    out.bytes.insert(out.bytes.end(), points.flags.begin(), points.flags.end());
+    add_coordinates(out, points.dx, points.flags, 0x02, 0x10);
+    add_coordinates(out, points.dy, points.flags, 0x04, 0x20);
     while (out.bytes.size() % 4 != 0) {
         out.u8(0);
     }
     entry.bytes = std::move(out.bytes);
-    entry.points = static_cast<int>(flags.size());
+    entry.points = static_cast<int>(points.flags.size());
     entry.contours = static_cast<int>(contours.size());
     return entry;
 }

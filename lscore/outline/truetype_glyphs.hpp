@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyf entries of a TrueType font: contours in font units as the table's flags and
 // coordinate deltas.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What --help of lsresize and lsoldstyle says alike: how INPUT and OUTPUT name files, and
 // the options of a batch. Each program puts its own synopsis before and its example between.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Batch file naming: an input pattern becomes the list of files to work on, and an output
 // pattern gives each of them its output name by DOS '?' and '*' rules.
 //

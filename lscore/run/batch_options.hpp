@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The options of the batch programs: "--jobs N", how many lettersets are worked on at once,
 // and "--force", which lets an output replace a file that is no letterset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/run/batch_run.hpp"
 
 #include "lscore/host/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run of a batch program (lsresize, lsoldstyle): its arguments, the input pattern
 // expanded, every output name formed and checked before anything is written, then each
 // letterset loaded, handed to the program's own work and written. Several lettersets are

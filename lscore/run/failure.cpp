@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/run/failure.hpp"
 
 #include "lscore/run/letterset_name.hpp"

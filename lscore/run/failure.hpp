@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A failure of a run: the work's problem (lscore/work/work_failure.hpp) with the file it
 // befell and the system's reason. The library's operations return these; only the programs
 // print them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset read from its file: the host reads the bytes, the format judges them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a program turns a name on its command line into the path of the file it reads or writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The items of a batch made on several threads and taken in the batch's order on the
 // calling thread, so that what a run prints and writes is what one thread gives.
 #pragma once

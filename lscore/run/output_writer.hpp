@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a finished letterset, with the question after a short write.
 #pragma once
 

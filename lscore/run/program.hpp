@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame every program runs in: its name for diagnostics, the DOS banner, --help,
 // --version, the options each program declares and the one rule for all others, the end of
 // a run whose standard output was lost, and the memory that ran out.
@@ -35,6 +36,16 @@ inline constexpr std::string_view FRAME_OPTIONS_HELP[] = {
 #endif
     "  --version    the version",
     "  --           ends the options: the arguments after it are names",
+};
+// The same rows in the column of a help whose own options are wider (lssign's).
+inline constexpr std::string_view FRAME_OPTIONS_HELP_WIDE[] = {
+#ifdef _WIN32
+    "  -h, --help        this help (also /?)",
+#else
+    "  -h, --help        this help (on Windows also /?)",
+#endif
+    "  --version         the version",
+    "  --                ends the options: the arguments after it are names",
 };
 
 inline constexpr std::string_view OPTIONS_TITLE[] = {"Options:"};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a program tells its user about a failure: the DOS programs' line on standard output,
 // and on standard error one line "program: file: reason" for the user of today's shells.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/run/sync_crew.hpp"
 
 #include "lscore/host/worker_thread.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Threads that sync finished temporary files while the batch goes on: syncs issued together
 // cost the disk little more than one, where one after the other each waits for its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/format/byte_access.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The format layer stands alone: it includes nothing of the other layers and nothing that
 # reaches the operating system, compiles with only its own folder on the include path, and
 # its library calls no function that opens, reads, writes or prints.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The work every program does on one file stands apart from files, consoles and batches, so
 # that the page and the fuzzers link it as the programs do: nothing in lscore/work/ or in a
 # program's work/ folder includes the host, the run, or a program's own run beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/host/command_line_words.hpp"
 #include "lscore/run/program.hpp"
 #include "lscore/work/number_parsing.hpp"

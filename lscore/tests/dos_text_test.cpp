@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a Windows console shows of the programs' bytes.
 #include "lscore/host/dos_text.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/format/byte_words.hpp"
 #include "lscore/format/glyph_codec.hpp"
 

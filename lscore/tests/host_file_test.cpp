@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host layer's replacement files under real signals, sent to a real process.
 #include "lscore/host/host_file.hpp"
 

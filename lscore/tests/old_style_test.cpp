@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/format/old_style.hpp"
 
 #include "lscore/format/glyph_codec.hpp"

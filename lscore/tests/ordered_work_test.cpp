@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Items made on several threads are used in order, each once, with only a few made ahead.
 #include "lscore/run/ordered_work.hpp"
 

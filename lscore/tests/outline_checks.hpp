@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks of glyph outlines shared by the outline tests: pictures of dots in, and what a
 // renderer or a validator would find out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/run/output_writer.hpp"
 
 #include "captured_output.hpp"

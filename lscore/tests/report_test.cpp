@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/run/report.hpp"
 #include "lscore/work/shown_text.hpp"
 

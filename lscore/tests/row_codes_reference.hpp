@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The row codes done the plain way, a byte and a row at a time, straight from their rules: the
 // yardstick for the word-wide codec of the library. The decoders here make the same choices
 // for codes that no writer produces as the library documents.

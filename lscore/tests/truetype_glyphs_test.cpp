@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/outline/truetype_font.hpp"
 
 #include "outline_checks.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole files read and written at once, on real files in a temporary folder.
 #include "lscore/host/host_file.hpp"
 

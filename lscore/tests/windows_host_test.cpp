@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What only Windows has, tried on the built programs: drives, '\', names the system finds
 // whatever their case, hidden and system files, the attributes a replaced file keeps,
 // UTF-16 arguments, CR LF line ends and paths past MAX_PATH.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The words for what is wrong with a file that does not load as a letterset. They need
 // nothing but the format's verdict, so a page in the browser says them as the programs do.
 #pragma once

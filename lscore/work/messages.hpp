@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fixed texts the programs print. Users and their scripts know them letter for
 // letter, so they live here once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numbers of the command lines and of the prompts, read strictly: a value that is not
 // wholly a number of its range is refused, never cut, wrapped or read in part.
 #pragma once

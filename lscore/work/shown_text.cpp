@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/work/shown_text.hpp"
 
 #include "lscore/format/utf8_sequence.hpp"

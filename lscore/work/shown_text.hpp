@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text a user typed, or a file name, as a message shows it: whatever it holds, the line stays
 // one line of characters a terminal prints, the user can tell where the text ends, and a
 // name can be pasted back into the shell the user types into.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lscore/work/work_failure.hpp"
 
 #include "lscore/work/format_fault_text.hpp"

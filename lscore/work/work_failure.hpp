@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What can go wrong in a program's work, in one table: for each failure the line that the DOS
 // programs printed on standard output (when they had one) and the reason a user reads beside
 // it. The work returns these; the programs print them and the page shows them.

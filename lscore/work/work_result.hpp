@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a program's work made of one file's bytes: the new bytes, what the program says of
 // them, or its one failure. The programs write and print it; the page shows and offers it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BDF text of a small letterset, line for line, and what reading it back gives.
 #include "letterset_builder.hpp"
 

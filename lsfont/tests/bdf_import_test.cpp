@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading BDF fonts that lsfont did not write: where the glyphs land, what fills the gaps,
 // where spacing, dot height and form come from, and a fault on every kind of bad text.
 #include "letterset_builder.hpp"

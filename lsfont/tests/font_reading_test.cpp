@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A font read at offsets as FreeType asks for its parts gives what the same bytes in memory
 // give, and a file that comes back shorter than it was measured is a refusal, never a crash.
 #include "lsfont/work/font_commands.hpp"

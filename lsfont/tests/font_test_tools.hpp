@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the tests on real fonts share: other people's tools run through the shell, and
 // what they write read back.
 #pragma once

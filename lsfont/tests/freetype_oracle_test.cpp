@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every import of the fonts of Debian against FreeType's own 1-bit rendering of each
 // character, drawn here straight from FreeType: each glyph equal dot for dot, at its exact
 // row on the one baseline and at its exact column, moved right only by as many columns as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsfont run as a user runs it, on real files in a temporary folder: its command line, its
 // one-line reasons on standard error, and files written only when the run succeeds.
 #include "letterset_builder.hpp"
@@ -13,6 +14,7 @@
 #include "lsoldstyle/conversion_tool.hpp"
 #include "lssample/sample_font.hpp"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -178,6 +180,60 @@ TEST(LsfontProgram, HelpAndVersion) {
     lstest::RunResult r = run(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "lsfont " LS_VERSION "\n");
+}
+
+// The rule of the advances is said of the font made: of none when the font is refused or
+// cannot be written.
+TEST(LsfontProgram, SaysTheAdvancesOnlyOfAFontWritten) {
+    lstest::TempDir dir;
+    const Bytes sample = lssample::make_sample_letterset({});
+    lstest::write_file(dir.file("sample.kv"), sample);
+    lstest::write_file(dir.file("kept.ttf"), sample);
+    lstest::RunResult r = run(dir, {"export", "sample.kv", "new.ttf"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lsfont: new.ttf: letters step by their used width and a gap of 2 dots (the "
+                     "default for a dot height of 16), the space by the character spacing + 1: 5 "
+                     "dots\n"
+                     "lsfont: new.ttf: written: 99 glyphs, exact, code page 437\n");
+    for (const char* out : {"kept.ttf", "none/new.ttf"}) {
+        r = run(dir, {"export", "sample.kv", out});
+        EXPECT_EQ(r.status, 1) << out;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find("letters step"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(lstest::read_file(dir.file("kept.ttf")), sample);
+}
+
+// A wrong value is told in its one line; the usage is for a command line of the wrong shape.
+TEST(LsfontProgram, AWrongValueIsOneLineAndAMissingFileShowsTheUsage) {
+    lstest::TempDir dir;
+    lstest::write_file(dir.file("sample.kv"), lssample::make_sample_letterset({}));
+    const struct {
+        std::vector<std::string> args;
+        std::string err; // all of it; empty: a line, then the usage
+    } cases[] = {
+        {{"import", "F", "", "--size", "16"},
+         "lsfont: an empty name is no file name: give the output's name\n"},
+        {{"import", "F", "x", "--size", "16", "--dot-height", "20"},
+         "lsfont: give --size or --dot-height, not both\n"},
+        {{"export", "sample.kv", "x.ttf", "--gap", "2", "--advance", "bdf"},
+         "lsfont: give --gap or --advance bdf, not both\n"},
+        {{"export", "sample.kv", "x.bdf", "--smooth"},
+         "lsfont: --smooth, --gap, --advance and --family are options of the TrueType export "
+         "(OUT.ttf)\n"},
+        {{}, ""},
+        {{"import", "F"}, ""},
+    };
+    for (const auto& c : cases) {
+        const lstest::RunResult r = run(dir, c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        if (c.err.empty())
+            EXPECT_NE(r.err.find("\nUsage: lsfont import FONTFILE OUT"), std::string::npos)
+                << r.err;
+        else
+            EXPECT_EQ(r.err, c.err);
+    }
 }
 
 // The cap is the file's measured length, before a byte is read: a sparse file of 65 MiB costs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fonts no one here drew, from Debian's packages: outlines against another program's 1-bit
 // rendering (otf2bdf, which draws with FreeType too, unhinted on both sides), and one
 // bitmap font as PCF and as OTB, which must give the same letterset dot for dot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Export then import gives back every letterset the encoder wrote, byte for byte, through
 // the program's way in (FreeType tells the BDF text apart) and in every code page: samples
 // of many sizes in all three forms, and what lsresize and lsoldstyle make of them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The TrueType export against tools no one here wrote.
 
 For a table of lettersets, the exact font rendered by FreeType at the dot height (1-bit

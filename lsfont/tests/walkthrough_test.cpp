@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The README's way from the fonts of today to a console font: a TrueType font and a PCF
 // font turned into lettersets, both on one sheet, one enlarged by lsresize and exported,
 // and bdf2psf making a Linux console font of it whose glyphs are the enlarged letterset's.

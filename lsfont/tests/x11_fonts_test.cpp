@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Against fonts and a reader that no one here wrote: the X11 misc-fixed fonts, imported as
 // PCF and as pcf2bdf's BDF of them, enlarged by lsresize and exported again; bdftopcf,
 // which refuses malformed BDF, then reads the export, and pcf2bdf's BDF of that gives back

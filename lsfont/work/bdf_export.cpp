@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "bdf_export.hpp"
 
 #include "code_page.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A new-style letterset written as a BDF 2.1 font.
 //
 // Record k becomes the glyph of code k + 32, the spacing record the space (code 32), which

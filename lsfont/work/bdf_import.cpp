@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "bdf_import.hpp"
 
 #include "code_page.hpp"
@@ -55,6 +56,21 @@ const BdfProperty* string_property(const BdfFont& font, std::string_view name,
     return p;
 }
 
+// The spacing record's bytes, a pair of hexadecimal digits each, as lsfont writes them.
+std::optional<BdfError> read_spacing_record(const BdfProperty& p, Properties& out) {
+    const std::string& hex = p.text;
+    bool sound = hex.size() >= 4 && hex.size() % 2 == 0 &&
+                 std::all_of(hex.begin(), hex.end(), [](char c) { return hex_value(c) >= 0; });
+    if (!sound)
+        return BdfError{p.line, std::string(PROPERTY_SPACING_RECORD) +
+                                    " must be two or more bytes in hexadecimal"};
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(hex_value(hex[i]) << 4 | hex_value(hex[i + 1])));
+    out.spacing_record = std::move(bytes);
+    return std::nullopt;
+}
+
 std::optional<BdfError> read_properties(const BdfFont& font, Properties& out) {
     if (auto e = integer_property(font, "FONT_ASCENT", MIN_BDF_METRIC, MAX_BDF_METRIC, out.ascent))
         return e;
@@ -89,24 +105,8 @@ std::optional<BdfError> read_properties(const BdfFont& font, Properties& out) {
     }
     if (error)
         return error;
-    if (const BdfProperty* p = string_property(font, PROPERTY_SPACING_RECORD, error)) {
-        const std::string& hex = p->text;
-        auto digit = [](char c) {
-            return c >= '0' && c <= '9'   ? c - '0'
-                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                          : -1;
-        };
-        bool sound = hex.size() >= 4 && hex.size() % 2 == 0 &&
-                     std::all_of(hex.begin(), hex.end(), [&](char c) { return digit(c) >= 0; });
-        if (!sound)
-            return BdfError{p->line, std::string(PROPERTY_SPACING_RECORD) +
-                                         " must be two or more bytes in hexadecimal"};
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i < hex.size(); i += 2)
-            bytes.push_back(static_cast<std::uint8_t>(digit(hex[i]) << 4 | digit(hex[i + 1])));
-        out.spacing_record = std::move(bytes);
-    }
+    if (const BdfProperty* p = string_property(font, PROPERTY_SPACING_RECORD, error))
+        return read_spacing_record(*p, out);
     return error;
 }
 

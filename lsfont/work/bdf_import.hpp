@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A BDF font turned into a new-style letterset. lsfont reads the BDF fonts it wrote itself
 // (they carry LETTERSET_FORM) this way, every blank row and the spacing record as they
 // were, so that export then import gives the same file; other fonts go through FreeType.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "bdf_reader.hpp"
 
 #include <algorithm>
@@ -16,6 +17,16 @@ const BdfProperty* BdfFont::property(std::string_view name) const {
     auto it = std::find_if(properties.begin(), properties.end(),
                            [name](const BdfProperty& p) { return p.name == name; });
     return it == properties.end() ? nullptr : &*it;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 namespace {
@@ -56,16 +67,6 @@ std::string shown(std::string_view token) {
     if (token.size() > limit)
         out += "...";
     return out;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 bool is_hex_row(std::string_view s) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A strict reader of BDF 2.1 text (the Glyph Bitmap Distribution Format of the X Window
 // System). The text comes from outside, so every number is bounded, lines may be of any
 // length, and every fault is reported with the number of the line where it was found.
@@ -20,6 +21,10 @@ struct BdfError {
     std::size_t line = 0; // 1-based; 0 when the fault belongs to no one line
     std::string text;
 };
+
+// The value of a hexadecimal digit, either case, as BDF writes its bitmaps; -1 for any
+// other character.
+[[nodiscard]] int hex_value(char c);
 
 // "Line 12: text", or the text alone when no line is named.
 [[nodiscard]] std::string describe(const BdfError& error);

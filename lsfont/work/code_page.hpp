@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The characters of a letterset's codes. A letterset stores codes 33 to 131 with no word on
 // which characters they are; the DOS machines it was drawn on used code page 437, where 127
 // to 131 are ⌂ Ç ü é â. Fonts of today are indexed by Unicode, so every exchange goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A font's bytes: all of them in memory (the page), or read at an offset as FreeType asks
 // for them (the program), so that a font is never copied whole into memory only to be
 // looked at in part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsfont's work on one file, the same for the program, the page and the fuzzer: the options
 // as typed, a file's bytes in; the bytes made, what to say of them, or the one reason why
 // nothing was made. Files, the console and the command line's shape are the program's.
@@ -35,7 +36,7 @@ struct FontNote {
 
 struct FontWork {
     std::vector<std::uint8_t> bytes; // the file made; empty on failure
-    std::vector<FontNote> notes;     // what to say before it is written
+    std::vector<FontNote> notes;     // what to say: of the file read, of the file once written
     std::optional<std::string> failure;
     bool not_a_letterset = false; // export: the bytes are no letterset of any form
     bool own_bdf = false;         // import: a BDF font lsfont wrote, read back as it was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A font that FreeType reads (TrueType and OpenType outlines, PCF also gzip-compressed,
 // BDF, Windows FNT/FON, the bitmap strikes of OTB fonts) turned into a new-style letterset.
 //

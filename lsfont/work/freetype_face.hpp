@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // FreeType started, and faces opened on a font's bytes (font_bytes.hpp), in memory or
 // through a stream that reads at an offset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "glyph_drawing.hpp"
 
 #include "letterset_properties.hpp"

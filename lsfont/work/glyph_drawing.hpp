@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyphs of codes 33 to 131 as FreeType draws them at the size a face is set to, and the
 // cell they make together.
 #pragma once

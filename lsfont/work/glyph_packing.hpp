@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawn glyphs packed eight dots to a byte into the rows a letterset stores, hung from
 // the cell's top, with what did not fit said, and the font refused where nothing usable or
 // something too wide is left.

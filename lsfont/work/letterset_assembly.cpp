@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "letterset_assembly.hpp"
 
 #include "lscore/format/glyph_codec.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph rows put together as a new-style letterset file, for every import.
 #pragma once
 

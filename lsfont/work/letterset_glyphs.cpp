@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "letterset_glyphs.hpp"
 
 #include "letterset_properties.hpp"

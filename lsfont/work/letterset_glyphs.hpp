@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset's glyphs as the font exports take them: decoded, measured and set on the
 // baseline the letterset implies.
 #pragma once

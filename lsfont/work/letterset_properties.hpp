@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a BDF font written by lsfont carries beyond BDF's own fields, so that reading it back
 // gives the same letterset, and the limits of what a letterset can hold.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which rendering of a font becomes the letterset: an outline font at the size asked for, or
 // at the largest whose cell fits the rows asked for; a bitmap font at one of its strikes.
 #pragma once

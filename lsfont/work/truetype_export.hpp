@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset as a TrueType font: its glyphs on the BDF export's baseline, the characters
 // through the code page, and the advances by the letter-step rule (or the BDF export's).
 #pragma once

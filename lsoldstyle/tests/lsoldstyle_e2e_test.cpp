@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsoldstyle run as a user runs it, on real files in a temporary folder.
 #include "letterset_builder.hpp"
 #include "posix_only.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "conversion_tool.hpp"
 #include "lsoldstyle/work/old_style_assembly.hpp"
 #include "lsoldstyle/work/old_style_conversion.hpp"

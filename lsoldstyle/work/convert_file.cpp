@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsoldstyle/work/convert_file.hpp"
 
 #include "lscore/work/messages.hpp"

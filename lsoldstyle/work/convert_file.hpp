@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsoldstyle's work on one file: a new-style letterset in the old style, or in the "KWV" form
 // where the old style cannot hold it, with what it prints and the one failure it can have.
 #pragma once

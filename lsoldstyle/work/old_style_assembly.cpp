@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsoldstyle/work/old_style_assembly.hpp"
 
 #include "lscore/format/byte_words.hpp"
@@ -102,21 +103,10 @@ std::uint8_t decode_into(const lscore::LettersetImage& image, std::size_t k,
     return lscore::decode_glyph(image, k, buffer, stride);
 }
 
-} // namespace
-
-void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t tallest,
-                        std::uint8_t widest, std::vector<std::uint8_t>& rows,
-                        OldStyleLetterset& out, const WordGlyphs* words) {
-    const std::size_t n = lscore::record_count(image);
-    const std::size_t chars = n - 1;
-    // Without a row at all the cell would have no band, and a file without a cell byte is
-    // one the reader refuses; one blank band keeps it readable.
-    const std::size_t bands = std::max<std::size_t>(band_count_for(tallest), 1);
-    const std::size_t row_length = std::max<std::size_t>(widest, 1);
-    const std::size_t columns = 8 * row_length;
-
-    // The spacing record is measured with a row length that also holds its own widest row,
-    // so that a spacing beyond the glyphs' width survives.
+// The used width of the spacing record's cell. The record is measured with a row length that
+// also holds its own widest row, so that a spacing beyond the glyphs' width survives.
+int spacing_width(const lscore::LettersetImage& image, std::size_t row_length,
+                  std::vector<std::uint8_t>& rows) {
     std::uint8_t spacing_rows = 0, spacing_widest = 0;
     lscore::measure_glyph_record(lscore::record_bytes(image, 0), spacing_rows, spacing_widest);
     const std::size_t spacing_stride = std::max<std::size_t>(row_length, spacing_widest);
@@ -125,17 +115,16 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
     (void)decode_into(image, 0, rows, std::max<std::size_t>(8 * spacing_bands, dot_height),
                       spacing_stride);
     std::vector<std::uint8_t> scratch(spacing_bands * 8 * spacing_stride);
-    const int spacing_width = pack_glyph(rows, spacing_stride, spacing_bands, scratch);
+    return pack_glyph(rows, spacing_stride, spacing_bands, scratch);
+}
 
-    lscore::OldStyleInfo& info = out.info;
-    info.band_count = static_cast<std::uint8_t>(bands);
-    out.spacing = spacing_width - 1;
-    info.char_spacing = static_cast<std::uint8_t>(out.spacing);
-    int rest = lscore::old_style_dot_height_rest(dot_height, static_cast<std::uint8_t>(bands));
-    info.dot_height_rest = static_cast<std::uint8_t>(std::min(rest, 128));
-    info.char_count = static_cast<std::uint8_t>(chars);
-
-    const std::size_t cell = columns * bands;
+// Packs every character into a cell of `bands` bands of 8 x row_length columns and notes
+// its used width; returns the widest used.
+int pack_cells(const lscore::LettersetImage& image, std::uint8_t tallest, std::size_t row_length,
+               std::size_t bands, std::vector<std::uint8_t>& rows, OldStyleLetterset& out,
+               const WordGlyphs* words) {
+    const std::size_t chars = lscore::record_count(image) - 1;
+    const std::size_t cell = 8 * row_length * bands;
     out.bitmap.assign(cell * chars, 0);
     out.width_table.assign(chars, 0);
     int widest_used = 0;
@@ -152,19 +141,47 @@ void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t talles
         out.width_table[i] = static_cast<std::uint8_t>(used);
         widest_used = std::max(widest_used, used);
     }
+    return widest_used;
+}
 
+// Cuts every band of `columns` bytes down to its first `width`.
+void narrow_bands(std::vector<std::uint8_t>& bitmap, std::size_t band_total, std::size_t columns,
+                  std::size_t width) {
+    // Each band after the first moves down to its place, which begins before the band
+    // does: std::copy forwards. The first is in place.
+    std::uint8_t* const data = bitmap.data();
+    for (std::size_t band = 1; band < band_total; ++band)
+        std::copy(data + band * columns, data + band * columns + width, data + band * width);
+    bitmap.resize(band_total * width);
+}
+
+} // namespace
+
+void assemble_old_style(const lscore::LettersetImage& image, std::uint8_t tallest,
+                        std::uint8_t widest, std::vector<std::uint8_t>& rows,
+                        OldStyleLetterset& out, const WordGlyphs* words) {
+    const std::size_t chars = lscore::record_count(image) - 1;
+    // Without a row at all the cell would have no band, and a file without a cell byte is
+    // one the reader refuses; one blank band keeps it readable.
+    const std::size_t bands = std::max<std::size_t>(band_count_for(tallest), 1);
+    const std::size_t row_length = std::max<std::size_t>(widest, 1);
+    const std::size_t columns = 8 * row_length;
+
+    lscore::OldStyleInfo& info = out.info;
+    info.band_count = static_cast<std::uint8_t>(bands);
+    out.spacing = spacing_width(image, row_length, rows) - 1;
+    info.char_spacing = static_cast<std::uint8_t>(out.spacing);
+    const std::uint8_t dot_height = lscore::record_rows(image, 0);
+    int rest = lscore::old_style_dot_height_rest(dot_height, static_cast<std::uint8_t>(bands));
+    info.dot_height_rest = static_cast<std::uint8_t>(std::min(rest, 128));
+    info.char_count = static_cast<std::uint8_t>(chars);
+
+    const int widest_used = pack_cells(image, tallest, row_length, bands, rows, out, words);
     // Cells as wide as the widest character; at least one column, so that a letterset
     // without a dot still makes a readable file.
     const auto width = static_cast<std::size_t>(std::max(widest_used, 1));
-    if (width < columns) {
-        // Each band after the first moves down to its place, which begins before the band
-        // does: std::copy forwards. The first is in place.
-        std::uint8_t* const bitmap = out.bitmap.data();
-        for (std::size_t band = 1; band < chars * bands; ++band)
-            std::copy(bitmap + band * columns, bitmap + band * columns + width,
-                      bitmap + band * width);
-        out.bitmap.resize(chars * bands * width);
-    }
+    if (width < columns)
+        narrow_bands(out.bitmap, chars * bands, columns, width);
     info.cell_width = static_cast<std::uint8_t>(std::min(width, columns));
 }
 

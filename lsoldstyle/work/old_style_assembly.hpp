@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Laying out the glyphs of a new-style letterset as an old-style bitmap of column bytes.
 #pragma once
 

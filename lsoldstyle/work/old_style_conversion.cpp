@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsoldstyle/work/old_style_conversion.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace lsoldstyle {
 
@@ -89,6 +91,37 @@ bool decode_in_words(const lscore::LettersetImage& image, std::uint8_t bands, Wo
     return true;
 }
 
+// Why cells of `widest` bytes and `bands` bands for n records do not fit the old style.
+std::string cells_too_big(std::uint8_t n, std::uint8_t widest, std::uint8_t bands) {
+    if (widest > MAX_OLD_STYLE_ROW_BYTES)
+        return "a glyph wider than the " + std::to_string(8 * MAX_OLD_STYLE_ROW_BYTES) +
+               " dots of an old-style cell";
+    return std::to_string(n) + " cells of " + std::to_string(8 * widest) + " x " +
+           std::to_string(8 * bands) + " dots, more than the " +
+           std::to_string(lscore::OLD_STYLE_MAX_WRITTEN_BITMAP) + " bytes of an old-style bitmap";
+}
+
+// Builds the old-style file of the assembled letterset; false, with the reason, when the
+// old style cannot keep it after all.
+bool build_old_file(Conversion& out) {
+    // The old style keeps the spacing in one byte; another value is not wrapped into it.
+    if (out.old.spacing > 255) {
+        out.kwv_reason = "character spacing " + std::to_string(out.old.spacing) +
+                         ", more than the 255 of the old style";
+        return false;
+    }
+    // Packing can make the file longer than its bitmap (a lone 0x55 takes three bytes), and
+    // the application reads no more of a file than the reader does.
+    out.old_file = lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap);
+    if (out.old_file.size() <= lscore::OLD_STYLE_MAX_FILE)
+        return true;
+    out.kwv_reason = "packed, the old-style file would take " +
+                     std::to_string(out.old_file.size()) + " bytes, more than the " +
+                     std::to_string(lscore::OLD_STYLE_MAX_FILE) + " that are read of it";
+    out.old_file.clear();
+    return false;
+}
+
 } // namespace
 
 ConvertStatus convert_letterset(const lscore::LettersetImage& image,
@@ -112,32 +145,11 @@ ConvertStatus convert_letterset(const lscore::LettersetImage& image,
     }
     out.old_style = fits_old_style(widest, bands, n);
     if (!out.old_style) {
-        out.kwv_reason = widest > MAX_OLD_STYLE_ROW_BYTES
-                             ? "a glyph wider than the " +
-                                   std::to_string(8 * MAX_OLD_STYLE_ROW_BYTES) +
-                                   " dots of an old-style cell"
-                             : std::to_string(n) + " cells of " + std::to_string(8 * widest) +
-                                   " x " + std::to_string(8 * bands) + " dots, more than the " +
-                                   std::to_string(lscore::OLD_STYLE_MAX_WRITTEN_BITMAP) +
-                                   " bytes of an old-style bitmap";
+        out.kwv_reason = cells_too_big(n, widest, bands);
     } else {
         assemble_old_style(image, tallest, widest, rows, out.old, in_words ? &words : nullptr);
-        // The old style keeps the spacing in one byte; another value is not wrapped into it.
-        if (out.old.spacing > 255) {
-            out.kwv_reason = "character spacing " + std::to_string(out.old.spacing) +
-                             ", more than the 255 of the old style";
-        } else {
-            // Packing can make the file longer than its bitmap (a lone 0x55 takes three
-            // bytes), and the application reads no more of a file than the reader does.
-            out.old_file =
-                lscore::build_old_style_image(out.old.info, out.old.width_table, out.old.bitmap);
-            if (out.old_file.size() <= lscore::OLD_STYLE_MAX_FILE)
-                return ConvertStatus::converted;
-            out.kwv_reason = "packed, the old-style file would take " +
-                             std::to_string(out.old_file.size()) + " bytes, more than the " +
-                             std::to_string(lscore::OLD_STYLE_MAX_FILE) + " that are read of it";
-            out.old_file.clear();
-        }
+        if (build_old_file(out))
+            return ConvertStatus::converted;
         out.old_style = false;
     }
     return build_kwv(image, rows, out.kwv, in_words ? &words : nullptr)

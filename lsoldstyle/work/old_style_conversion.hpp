@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One new-style letterset converted to the old style, or to the "KWV" form where the old
 // style cannot hold it, in memory: the work of lsoldstyle on each file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs for the scaling tests and benchmarks: drawn like letters (strokes, slants, arcs,
 // filled parts) or scattered at random, and shown as '#' / '.' text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsresize/work/glyph_scaling.hpp"
 
 #include "glyph_drawing.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsresize run as a user runs it, on real files in a temporary folder; the expected files
 // are worked out by hand from the row codes.
 #include "letterset_builder.hpp"

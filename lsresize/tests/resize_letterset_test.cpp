@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A letterset is resized glyph by glyph with a stride that follows the widest row met so far;
 // every glyph must come out with the dots its rules give it, and with the same record
 // whatever order the widths come in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Smoothing dot by dot, straight from the table of the four corner patterns, to hold the
 // word-wide smoothing of the library against. Header-only so that the benchmarks can time it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The padded copy that smoothing on its own works in, for the tests' two smoothers (a word at
 // a time and dot by dot): enlarging itself reads the source rows in place and needs none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Smoothing on its own, a word of dots at a time: the doubled rows that enlarging makes, with
 // the steps of their slanted edges filled. Enlarging decides the same dots in one pass over
 // the source rows; this is the pass over the doubled rows that it stands for, so that tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pieces that enlarging and the word-wide smoothing share: 64 dots of a row as one word,
 // their neighbours shifted beside them, and the checks of buffer sizes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Doubling and halving the height of one decoded glyph, and the smoothing of the steps that
 // doubling leaves on slanted edges.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsresize's work on one file: its words on the command line, and one letterset doubled or
 // halved in height, with the progress it prints and the one failure it can have.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsresize/work/resize_letterset.hpp"
 
 #include "lscore/format/glyph_codec.hpp"
@@ -46,6 +47,42 @@ bool resize_in_words(std::span<const std::uint8_t> record, Mode mode, RunBuffers
     return true;
 }
 
+// The spacing record keeps its bytes and its character spacing; only its dot height
+// changes, and with it the leading blank count, so the dot row stays the last row.
+void put_spacing_record(std::span<const std::uint8_t> spacing, Mode mode,
+                        std::vector<std::uint8_t>& body) {
+    body.assign(spacing.begin(), spacing.end());
+    if (body.size() < 2)
+        body.resize(2); // a damaged one-byte record has no room for the rows
+    std::uint8_t height = scaled_dot_height(body[0], mode);
+    body[0] = height;
+    body[1] = static_cast<std::uint8_t>(height - 1);
+}
+
+// Glyph k decoded at the stride, widened when a row needs it, resized and coded onto the
+// body; false when it passes the limits.
+bool resize_glyph(const LettersetImage& image, std::size_t k, Mode mode, RunBuffers& buffers,
+                  std::size_t& stride, std::vector<std::uint8_t>& body) {
+    if (resize_in_words(lscore::record_bytes(image, k), mode, buffers, body))
+        return true;
+    // Every row keeps a blank byte at its end.
+    const std::optional<std::uint8_t> decoded =
+        lscore::decode_glyph_widening(image, k, buffers.decode, stride, 1, MAX_ROW_DOTS / 8);
+    if (!decoded)
+        return false;
+    const std::uint8_t h = *decoded;
+    if (mode == Mode::enlarge)
+        enlarge_glyph(buffers.decode, h, stride, buffers.output);
+    else
+        reduce_glyph(buffers.decode, h, stride, buffers.output);
+    // At most MAX_DOT_HEIGHT, as the caller checked.
+    const auto rows = static_cast<std::uint8_t>(h * vertical_factor(mode));
+    // The whole buffer: the encoder reads whole words where the bytes after the glyph
+    // let it, and codes only the glyph's rows.
+    (void)lscore::encode_glyph(buffers.output, rows, stride, body);
+    return true;
+}
+
 } // namespace
 
 ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers& buffers,
@@ -59,15 +96,7 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
     // its longest record: asking for it at the last records would copy the whole body again.
     out.body.reserve(spacing.size() + 2 * image.body.size() +
                      lscore::max_glyph_record_length(MAX_SCALED_ROWS, MAX_STRIDE));
-
-    // The spacing record keeps its bytes and its character spacing; only its dot height
-    // changes, and with it the leading blank count, so the dot row stays the last row.
-    out.body.assign(spacing.begin(), spacing.end());
-    if (out.body.size() < 2)
-        out.body.resize(2); // a damaged one-byte record has no room for the rows
-    std::uint8_t height = scaled_dot_height(out.body[0], mode);
-    out.body[0] = height;
-    out.body[1] = static_cast<std::uint8_t>(height - 1);
+    put_spacing_record(spacing, mode, out.body);
 
     // Each glyph is measured in the walk that decodes it. The stride is the widest row met so
     // far + 1, and a glyph with a wider row is decoded again with its own: the codes do not
@@ -82,23 +111,8 @@ ResizeStatus resize_letterset(const LettersetImage& image, Mode mode, RunBuffers
             return ResizeStatus::too_big;
         out.progress.push_back(static_cast<char>(k + lscore::FIRST_CHAR_CODE));
         positions[k] = static_cast<std::uint32_t>(out.body.size());
-        if (resize_in_words(lscore::record_bytes(image, k), mode, buffers, out.body))
-            continue;
-        // Every row keeps a blank byte at its end.
-        const std::optional<std::uint8_t> decoded =
-            lscore::decode_glyph_widening(image, k, buffers.decode, stride, 1, MAX_ROW_DOTS / 8);
-        if (!decoded)
+        if (!resize_glyph(image, k, mode, buffers, stride, out.body))
             return ResizeStatus::too_big;
-        const std::uint8_t h = *decoded;
-        if (mode == Mode::enlarge)
-            enlarge_glyph(buffers.decode, h, stride, buffers.output);
-        else
-            reduce_glyph(buffers.decode, h, stride, buffers.output);
-        // At most MAX_DOT_HEIGHT, as checked above.
-        const auto rows = static_cast<std::uint8_t>(h * factor);
-        // The whole buffer: the encoder reads whole words where the bytes after the glyph
-        // let it, and codes only the glyph's rows.
-        (void)lscore::encode_glyph(buffers.output, rows, stride, out.body);
     }
     // "KWs" when every record would start at or below 65535 in the "KWS" form.
     const bool fits_short =

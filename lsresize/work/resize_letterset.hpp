@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One letterset doubled or halved in height, in memory: the work of lsresize on each file.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Prints the DXF version and what ezdxf's audit finds, then the contours of the drawing as
 ezdxf reads them: per POLYLINE a line 'closed' or 'open' and then one line 'x y' per vertex,
 in the drawing's units."""

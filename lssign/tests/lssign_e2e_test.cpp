@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lssign run as a user runs it, its files read back by programs no one here wrote:
 // rsvg-convert draws the SVG, ezdxf reads the DXF, hp2xx takes the HPGL, which a small
 // reader here also follows; each must give the dots of the sign's PNG, which is drawn from
@@ -8,6 +9,7 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -296,7 +298,8 @@ TEST_F(LssignFiles, ThePagesEntryMakesTheProgramsBytes) {
         const lscore::WorkResult page = lssign::sign_file(letterset, {"Page & program"}, options);
         ASSERT_FALSE(page.failure);
         EXPECT_EQ(page.joined(), lstest::read_file(dir.file(name))) << name;
-        EXPECT_EQ("lssign: " + page.remark + "\n", r.err.substr(0, r.err.find('\n') + 1));
+        EXPECT_EQ("lssign: " + std::string(name) + ": " + page.remark + "\n",
+                  r.err.substr(0, r.err.find('\n') + 1));
     }
     const lscore::WorkResult none = lssign::sign_file({'K', 'W', 'S'}, {"A"}, options);
     ASSERT_TRUE(none.failure);
@@ -322,11 +325,20 @@ TEST_F(LssignFiles, SaysTheRuleAndWhatItWrote) {
     const lstest::RunResult r = run("lssign", {"A.kv", "a.svg", "--height", "32", "A", "B"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "lssign: letters step by their used width and a gap of 2 dots (the default "
-                     "for a dot height of 16), the space by the character spacing + 1: 5 dots\n"
+    EXPECT_EQ(r.err, "lssign: a.svg: letters step by their used width and a gap of 2 dots (the "
+                     "default for a dot height of 16), the space by the character spacing + 1: 5 "
+                     "dots\n"
                      "lssign: a.svg: written: 38 x 16 dots, 76.0 x 32.0 mm\n");
     const std::string svg = text_of(lstest::read_file(dir.file("a.svg")));
     EXPECT_NE(svg.find("width=\"76mm\" height=\"32mm\" viewBox=\"0 0 38 16\""), std::string::npos);
+    // Of a sign not written, the one line that tells why, and no rule.
+    lstest::write_file(dir.file("font.svg"), lstest::read_file(dir.file("A.kv")));
+    for (const char* name : {"font.svg", "none/a.svg"}) {
+        const lstest::RunResult refused = run("lssign", {"A.kv", name, "A", "B"});
+        EXPECT_EQ(refused.status, 1) << name;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_EQ(refused.err.find("letters step"), std::string::npos) << refused.err;
+    }
 }
 
 TEST_F(LssignFiles, AnOutputOfAnotherKindIsKeptUnlessForced) {

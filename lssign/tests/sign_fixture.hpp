@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small lettersets drawn in '#' and '.', and pictures of dots, for the tests of lssign.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lssign's work on small drawn lettersets: the text through the code page, where letters
 // stand, and the files of each kind.
 #include "sign_fixture.hpp"

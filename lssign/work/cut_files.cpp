@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "cut_files.hpp"
 
 #include "decimal_text.hpp"

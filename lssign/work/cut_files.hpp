@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A sign's contours as the files of today's cutters and design programs. Every kind keeps
 // the layout's frame: x 0 at the pen before the first letter. The SVG counts dots with y
 // down from the top of the first line; the DXF (in mm) and the HPGL (in plotter units)

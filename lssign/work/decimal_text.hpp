@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Numbers in the files as decimals of a fixed count of places, formed from a whole count
 // of the last place's units: the same bytes on every system and in every locale.
 #pragma once

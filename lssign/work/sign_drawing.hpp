@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A sign's letters as closed contours in one frame of dots (x right, y down, as the
 // layout), for the cut files and the vector drawing. Each letter's inner contours come
 // before the contours around them, as cutters want: the piece is still held while its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where each letter of a sign stands, in dots: x right from the pen before the first
 // letter of the widest line, y down from the top of the first line's dot height. The
 // lines' dot heights are stacked from the top, a line gap between them.

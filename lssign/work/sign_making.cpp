@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign_making.hpp"
 
 #include "cut_files.hpp"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace lssign {
 
@@ -51,6 +53,50 @@ int default_line_gap(int dot_height) {
     return dot_height / 4;
 }
 
+namespace {
+
+// What keeps a text from being laid out: bytes that are not UTF-8, characters the letterset
+// lacks (kept in the result), too many characters, or nothing to draw.
+std::optional<SignStatus> text_problem(SignText& text, SignResult& result) {
+    if (text.bad_utf8)
+        return SignStatus::bad_utf8;
+    if (!text.lacking.empty()) {
+        result.lacking = std::move(text.lacking);
+        return SignStatus::lacking;
+    }
+    std::size_t characters = 0;
+    for (const std::vector<int>& line : text.lines)
+        characters += line.size();
+    if (characters > MAX_SIGN_CHARACTERS)
+        return SignStatus::too_long;
+    if (is_blank_text(text.lines))
+        return SignStatus::no_text;
+    return std::nullopt;
+}
+
+// The output's bytes in the kind asked for, or the status that stopped it.
+void make_output(const SignLayout& layout, const SignOptions& options, SignResult& result) {
+    if (options.kind == SignKind::png) {
+        if (!picture_fits(layout, options.scale)) {
+            result.status = SignStatus::too_big;
+            return;
+        }
+        std::optional<std::vector<std::uint8_t>> png =
+            sign_picture(layout, options.scale, options.mirror);
+        if (!png)
+            result.status = SignStatus::out_of_memory;
+        else
+            result.bytes = std::move(*png);
+        return;
+    }
+    const SignDrawing drawing = draw_sign(layout, options.style, options.mirror);
+    result.bytes = bytes_of(options.kind == SignKind::svg   ? svg_drawing(drawing, result.dot_mm)
+                            : options.kind == SignKind::dxf ? dxf_drawing(drawing, result.dot_mm)
+                                                            : hpgl_plot(drawing, result.dot_mm));
+}
+
+} // namespace
+
 SignResult make_sign(const std::vector<std::string>& lines, const lscore::LettersetView& view,
                      const SignOptions& options) {
     SignResult result;
@@ -60,24 +106,8 @@ SignResult make_sign(const std::vector<std::string>& lines, const lscore::Letter
     result.dot_mm =
         options.height_mm ? *options.height_mm / std::max(1, view.dot_height) : options.dot_mm;
     SignText text = read_sign_text(lines, view, options.page);
-    if (text.bad_utf8) {
-        result.status = SignStatus::bad_utf8;
-        return result;
-    }
-    if (!text.lacking.empty()) {
-        result.status = SignStatus::lacking;
-        result.lacking = std::move(text.lacking);
-        return result;
-    }
-    std::size_t characters = 0;
-    for (const std::vector<int>& line : text.lines)
-        characters += line.size();
-    if (characters > MAX_SIGN_CHARACTERS) {
-        result.status = SignStatus::too_long;
-        return result;
-    }
-    if (is_blank_text(text.lines)) {
-        result.status = SignStatus::no_text;
+    if (std::optional<SignStatus> problem = text_problem(text, result)) {
+        result.status = *problem;
         return result;
     }
     try {
@@ -86,24 +116,7 @@ SignResult make_sign(const std::vector<std::string>& lines, const lscore::Letter
             options.line_gap.value_or(default_line_gap(view.dot_height)), options.align);
         result.width = layout.width;
         result.height = layout.height;
-        if (options.kind == SignKind::png) {
-            if (!picture_fits(layout, options.scale)) {
-                result.status = SignStatus::too_big;
-                return result;
-            }
-            std::optional<std::vector<std::uint8_t>> png =
-                sign_picture(layout, options.scale, options.mirror);
-            if (!png)
-                result.status = SignStatus::out_of_memory;
-            else
-                result.bytes = std::move(*png);
-            return result;
-        }
-        const SignDrawing drawing = draw_sign(layout, options.style, options.mirror);
-        result.bytes =
-            bytes_of(options.kind == SignKind::svg   ? svg_drawing(drawing, result.dot_mm)
-                     : options.kind == SignKind::dxf ? dxf_drawing(drawing, result.dot_mm)
-                                                     : hpgl_plot(drawing, result.dot_mm));
+        make_output(layout, options, result);
     } catch (const std::bad_alloc&) {
         result.status = SignStatus::out_of_memory;
         result.bytes.clear();

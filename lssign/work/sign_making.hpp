@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A sign from a letterset and lines of text, as the bytes of its file: the entry of
 // lssign's work, which the program and the studio page share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign_picture.hpp"
 
 #include "lsview/work/png_sheet.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A sign as a picture: one pixel a dot (or scale x scale), black dots on white, no margin,
 // row 0 the top of the first line's dot height. Drawn from the dots themselves, not from
 // their outlines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text of a sign: its lines in UTF-8, read through a code page into the letterset's
 // codes. A character the letterset cannot draw is collected, never dropped, so that the
 // user hears of every one before anything is written.

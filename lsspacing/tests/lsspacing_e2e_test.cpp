@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsspacing run as a user runs it: real files in a temporary folder, answers on standard
 // input, and the bytes of the file compared afterwards.
 #include "letterset_builder.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsspacing's work on one letterset of any form or style, in two steps so that the program can
 // ask for the values between them: the values as read, then the letterset with new ones. The
 // program prompts and writes; the page gives the values at once (change_spacing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsspacing/work/spacing_rules.hpp"
 
 #include "lscore/format/spacing_record.hpp"

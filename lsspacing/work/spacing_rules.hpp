@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules of lsspacing that need no console and no file: the values a user may give, the
 // lowest dot height a letterset allows and the bytes of a letterset with new values.
 #pragma once

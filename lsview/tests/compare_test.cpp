@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two lettersets glyph beside glyph: each glyph in a frame of its own width, a character
 // that one of them lacks noted while the other's is drawn, and the sheet's pixels.
 #include "compare_sheet.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lettersets whose glyphs are known dot for dot, in every form, for the lsview tests.
 #pragma once
 

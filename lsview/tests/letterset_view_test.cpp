@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding every form into the view: values and glyphs dot for dot, and staying inside
 // the buffers on damaged files.
 #include "fixtures.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsview run as a user runs it, on letterset files of every form in a temporary folder.
 #include "fixtures.hpp"
 #include "letterset_builder.hpp"
@@ -220,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "codes 33 to 35\n"},
         FailureCase{
             "not_a_character", {"FONT.kv", "AB"}, "", 1, "lsview: not a character or a code: AB\n"},
+        FailureCase{"character_through_the_code_page",
+                    {"FONT.kv", "!", "é"},
+                    "",
+                    1,
+                    "lsview: FONT.kv: character 130 (0x82) is not in this letterset, which has "
+                    "codes 33 to 35\n"},
+        FailureCase{"character_beyond_the_code_page",
+                    {"FONT.kv", "ß"},
+                    "",
+                    1,
+                    "lsview: ß is none of a letterset's characters (code page 437)\n"},
         FailureCase{"scale_too_big",
                     {"FONT.kv", "--png", "s.png", "--scale", "17"},
                     "",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sheet's layout and pixels, and the PNG file it is written to.
 #include "fixtures.hpp"
 #include "lsview/work/png_sheet.hpp"

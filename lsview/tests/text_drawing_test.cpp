@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs drawn in text, each in a frame of its used width and the dot height, whatever the
 // spacing, and the letterset's values as printed.
 #include "fixtures.hpp"
@@ -95,10 +96,13 @@ TEST(Summary, TellsTheValuesOfEachStyle) {
 }
 
 TEST(ParseCharacter, TakesOneCharacterOrADecimalOrHexadecimalCode) {
+    // A character beyond ASCII is taken in UTF-8 through code page 437, the letterset's own.
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"A", 65},     {"7", 55},  {"-", 45},    {"65", 65},          {"0x41", 65},
-        {"0X7f", 127}, {"", {}},   {"AB", {}},   {"12a", {}},         {"0x", {}},
-        {"-1", {}},    {"+5", {}}, {"0x-1", {}}, {"99999999999", {}},
+        {"A", 65},     {"7", 55},        {"-", 45},      {"65", 65},          {"0x41", 65},
+        {"0X7f", 127}, {"", {}},         {"AB", {}},     {"12a", {}},         {"0x", {}},
+        {"-1", {}},    {"+5", {}},       {"0x-1", {}},   {"99999999999", {}}, {"é", 130},
+        {"⌂", 127},    {"Ç", 128},       {"â", 131},     {"ß", {}},           {"€", {}},
+        {"é1", {}},    {"\xC3\x28", {}}, {"\xE9", 0xE9},
     };
     for (const auto& [text, code] : cases)
         EXPECT_EQ(lsview::parse_character(text), code) << '"' << text << '"';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsview/work/png_sheet.hpp"
 
 #include "lsview/work/sheet_text.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // All glyphs of a letterset on one picture: a grid of cells laid out as a code chart, 16
 // codes a row, each cell as tall as the dot height (or the tallest glyph) and as wide as
 // the widest glyph or the space, so that two lettersets, such as one before and after

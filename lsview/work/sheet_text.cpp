@@ -1,114 +1,43 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsview/work/sheet_text.hpp"
 
 namespace lsview {
 
+namespace {
+
+struct SmallLetter {
+    char c;
+    std::array<std::uint8_t, TEXT_ROWS> rows;
+};
+
+constexpr SmallLetter SMALL_LETTERS[] = {
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}},  {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},  {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 2, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}},  {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
+    {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},  {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
+    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},  {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
+    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}},  {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
+    {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}},  {'Q', {2, 5, 5, 6, 3}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}},  {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}},  {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
+    {' ', {0, 0, 0, 0, 0}}, {'.', {0, 0, 0, 0, 2}},  {',', {0, 0, 0, 2, 4}}, {':', {0, 2, 0, 2, 0}},
+    {'-', {0, 0, 7, 0, 0}}, {'_', {0, 0, 0, 0, 7}},  {'+', {0, 2, 7, 2, 0}}, {'*', {0, 5, 2, 5, 0}},
+    {'/', {1, 1, 2, 4, 4}}, {'\\', {4, 4, 2, 1, 1}}, {'|', {2, 2, 2, 2, 2}}, {'(', {1, 2, 2, 2, 1}},
+    {')', {4, 2, 2, 2, 4}}, {'~', {0, 3, 6, 0, 0}},
+};
+
+// A block, which no letter is.
+constexpr std::array<std::uint8_t, TEXT_ROWS> NO_LETTER = {7, 7, 7, 7, 7};
+
+} // namespace
+
 std::array<std::uint8_t, TEXT_ROWS> small_letter(char c) {
     if (c >= 'a' && c <= 'z')
         c = static_cast<char>(c - 'a' + 'A');
-    switch (c) {
-    case '0':
-        return {7, 5, 5, 5, 7};
-    case '1':
-        return {2, 6, 2, 2, 7};
-    case '2':
-        return {7, 1, 7, 4, 7};
-    case '3':
-        return {7, 1, 3, 1, 7};
-    case '4':
-        return {5, 5, 7, 1, 1};
-    case '5':
-        return {7, 4, 7, 1, 7};
-    case '6':
-        return {7, 4, 7, 5, 7};
-    case '7':
-        return {7, 1, 2, 2, 2};
-    case '8':
-        return {7, 5, 7, 5, 7};
-    case '9':
-        return {7, 5, 7, 1, 7};
-    case 'A':
-        return {2, 5, 7, 5, 5};
-    case 'B':
-        return {6, 5, 6, 5, 6};
-    case 'C':
-        return {3, 4, 4, 4, 3};
-    case 'D':
-        return {6, 5, 5, 5, 6};
-    case 'E':
-        return {7, 4, 6, 4, 7};
-    case 'F':
-        return {7, 4, 6, 4, 4};
-    case 'G':
-        return {3, 4, 5, 5, 3};
-    case 'H':
-        return {5, 5, 7, 5, 5};
-    case 'I':
-        return {7, 2, 2, 2, 7};
-    case 'J':
-        return {1, 1, 1, 5, 2};
-    case 'K':
-        return {5, 5, 6, 5, 5};
-    case 'L':
-        return {4, 4, 4, 4, 7};
-    case 'M':
-        return {5, 7, 7, 5, 5};
-    case 'N':
-        return {6, 5, 5, 5, 5};
-    case 'O':
-        return {2, 5, 5, 5, 2};
-    case 'P':
-        return {6, 5, 6, 4, 4};
-    case 'Q':
-        return {2, 5, 5, 6, 3};
-    case 'R':
-        return {6, 5, 6, 5, 5};
-    case 'S':
-        return {3, 4, 2, 1, 6};
-    case 'T':
-        return {7, 2, 2, 2, 2};
-    case 'U':
-        return {5, 5, 5, 5, 7};
-    case 'V':
-        return {5, 5, 5, 5, 2};
-    case 'W':
-        return {5, 5, 7, 7, 5};
-    case 'X':
-        return {5, 5, 2, 5, 5};
-    case 'Y':
-        return {5, 5, 2, 2, 2};
-    case 'Z':
-        return {7, 1, 2, 4, 7};
-    case ' ':
-        return {0, 0, 0, 0, 0};
-    case '.':
-        return {0, 0, 0, 0, 2};
-    case ',':
-        return {0, 0, 0, 2, 4};
-    case ':':
-        return {0, 2, 0, 2, 0};
-    case '-':
-        return {0, 0, 7, 0, 0};
-    case '_':
-        return {0, 0, 0, 0, 7};
-    case '+':
-        return {0, 2, 7, 2, 0};
-    case '*':
-        return {0, 5, 2, 5, 0};
-    case '/':
-        return {1, 1, 2, 4, 4};
-    case '\\':
-        return {4, 4, 2, 1, 1};
-    case '|':
-        return {2, 2, 2, 2, 2};
-    case '(':
-        return {1, 2, 2, 2, 1};
-    case ')':
-        return {4, 2, 2, 2, 4};
-    case '~':
-        return {0, 3, 6, 0, 0};
-    default:
-        return {7, 7, 7, 7, 7}; // a block, which no letter is
-    }
+    for (const SmallLetter& letter : SMALL_LETTERS)
+        if (letter.c == c)
+            return letter.rows;
+    return NO_LETTER;
 }
 
 bool text_dot(std::string_view text, int x, int y) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small text for the PNG sheets: codes over the cells and file names over a comparison,
 // in letters 3 dots wide and 5 tall. Letters are drawn as capitals; a character without a
 // letter of its own is drawn as a block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsview/work/view_file.hpp"
 
 #include "lscore/format/old_style.hpp"

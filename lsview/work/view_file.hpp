@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // lsview's work on one file's bytes: a letterset of any form or style decoded for looking at,
 // with the words lsview has for bytes it cannot read, and its sheet as PNG bytes.
 #pragma once

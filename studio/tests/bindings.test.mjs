@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bindings under node: each gives the bytes and the words of the program it stands for.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';

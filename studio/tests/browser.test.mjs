@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page in headless Chromium, opened from disk with the network off: it is driven by the
 // names a person or a screen reader meets, and every file it saves is compared byte for
 // byte with what the native programs write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the studio's tests share: the native programs run on real files in a folder of
 // their own, and the studio core loaded under node.
 import { execFileSync, spawnSync } from 'node:child_process';

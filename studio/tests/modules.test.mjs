@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's own modules under node: the glyph changes and the letterset's history.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the page's tests in Debian's Chromium, or skips them (exit 77) saying what is missing.
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs' output files against frozen ones, byte for byte, so that a changed scramble
 // key, header field or row code fails here even where the code under test would agree with
 // itself.

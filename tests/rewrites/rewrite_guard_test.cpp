@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rewrites that leave alone what they must, for every program that rewrites a letterset: a
 // file the user may not write, a file another program changed while lsspacing waited or at
 // the last moment before any program replaced it, outputs that lead to an input, a shared

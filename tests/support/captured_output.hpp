@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard output that GoogleTest captured in the test's own process, with CR LF taken as
 // LF, as RunResult::out has it: Windows ends the lines so.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "letterset_builder.hpp"
 
 #include "lscore/format/byte_access.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds new-style letterset files from their records, for fixtures.
 #pragma once
 

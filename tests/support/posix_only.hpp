@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cases that need what only POSIX has: FIFOs, symbolic links that anyone may make, file
 // modes and owners, file-size limits. On Windows they are skipped with the reason; the
 // Windows suites have cases of their own for drives, attributes and line ends.

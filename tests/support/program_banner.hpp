@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the DOS-style programs print first: their title, the notice with this build's version,
 // and a line of one blank. The version is the build's own, so no test repeats it.
 #pragma once

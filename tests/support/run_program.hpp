@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a built program as a user would: arguments, standard input, a working folder, and
 // optionally a file-size limit that makes its writes fall short as on a full disk.
 #pragma once

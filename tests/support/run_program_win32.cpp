@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows twin of run_program.cpp: CreateProcessW with three pipes, read as they fill,
 // and a time limit.
 #include "run_program.hpp"
@@ -120,9 +121,19 @@ RunResult drive(const std::string& name, const std::vector<std::string>& args,
     startup.hStdError = err_write.h;
     PROCESS_INFORMATION process{};
     const std::wstring cwd = widen(options.cwd);
-    if (!::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          cwd.empty() ? nullptr : cwd.c_str(), &startup, &process))
-        throw std::runtime_error("cannot start " + name);
+    // Under wine with many programs starting at once, a start now and then fails for no
+    // reason of the program's; a few more tries tell that apart from a program missing.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            ::Sleep(200);
+        started = ::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                                   nullptr, cwd.empty() ? nullptr : cwd.c_str(), &startup,
+                                   &process) != 0;
+    }
+    if (!started)
+        throw std::runtime_error("cannot start " + name + " (error " +
+                                 std::to_string(::GetLastError()) + ")");
     Handle child{process.hProcess};
     ::CloseHandle(process.hThread);
     in_read.close();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every panel of the page shares: the open lettersets in tabs, the one shown, the
 // glyph clipboard, the status line with its history, and the timing of every action up to
 // the frame that shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The characters of a letterset's codes as the DOS machines showed them (code page 437).
 const ABOVE_ASCII = { 127: '⌂', 128: 'Ç', 129: 'ü', 130: 'é', 131: 'â' };
 

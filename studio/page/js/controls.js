@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's frame: the file actions, the tabs, undo and redo, and the dot height kept up
 // with the glyphs; the side panel, the grid, the editor and the sign are panels of their own.
 import { $, act, app, say, setText, settledBytes, startStatus, tab } from './app.js';

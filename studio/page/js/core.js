@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs' own work, compiled to WebAssembly (the script put before the page's
 // modules defines createStudioCore). Every call takes a file's bytes and returns
 // { ok, bytes, message } or what the program says in its place.

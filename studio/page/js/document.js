@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An open letterset and its history. A state holds the file's bytes as the programs made
 // them, what the page read from them, and the glyphs changed since; each change pushes a
 // new state, so undo and redo step through them. A state also records the step that made it:

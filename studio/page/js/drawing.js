@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs on canvases: the small ones of the grid and the large one of the editor. Paper
 // over each glyph's own used width (its left edge to its rightmost dot) down to the dot
 // height, a lighter shade past it, dots in black. The files say where the space record's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor of one glyph: the canvas, the drawing tools, the selection, its zoom and the
 // keyboard's cursor. Each dot is a square of a whole number of CSS pixels, the canvas's
 // top-left corner the top-left corner of dot (0, 0); the size stays as it is for a whole

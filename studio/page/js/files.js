@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Getting files in and out. Where the browser hands out file handles (Chromium, Edge), a
 // letterset opened through one is saved back into it; a file from the file input or a drop
 // without a handle is saved by download under its name.

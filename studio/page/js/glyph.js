@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One glyph as the page edits it: `rows` rows of (width + 7) / 8 bytes, 8 dots a byte, the
 // leftmost dot in the top bit, hanging from the top of the cell. Every change makes a new
 // glyph, so that the undo history can keep the old one as it was.

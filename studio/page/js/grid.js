@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grid of a letterset's glyphs, one cell a glyph, and "Go to". The grid is one stop of
 // the Tab key: the arrow keys, Home and End choose within it, and a typed character goes to
 // its glyph.

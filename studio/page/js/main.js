@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The studio's start: the core first, then the controls.
 import { loadCore } from './core.js';
 import { startControls } from './controls.js';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The side panel: the letterset's values, Set, the programs' buttons and the font import.
 // Every program action says what it changed of the values a person sees.
 import { $, act, app, say, setText, settledBytes, tab } from './app.js';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the drawing tools make of a glyph: lines, rectangles, fills and a moved piece. Each
 // works on a copy of the dots as a plain map of the box the editor shows, so that a shape of
 // many dots costs one new glyph, not one a dot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sign: the text typed set in the letterset shown, live, by lssign's own work, and the
 // files lssign writes for the same letterset, text and gap; the letterset as the TrueType
 // font that `lsfont export OUT.ttf` writes with the same gap.

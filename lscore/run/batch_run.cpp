@@ -396,7 +396,7 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
         return completed = writer.take(k, outcome);
     };
     // Two lettersets ahead for each worker keep them busy while this thread writes.
-    run_in_order(names.inputs.size(), workers, 2 * workers, work);
+    run_in_order(names.inputs.size(), workers, WINDOW_FILES + 2 * workers, work);
     if (completed)
         (void)writer.flush();
     return writer.exit_status;

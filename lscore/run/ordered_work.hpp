@@ -70,15 +70,24 @@ void work_on(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_
     }
 }
 
-// The calling thread's part: each result in order, as soon as it is made.
+// The calling thread's part: each result in order, as soon as it is made. Where it has to
+// wait for one, `grow` may start another worker: a batch whose writing is the slower part
+// keeps only the workers it can use, which would otherwise take the cores its writing and
+// syncing need.
 template <class Result>
-void use_in_order(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_t count) {
+void use_in_order(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_t count,
+                  const std::function<void()>& grow) {
     const std::size_t ahead = shared.slots.size();
     for (std::size_t k = 0; k < count; ++k) {
         std::optional<Result> result;
         {
             std::unique_lock hold(shared.lock);
             auto& slot = shared.slots[k % ahead];
+            if (!slot.result.has_value()) {
+                hold.unlock();
+                grow();
+                hold.lock();
+            }
             shared.made.wait(hold, [&] { return slot.result.has_value(); });
             result = std::move(slot.result);
             slot.result.reset();
@@ -110,26 +119,33 @@ template <class Result> struct Joiner {
 
 // Runs the work over items 0 to count - 1 with up to `workers` threads, which make at most
 // `ahead` results beyond the one in use: memory stays that of a few items, not of the
-// batch. With one worker, or where no thread can be started, the calling thread makes each
-// item just before it uses it.
+// batch. Even one worker runs beside the calling thread, so that making one item overlaps
+// using the one before; more are started only while the calling thread waits for them. For
+// a single item, or where no thread can be started, the calling thread makes each item just
+// before it uses it.
 template <class Result>
 void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
                   const OrderedWork<Result>& work) {
     workers = std::min(workers, count);
-    if (workers > 1 && ahead > 0) {
+    if (count > 1 && workers > 0 && ahead > 0) {
         ordered_work_detail::Shared<Result> shared;
         shared.slots.resize(ahead);
         ordered_work_detail::Joiner<Result> joiner{shared, {}};
         joiner.threads.reserve(workers);
-        for (std::size_t w = 0; w < workers; ++w) {
+        const std::function<void()> grow = [&] {
+            const std::size_t w = joiner.threads.size();
+            if (w >= workers)
+                return;
             std::optional<std::thread> t = start_worker_thread(
                 [&shared, &work, count, w] { work_on(shared, work, count, w); });
-            if (!t)
-                break;
-            joiner.threads.push_back(std::move(*t));
-        }
+            if (t)
+                joiner.threads.push_back(std::move(*t));
+            else
+                workers = w; // the system has no more threads to give
+        };
+        grow();
         if (!joiner.threads.empty()) {
-            use_in_order(shared, work, count);
+            use_in_order(shared, work, count, grow);
             return;
         }
     }

@@ -3,8 +3,12 @@
 #include "lscore/run/ordered_work.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -24,11 +28,17 @@ TEST_P(OrderedWork, UsesEveryItemInOrderWithFewAhead) {
     std::atomic<bool> worker_twice{false};
     std::vector<std::size_t> used;
     std::size_t most_ahead = 0;
+    std::mutex seen_lock;
+    std::set<std::size_t> workers_seen;
 
     lscore::OrderedWork<std::string> work;
     work.make = [&](std::size_t worker, std::size_t k) {
         if (worker >= busy.size() || busy[worker].exchange(true))
             worker_twice = true;
+        {
+            std::lock_guard hold(seen_lock);
+            workers_seen.insert(worker);
+        }
         // Uneven work, so that later items are often ready before earlier ones.
         volatile std::size_t spin = 0;
         for (std::size_t i = 0; i < (k % 5) * 20000; ++i)
@@ -53,6 +63,30 @@ TEST_P(OrderedWork, UsesEveryItemInOrderWithFewAhead) {
     EXPECT_LE(most_ahead, shape.ahead);
     // A run that stopped made no more than it may have had ahead.
     EXPECT_LE(made.load(), expected + shape.ahead);
+    // Work slower than its use takes every worker there may be.
+    if (shape.count >= 200 && shape.stop_after == shape.count) {
+        EXPECT_EQ(workers_seen.size(), shape.workers);
+    }
+}
+
+// Work quicker than its use starts no worker that would only wait: a batch bound by its
+// writing leaves the cores to the writing and its syncs.
+TEST(OrderedWorkers, AreStartedOnlyWhileTheirResultsAreAwaited) {
+    std::mutex seen_lock;
+    std::set<std::size_t> workers_seen;
+    lscore::OrderedWork<int> work;
+    work.make = [&](std::size_t worker, std::size_t k) {
+        std::lock_guard hold(seen_lock);
+        workers_seen.insert(worker);
+        return static_cast<int>(k);
+    };
+    work.use = [](std::size_t, int&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    };
+    lscore::run_in_order(20, 8, 4, work);
+    EXPECT_GE(workers_seen.size(), 1u);
+    EXPECT_LT(workers_seen.size(), 8u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OrderedWork,

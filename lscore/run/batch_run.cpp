@@ -395,7 +395,8 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
     work.use = [&writer, &completed](std::size_t k, FileOutcome& outcome) {
         return completed = writer.take(k, outcome);
     };
-    // Two lettersets ahead for each worker keep them busy while this thread writes.
+    // Two lettersets ahead for each worker keep them busy while this thread writes, and a
+    // window more while it waits for a window's syncs.
     run_in_order(names.inputs.size(), workers, WINDOW_FILES + 2 * workers, work);
     if (completed)
         (void)writer.flush();

@@ -5,6 +5,8 @@
 # in turn within every round, so that a busy machine slows them alike; each figure is the
 # best and the median of the rounds, each ratio is against otf2bdf.
 # Both write to a tmpfs, where a sync costs nothing, so that the figures compare the work.
+# Where BIN_DIR has ls_font_floor (a build with -DLS_BUILD_BENCHMARKS=ON), it is timed too:
+# FreeType's own part of the import and nothing else, the floor of any importer through it.
 # Usage: bench/time_font_import.sh [BIN_DIR] [ROUNDS]   (BIN_DIR defaults to build/bin)
 # Environment: FONT (DejaVu Sans), SIZES ("16 32 64 128 200"), TMPFS (/dev/shm), OTHER_LSFONT
 # (other lsfont programs, such as an earlier build, timed beside it: other1, other2, ...).
@@ -33,6 +35,7 @@ time_one() { # SIZE TOOL: microseconds
   lsfont) "$bin/lsfont" import "$font" "$work/a.kv" --size "$1" 2>/dev/null ;;
   other*) "${others[${2#other} - 1]}" import "$font" "$work/b.kv" --size "$1" 2>/dev/null ;;
   otf2bdf) otf2bdf -p "$1" -r 72 -l "$glyphs" -o "$work/c.bdf" "$font" ;;
+  floor) "$bin/ls_font_floor" "$font" "$1" "$work/d.bits" ;;
   esac
   t1=$(now)
   echo $((t1 - t0))
@@ -44,6 +47,7 @@ stats() { # the best and the median
 }
 
 tools=(otf2bdf lsfont)
+[ -x "$bin/ls_font_floor" ] && tools+=(floor)
 for i in "${!others[@]}"; do tools+=("other$((i + 1))"); done
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $rounds rounds"
 for size in $sizes; do

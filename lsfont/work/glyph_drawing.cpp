@@ -81,35 +81,49 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
     return true;
 }
 
-// Byte k of a one-bit row of `width` dots moved right by `offset` columns: the bits of
-// columns 8k to 8k + 7.
-std::uint8_t moved_byte(const unsigned char* row, int width, int offset, int k) {
-    const int first = 8 * k - offset; // the source column of its top bit
-    auto source = [row, width](int byte) -> unsigned {
-        if (byte < 0 || 8 * byte >= width)
-            return 0;
-        const int beyond = 8 * byte + 8 - width; // padding bits in the row's last byte
-        return beyond > 0 ? row[byte] & (0xFFu << beyond) & 0xFFu : row[byte];
-    };
-    const int byte = first >= 0 ? first / 8 : (first - 7) / 8;
-    const int bit = first - 8 * byte;
-    return static_cast<std::uint8_t>(((source(byte) << bit) | (source(byte + 1) >> (8 - bit))) &
-                                     0xFF);
-}
+// A one-bit row of a bitmap: the bytes that hold its width's dots, the last of them to be
+// read through the mask of the bits within the width.
+struct BitRow {
+    const unsigned char* bytes;
+    std::size_t count;
+    unsigned last_mask;
+
+    BitRow(const unsigned char* row, unsigned width)
+        : bytes(row), count((width + 7) / 8),
+          last_mask(0xFF00u >> (width % 8 == 0 ? 8 : width % 8)) {}
+    // Byte j of the row, for j below count.
+    unsigned at(std::size_t j) const { return j + 1 < count ? bytes[j] : bytes[j] & last_mask; }
+};
 
 // The ink's extent in a one-bit row: its first and last column, nullopt for none.
-std::optional<std::pair<int, int>> row_ink(const unsigned char* row, int width) {
-    std::optional<std::pair<int, int>> ink;
-    for (int byte = 0; 8 * byte < width; ++byte) {
-        const std::uint8_t bits = moved_byte(row, width, 0, byte);
-        if (bits == 0)
-            continue;
-        const int last = 8 * byte + 7 - std::countr_zero(bits);
-        if (!ink)
-            ink = std::pair{8 * byte + std::countl_zero(bits), last};
-        ink->second = last;
+std::optional<std::pair<int, int>> row_ink(const BitRow& row) {
+    std::size_t first = 0;
+    while (first < row.count && row.at(first) == 0)
+        ++first;
+    if (first == row.count)
+        return std::nullopt;
+    std::size_t last = row.count - 1;
+    while (row.at(last) == 0)
+        --last;
+    return std::pair{
+        static_cast<int>(8 * first) + std::countl_zero(static_cast<std::uint8_t>(row.at(first))),
+        static_cast<int>(8 * last + 7) - std::countr_zero(static_cast<std::uint8_t>(row.at(last)))};
+}
+
+// The row moved right by `offset` columns into `out`, which is blank and `out_bytes` long:
+// output byte q + j takes the last bits of source byte j - 1 and the first of byte j.
+void move_row(const BitRow& row, long offset, std::uint8_t* out, std::size_t out_bytes) {
+    const auto q = static_cast<std::size_t>(offset / 8);
+    const int r = static_cast<int>(offset % 8);
+    if (q >= out_bytes)
+        return;
+    const std::size_t end = std::min(row.count + 1, out_bytes - q);
+    unsigned previous = 0;
+    for (std::size_t j = 0; j < end; ++j) {
+        const unsigned byte = j < row.count ? row.at(j) : 0;
+        out[q + j] = static_cast<std::uint8_t>(((byte >> r) | (previous << (8 - r))) & 0xFF);
+        previous = byte;
     }
-    return ink;
 }
 
 // A one-bit bitmap whose rows hold its width: FreeType's own for every monochrome glyph.
@@ -135,7 +149,7 @@ std::optional<Drawn> keep_mono(const FT_GlyphSlot slot) {
     long leftmost = 0;
     std::optional<long> rightmost;
     for (int r = 0; r < d.rows; ++r) {
-        if (auto ink = row_ink(bitmap_row(b, static_cast<std::size_t>(r)), d.columns)) {
+        if (auto ink = row_ink(BitRow(bitmap_row(b, static_cast<std::size_t>(r)), b.width))) {
             leftmost = std::min(leftmost, left + ink->first);
             rightmost = std::max(rightmost.value_or(left + ink->second), left + ink->second);
             d.ink_top = std::min(d.ink_top, r);
@@ -154,10 +168,9 @@ std::optional<Drawn> keep_mono(const FT_GlyphSlot slot) {
     // Bits past the width, in its last byte, are cut off with the columns past 320.
     const auto last_mask = static_cast<std::uint8_t>(0xFF00u >> (width % 8 == 0 ? 8 : width % 8));
     for (int r = 0; width > 0 && r < d.kept_rows; ++r) {
-        const unsigned char* row = bitmap_row(b, static_cast<std::size_t>(r));
         std::uint8_t* out = d.bits.data() + static_cast<std::size_t>(r) * d.row_bytes;
-        for (std::size_t k = 0; k < d.row_bytes; ++k)
-            out[k] = moved_byte(row, d.columns, static_cast<int>(offset), static_cast<int>(k));
+        move_row(BitRow(bitmap_row(b, static_cast<std::size_t>(r)), b.width), offset, out,
+                 d.row_bytes);
         out[d.row_bytes - 1] &= last_mask;
     }
     return d;

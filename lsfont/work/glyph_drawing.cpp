@@ -82,21 +82,46 @@ bool dot_rows(FT_Library library, const FT_Bitmap& source, std::vector<std::uint
 }
 
 // A one-bit row of a bitmap: the bytes that hold its width's dots, the last of them to be
-// read through the mask of the bits within the width.
+// read through the mask of the bits within the width, and how many bytes from its start
+// lie in the bitmap's buffer.
 struct BitRow {
     const unsigned char* bytes;
+    unsigned width;
     std::size_t count;
     unsigned last_mask;
+    std::size_t readable;
 
-    BitRow(const unsigned char* row, unsigned width)
-        : bytes(row), count((width + 7) / 8),
-          last_mask(0xFF00u >> (width % 8 == 0 ? 8 : width % 8)) {}
+    BitRow(const FT_Bitmap& b, std::size_t r)
+        : bytes(bitmap_row(b, r)), width(b.width), count((b.width + 7) / 8),
+          last_mask(0xFF00u >> (b.width % 8 == 0 ? 8 : b.width % 8)),
+          readable(static_cast<std::size_t>(
+              b.buffer + static_cast<std::size_t>(b.pitch < 0 ? -b.pitch : b.pitch) * b.rows -
+              bytes)) {}
     // Byte j of the row, for j below count.
     unsigned at(std::size_t j) const { return j + 1 < count ? bytes[j] : bytes[j] & last_mask; }
 };
 
+// A row of at most 8 bytes as one word, its first byte on top: most glyphs' rows are.
+std::uint64_t row_word(const BitRow& row) {
+    if (row.readable >= 8 && row.width > 0) {
+        const std::uint64_t within =
+            row.width >= 64 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> row.width);
+        return lscore::byte_words::load_word_be(row.bytes) & within;
+    }
+    std::uint64_t word = 0;
+    for (std::size_t j = 0; j < row.count; ++j)
+        word |= std::uint64_t{row.at(j)} << (56 - 8 * j);
+    return word;
+}
+
 // The ink's extent in a one-bit row: its first and last column, nullopt for none.
 std::optional<std::pair<int, int>> row_ink(const BitRow& row) {
+    if (row.count <= 8) {
+        const std::uint64_t word = row_word(row);
+        if (word == 0)
+            return std::nullopt;
+        return std::pair{std::countl_zero(word), 63 - std::countr_zero(word)};
+    }
     std::size_t first = 0;
     while (first < row.count && row.at(first) == 0)
         ++first;
@@ -113,6 +138,12 @@ std::optional<std::pair<int, int>> row_ink(const BitRow& row) {
 // The row moved right by `offset` columns into `out`, which is blank and `out_bytes` long:
 // output byte q + j takes the last bits of source byte j - 1 and the first of byte j.
 void move_row(const BitRow& row, long offset, std::uint8_t* out, std::size_t out_bytes) {
+    if (row.count <= 8 && out_bytes <= 8 && offset < 64) {
+        const std::uint64_t word = row_word(row) >> offset;
+        for (std::size_t k = 0; k < out_bytes; ++k)
+            out[k] = static_cast<std::uint8_t>(word >> (56 - 8 * k));
+        return;
+    }
     const auto q = static_cast<std::size_t>(offset / 8);
     const int r = static_cast<int>(offset % 8);
     if (q >= out_bytes)
@@ -149,7 +180,7 @@ std::optional<Drawn> keep_mono(const FT_GlyphSlot slot) {
     long leftmost = 0;
     std::optional<long> rightmost;
     for (int r = 0; r < d.rows; ++r) {
-        if (auto ink = row_ink(BitRow(bitmap_row(b, static_cast<std::size_t>(r)), b.width))) {
+        if (auto ink = row_ink(BitRow(b, static_cast<std::size_t>(r)))) {
             leftmost = std::min(leftmost, left + ink->first);
             rightmost = std::max(rightmost.value_or(left + ink->second), left + ink->second);
             d.ink_top = std::min(d.ink_top, r);
@@ -169,8 +200,7 @@ std::optional<Drawn> keep_mono(const FT_GlyphSlot slot) {
     const auto last_mask = static_cast<std::uint8_t>(0xFF00u >> (width % 8 == 0 ? 8 : width % 8));
     for (int r = 0; width > 0 && r < d.kept_rows; ++r) {
         std::uint8_t* out = d.bits.data() + static_cast<std::size_t>(r) * d.row_bytes;
-        move_row(BitRow(bitmap_row(b, static_cast<std::size_t>(r)), b.width), offset, out,
-                 d.row_bytes);
+        move_row(BitRow(b, static_cast<std::size_t>(r)), offset, out, d.row_bytes);
         out[d.row_bytes - 1] &= last_mask;
     }
     return d;

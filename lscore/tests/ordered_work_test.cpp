@@ -28,17 +28,11 @@ TEST_P(OrderedWork, UsesEveryItemInOrderWithFewAhead) {
     std::atomic<bool> worker_twice{false};
     std::vector<std::size_t> used;
     std::size_t most_ahead = 0;
-    std::mutex seen_lock;
-    std::set<std::size_t> workers_seen;
 
     lscore::OrderedWork<std::string> work;
     work.make = [&](std::size_t worker, std::size_t k) {
         if (worker >= busy.size() || busy[worker].exchange(true))
             worker_twice = true;
-        {
-            std::lock_guard hold(seen_lock);
-            workers_seen.insert(worker);
-        }
         // Uneven work, so that later items are often ready before earlier ones.
         volatile std::size_t spin = 0;
         for (std::size_t i = 0; i < (k % 5) * 20000; ++i)
@@ -63,30 +57,6 @@ TEST_P(OrderedWork, UsesEveryItemInOrderWithFewAhead) {
     EXPECT_LE(most_ahead, shape.ahead);
     // A run that stopped made no more than it may have had ahead.
     EXPECT_LE(made.load(), expected + shape.ahead);
-    // Work slower than its use takes every worker there may be.
-    if (shape.count >= 200 && shape.stop_after == shape.count) {
-        EXPECT_EQ(workers_seen.size(), shape.workers);
-    }
-}
-
-// Work quicker than its use starts no worker that would only wait: a batch bound by its
-// writing leaves the cores to the writing and its syncs.
-TEST(OrderedWorkers, AreStartedOnlyWhileTheirResultsAreAwaited) {
-    std::mutex seen_lock;
-    std::set<std::size_t> workers_seen;
-    lscore::OrderedWork<int> work;
-    work.make = [&](std::size_t worker, std::size_t k) {
-        std::lock_guard hold(seen_lock);
-        workers_seen.insert(worker);
-        return static_cast<int>(k);
-    };
-    work.use = [](std::size_t, int&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return true;
-    };
-    lscore::run_in_order(20, 8, 4, work);
-    EXPECT_GE(workers_seen.size(), 1u);
-    EXPECT_LT(workers_seen.size(), 8u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OrderedWork,
@@ -95,5 +65,35 @@ INSTANTIATE_TEST_SUITE_P(Table, OrderedWork,
                                          Shape{200, 8, 3, 200}, Shape{200, 8, 16, 20},
                                          Shape{5, 16, 32, 5}),
                          [](const auto& info) { return "shape" + std::to_string(info.index); });
+
+// The workers that made the items of a run whose making and using take the times given.
+std::set<std::size_t> workers_of_run(std::size_t count, std::size_t workers,
+                                     std::chrono::microseconds making,
+                                     std::chrono::microseconds using_one) {
+    std::mutex seen_lock;
+    std::set<std::size_t> seen;
+    lscore::OrderedWork<int> work;
+    work.make = [&](std::size_t worker, std::size_t k) {
+        std::this_thread::sleep_for(making);
+        std::lock_guard hold(seen_lock);
+        seen.insert(worker);
+        return static_cast<int>(k);
+    };
+    work.use = [&](std::size_t, int&) {
+        std::this_thread::sleep_for(using_one);
+        return true;
+    };
+    lscore::run_in_order(count, workers, 4, work);
+    return seen;
+}
+
+// Work slower than its use takes every worker there may be; work quicker than its use starts
+// no worker that would only wait, so that a batch bound by its writing leaves the cores to
+// the writing and its syncs.
+TEST(OrderedWorkers, AreStartedWhileTheirResultsAreAwaited) {
+    using std::chrono::microseconds;
+    EXPECT_EQ(workers_of_run(64, 8, microseconds(2000), microseconds(0)).size(), 8u);
+    EXPECT_LT(workers_of_run(20, 8, microseconds(0), microseconds(5000)).size(), 8u);
+}
 
 } // namespace

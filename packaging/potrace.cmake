@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# potrace for the Windows and browser builds, which Debian has only for Linux: the library's
-# four files of Debian's own source (packaging/get-freetype-source.sh), as a static library.
+# potrace for the Windows, browser and fully static builds, which Debian has only as a shared
+# library for Linux: the library's four files of Debian's own source
+# (packaging/get-freetype-source.sh), as a static library.
 # Its build scripts make a config.h; the library needs only its version and <inttypes.h>.
 enable_language(C)
 set(LS_POTRACE_SOURCE_DIR ${CMAKE_SOURCE_DIR}/build-deps/potrace
-    CACHE PATH "potrace's source, for the Windows and browser builds")
+    CACHE PATH "potrace's source, for the Windows, browser and fully static builds")
 if(NOT EXISTS ${LS_POTRACE_SOURCE_DIR}/src/potracelib.c)
   message(FATAL_ERROR "No potrace source in ${LS_POTRACE_SOURCE_DIR}: "
                       "run packaging/get-freetype-source.sh build-deps first")

@@ -116,12 +116,6 @@ std::uint64_t row_word(const BitRow& row) {
 
 // The ink's extent in a one-bit row: its first and last column, nullopt for none.
 std::optional<std::pair<int, int>> row_ink(const BitRow& row) {
-    if (row.count <= 8) {
-        const std::uint64_t word = row_word(row);
-        if (word == 0)
-            return std::nullopt;
-        return std::pair{std::countl_zero(word), 63 - std::countr_zero(word)};
-    }
     std::size_t first = 0;
     while (first < row.count && row.at(first) == 0)
         ++first;
@@ -138,12 +132,6 @@ std::optional<std::pair<int, int>> row_ink(const BitRow& row) {
 // The row moved right by `offset` columns into `out`, which is blank and `out_bytes` long:
 // output byte q + j takes the last bits of source byte j - 1 and the first of byte j.
 void move_row(const BitRow& row, long offset, std::uint8_t* out, std::size_t out_bytes) {
-    if (row.count <= 8 && out_bytes <= 8 && offset < 64) {
-        const std::uint64_t word = row_word(row) >> offset;
-        for (std::size_t k = 0; k < out_bytes; ++k)
-            out[k] = static_cast<std::uint8_t>(word >> (56 - 8 * k));
-        return;
-    }
     const auto q = static_cast<std::size_t>(offset / 8);
     const int r = static_cast<int>(offset % 8);
     if (q >= out_bytes)
@@ -165,42 +153,88 @@ bool readable_mono(const FT_Bitmap& b) {
     return b.width == 0 || b.rows == 0 || (b.buffer && pitch * 8 >= b.width);
 }
 
+// Where the ink of a one-bit bitmap lies: its first and last row and its leftmost and
+// rightmost column, over all rows.
+struct InkExtent {
+    int top = -1; // no ink
+    int bottom = -1;
+    int left = 0;
+    int right = 0;
+};
+
+// The extent of a bitmap at most 64 dots wide, its rows kept as words in `words`: the
+// columns are those of all the rows' bits together.
+InkExtent narrow_ink(const FT_Bitmap& b, std::vector<std::uint64_t>& words) {
+    InkExtent ink;
+    std::uint64_t any = 0;
+    words.resize(b.rows);
+    for (std::size_t r = 0; r < b.rows; ++r) {
+        const std::uint64_t word = row_word(BitRow(b, r));
+        words[r] = word;
+        if (word != 0) {
+            ink.top = ink.top < 0 ? static_cast<int>(r) : ink.top;
+            ink.bottom = static_cast<int>(r);
+            any |= word;
+        }
+    }
+    if (any != 0) {
+        ink.left = std::countl_zero(any);
+        ink.right = 63 - std::countr_zero(any);
+    }
+    return ink;
+}
+
+InkExtent wide_ink(const FT_Bitmap& b) {
+    InkExtent ink;
+    for (std::size_t r = 0; r < b.rows; ++r) {
+        if (auto row = row_ink(BitRow(b, r))) {
+            ink.left = ink.top < 0 ? row->first : std::min(ink.left, row->first);
+            ink.right = ink.top < 0 ? row->second : std::max(ink.right, row->second);
+            ink.top = ink.top < 0 ? static_cast<int>(r) : ink.top;
+            ink.bottom = static_cast<int>(r);
+        }
+    }
+    return ink;
+}
+
 // A glyph FreeType drew one bit a dot, moved and cut a row at a time; nullopt where its
 // dots would move left of the edge (only a damaged font's can), which keep() handles.
-std::optional<Drawn> keep_mono(const FT_GlyphSlot slot) {
+// `words` is room for the rows of a narrow one.
+std::optional<Drawn> keep_mono(const FT_GlyphSlot slot, std::vector<std::uint64_t>& words) {
     const FT_Bitmap& b = slot->bitmap;
     Drawn d;
     d.present = true;
     d.top = slot->bitmap_top;
     d.rows = static_cast<int>(b.rows);
     d.columns = static_cast<int>(b.width);
-    d.ink_top = d.rows;
     d.kept_rows = std::min(d.rows, MAX_GLYPH_ROWS);
+    const bool narrow = b.width <= 64;
+    const InkExtent ink = narrow ? narrow_ink(b, words) : wide_ink(b);
+    d.ink_top = ink.top < 0 ? d.rows : ink.top;
+    d.bottom_lost = ink.bottom >= d.kept_rows;
     const long left = slot->bitmap_left;
-    long leftmost = 0;
-    std::optional<long> rightmost;
-    for (int r = 0; r < d.rows; ++r) {
-        if (auto ink = row_ink(BitRow(b, static_cast<std::size_t>(r)))) {
-            leftmost = std::min(leftmost, left + ink->first);
-            rightmost = std::max(rightmost.value_or(left + ink->second), left + ink->second);
-            d.ink_top = std::min(d.ink_top, r);
-            d.bottom_lost = d.bottom_lost || r >= d.kept_rows;
-        }
-    }
+    const long leftmost = ink.top < 0 ? 0 : std::min(0L, left + ink.left);
     d.shift = static_cast<int>(std::min<long>(-leftmost, 1 << 24));
     const long offset = left + d.shift;
     if (offset < 0 || offset > MAX_GLYPH_DOTS)
         return std::nullopt;
-    if (rightmost)
-        d.right_reach = static_cast<int>(std::min<long>(*rightmost + d.shift + 1, 1 << 26));
+    if (ink.top >= 0)
+        d.right_reach = static_cast<int>(std::min<long>(left + ink.right + d.shift + 1, 1 << 26));
     const int width = std::min(d.right_reach, MAX_GLYPH_DOTS);
     d.row_bytes = static_cast<std::size_t>(std::max((width + 7) / 8, 1));
     d.bits.assign(static_cast<std::size_t>(d.kept_rows) * d.row_bytes, 0);
     // Bits past the width, in its last byte, are cut off with the columns past 320.
     const auto last_mask = static_cast<std::uint8_t>(0xFF00u >> (width % 8 == 0 ? 8 : width % 8));
+    const bool as_words = narrow && d.row_bytes <= 8 && offset < 64;
     for (int r = 0; width > 0 && r < d.kept_rows; ++r) {
         std::uint8_t* out = d.bits.data() + static_cast<std::size_t>(r) * d.row_bytes;
-        move_row(BitRow(b, static_cast<std::size_t>(r)), offset, out, d.row_bytes);
+        if (as_words) {
+            const std::uint64_t moved = words[static_cast<std::size_t>(r)] >> offset;
+            for (std::size_t k = 0; k < d.row_bytes; ++k)
+                out[k] = static_cast<std::uint8_t>(moved >> (56 - 8 * k));
+        } else {
+            move_row(BitRow(b, static_cast<std::size_t>(r)), offset, out, d.row_bytes);
+        }
         out[d.row_bytes - 1] &= last_mask;
     }
     return d;
@@ -284,6 +318,7 @@ Rendering render(const DrawSetup& s) {
     out.ascent = ceil_pixels(s.face->size->metrics.ascender);
     out.descent = ceil_pixels(-s.face->size->metrics.descender);
     std::vector<std::uint8_t> dots, row;
+    std::vector<std::uint64_t> words;
     for (int code = FIRST_GLYPH_CODE; code <= LAST_GLYPH_CODE; ++code) {
         const FT_UInt index = glyph_index(s, code);
         if (index == 0 || FT_Load_Glyph(s.face, index, s.load_flags | FT_LOAD_RENDER) != 0 ||
@@ -293,7 +328,7 @@ Rendering render(const DrawSetup& s) {
             continue;
         std::optional<Drawn> drawn;
         if (readable_mono(s.face->glyph->bitmap))
-            drawn = keep_mono(s.face->glyph);
+            drawn = keep_mono(s.face->glyph, words);
         if (!drawn && dot_rows(s.library, s.face->glyph->bitmap, dots))
             drawn = keep(s.face->glyph, dots, row);
         if (drawn)

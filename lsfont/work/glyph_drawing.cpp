@@ -162,15 +162,16 @@ struct InkExtent {
     int right = 0;
 };
 
-// The extent of a bitmap at most 64 dots wide, its rows kept as words in `words`: the
-// columns are those of all the rows' bits together.
-InkExtent narrow_ink(const FT_Bitmap& b, std::vector<std::uint64_t>& words) {
+// The extent of a bitmap at most 64 dots wide, its first `kept` rows kept as words in
+// `words`: the columns are those of all the rows' bits together.
+InkExtent narrow_ink(const FT_Bitmap& b, std::size_t kept, std::vector<std::uint64_t>& words) {
     InkExtent ink;
     std::uint64_t any = 0;
-    words.resize(b.rows);
+    words.resize(std::min<std::size_t>(b.rows, kept));
     for (std::size_t r = 0; r < b.rows; ++r) {
         const std::uint64_t word = row_word(BitRow(b, r));
-        words[r] = word;
+        if (r < words.size())
+            words[r] = word;
         if (word != 0) {
             ink.top = ink.top < 0 ? static_cast<int>(r) : ink.top;
             ink.bottom = static_cast<int>(r);
@@ -209,7 +210,8 @@ std::optional<Drawn> keep_mono(const FT_GlyphSlot slot, std::vector<std::uint64_
     d.columns = static_cast<int>(b.width);
     d.kept_rows = std::min(d.rows, MAX_GLYPH_ROWS);
     const bool narrow = b.width <= 64;
-    const InkExtent ink = narrow ? narrow_ink(b, words) : wide_ink(b);
+    const InkExtent ink =
+        narrow ? narrow_ink(b, static_cast<std::size_t>(d.kept_rows), words) : wide_ink(b);
     d.ink_top = ink.top < 0 ? d.rows : ink.top;
     d.bottom_lost = ink.bottom >= d.kept_rows;
     const long left = slot->bitmap_left;

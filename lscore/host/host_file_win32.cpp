@@ -123,6 +123,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         if (handle.is_open())
             ::CloseHandle(handle_of(handle));
         handle = other.handle;
+        opened = other.opened;
         other.handle = {};
     }
     return *this;

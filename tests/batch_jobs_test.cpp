@@ -154,6 +154,47 @@ TEST(BatchJobs, GivingUpOnAFullDiskLeavesNothingOfTheLettersetsAfter) {
     EXPECT_TRUE(lstest::file_exists(dir.file("f4.NEW")));
 }
 
+// Space is freed at the question by deleting and changing lettersets further on in the
+// batch, which the workers have already read: each is read again after the answer, as one at
+// a time reads it, whatever --jobs is.
+TEST(BatchJobs, LettersetsChangedWhileTheQuestionWaitsAreReadAsTheyAreAfterIt) {
+    LS_POSIX_ONLY("a file-size limit");
+    const Bytes changed = sample(20, 12);
+    std::vector<Outcome> outcomes;
+    for (const std::vector<std::string>& jobs :
+         {std::vector<std::string>{"--jobs", "1"}, std::vector<std::string>{"--jobs", "8"}}) {
+        lstest::TempDir dir;
+        make_batch(dir);
+        std::vector<std::string> args = jobs;
+        args.insert(args.end(), {"*.kv", "*.kv"}); // in place
+        Outcome outcome;
+        outcome.run = lstest::run_dialogue("lsresize", args, {"", dir.path, FULL_DISK_LIMIT},
+                                           "Try again (Y/N) ?\n",
+                                           [&](pid_t child, int) -> std::optional<std::string> {
+                                               fs::remove(dir.file("f8.kv"));
+                                               lstest::write_file(dir.file("f6.kv"), changed);
+                                               lstest::lift_file_size_limit(child);
+                                               return "y\n";
+                                           });
+        outcome.files = snapshot(dir.path);
+        outcomes.push_back(outcome);
+    }
+    const Outcome& one = outcomes[0];
+    EXPECT_EQ(one.run.status, 0) << one.run.out << one.run.err;
+    EXPECT_EQ(one.run.err.find("changed"), std::string::npos) << one.run.err;
+    EXPECT_FALSE(one.files.contains("f8.kv"));
+    // The changed letterset is enlarged as it is now.
+    lstest::TempDir alone;
+    lstest::write_file(alone.file("f6.kv"), changed);
+    ASSERT_EQ(lstest::run_program("lsresize", {"f6.kv"}, {"", alone.path, {}}).status, 0);
+    EXPECT_EQ(one.files.at("f6.kv"), lstest::read_file(alone.file("f6.kv")));
+    const Outcome& many = outcomes[1];
+    EXPECT_EQ(many.run.raw_out, one.run.raw_out);
+    EXPECT_EQ(many.run.err, one.run.err);
+    EXPECT_EQ(many.run.status, one.run.status);
+    EXPECT_EQ(many.files, one.files);
+}
+
 TEST(BatchJobs, AValueThatIsNoCountOfWorkersIsRefused) {
     for (const std::string program : {"lsresize", "lsoldstyle"}) {
         for (const std::vector<std::string>& args : {std::vector<std::string>{"--jobs", "0", "*"},

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,7 +191,8 @@ BatchNames name_batch(const FileBatch& batch, std::span<const std::string_view> 
 
 // One letterset as a worker left it.
 struct FileOutcome {
-    LettersetFile loaded; // its image handed to the work when it loaded
+    std::size_t answers_before = 0; // of the disk-full question, when its loading began
+    LettersetFile loaded;           // its image handed to the work when it loaded
     FileResult result;
     std::exception_ptr thrown; // rethrown where one thread would have met it
     // What the existing output holds when it is no letterset, which writing would destroy.
@@ -220,17 +222,22 @@ constexpr std::size_t SYNC_THREADS = 16;
 // asked about for a letterset before any later one.
 struct BatchWriter {
     const BatchNames& names;
+    // Loads and works on letterset k again, on this thread.
+    std::function<FileOutcome(std::size_t k)> remake;
     SyncCrew crew{SYNC_THREADS};
     std::vector<std::unique_ptr<PendingFile>> window;
     std::size_t window_bytes = 0;
     int exit_status = 0;
 
-    explicit BatchWriter(const BatchNames& batch_names) : names(batch_names) {}
+    BatchWriter(const BatchNames& batch_names, std::function<FileOutcome(std::size_t)> again)
+        : names(batch_names), remake(std::move(again)) {}
     // Also where an exception ends the run: no file may go while its sync runs.
     ~BatchWriter() { settle(); }
     BatchWriter(const BatchWriter&) = delete;
     BatchWriter& operator=(const BatchWriter&) = delete;
     bool take(std::size_t k, FileOutcome& outcome);
+    bool refresh(PendingFile& pending);
+    void write_ahead(PendingFile& pending);
     void settle();
     bool flush();
     bool finish(PendingFile& pending);
@@ -241,19 +248,46 @@ bool BatchWriter::take(std::size_t k, FileOutcome& outcome) {
     auto pending = std::make_unique<PendingFile>();
     pending->k = k;
     pending->outcome = std::move(outcome);
-    FileResult& result = pending->outcome.result;
-    if (!pending->outcome.thrown && pending->outcome.loaded.parsed.status == LoadStatus::loaded &&
-        !result.failure && !pending->outcome.output_holds) {
-        pending->blocks.assign(result.blocks.begin(), result.blocks.end());
-        pending->writer = result.writer ? result.writer : blocks_writer(pending->blocks);
-        pending->prepared = prepare_letterset_file(names.places[k], pending->writer);
-        for (const OutputBlock block : pending->blocks)
-            window_bytes += block.size();
-    }
+    (void)refresh(*pending);
+    write_ahead(*pending);
     window.push_back(std::move(pending));
     if (window.size() < WINDOW_FILES && window_bytes < WINDOW_BYTES)
         return true;
     return flush();
+}
+
+// A letterset loaded before the disk-full question was last answered is loaded again, as
+// one at a time would load it after the answer: the user may have deleted or changed its
+// file to free the space. What was written ahead of it goes.
+bool BatchWriter::refresh(PendingFile& pending) {
+    if (pending.outcome.answers_before == try_again_answers())
+        return false;
+    pending.prepared = {};
+    pending.blocks.clear();
+    pending.writer = {};
+    pending.outcome = remake(pending.k);
+    return true;
+}
+
+// What writes its output; false when it has none to write.
+bool take_output(PendingFile& pending) {
+    const FileOutcome& outcome = pending.outcome;
+    const FileResult& result = outcome.result;
+    if (outcome.thrown || outcome.loaded.parsed.status != LoadStatus::loaded || result.failure ||
+        outcome.output_holds)
+        return false;
+    pending.blocks.assign(result.blocks.begin(), result.blocks.end());
+    pending.writer = result.writer ? result.writer : blocks_writer(pending.blocks);
+    return true;
+}
+
+// Its output written to its temporary file, to be synced with the rest of the window.
+void BatchWriter::write_ahead(PendingFile& pending) {
+    if (!take_output(pending))
+        return;
+    pending.prepared = prepare_letterset_file(names.places[pending.k], pending.writer);
+    for (const OutputBlock block : pending.blocks)
+        window_bytes += block.size();
 }
 
 // Prints what the letterset's work left to say; false when there is nothing to write, and
@@ -296,6 +330,9 @@ bool BatchWriter::report_result(PendingFile& pending) {
 bool BatchWriter::finish(PendingFile& pending) {
     if (pending.prepared.file)
         crew.wait(*pending.prepared.file);
+    // Written again below, now that the window's syncs are done.
+    if (refresh(pending))
+        (void)take_output(pending);
     if (!report_result(pending))
         return exit_status == 0;
     const std::size_t k = pending.k;
@@ -375,9 +412,12 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
     std::vector<FileWork> works;
     for (std::size_t w = 0; w < workers; ++w)
         works.push_back(make_work());
+    // One more for this thread, which loads a letterset again after a question.
+    works.push_back(make_work());
     OrderedWork<FileOutcome> work;
     work.make = [&works, &names, force = options.force](std::size_t worker, std::size_t k) {
         FileOutcome outcome;
+        outcome.answers_before = try_again_answers();
         try {
             outcome.loaded = load_letterset(names.inputs[k], AcceptedForms::kws_and_kws_short);
             if (outcome.loaded.parsed.status == LoadStatus::loaded)
@@ -390,7 +430,7 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
         }
         return outcome;
     };
-    BatchWriter writer{names};
+    BatchWriter writer{names, [&work, workers](std::size_t k) { return work.make(workers, k); }};
     bool completed = true;
     work.use = [&writer, &completed](std::size_t k, FileOutcome& outcome) {
         return completed = writer.take(k, outcome);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace lscore {
 
@@ -180,9 +181,21 @@ std::optional<std::string> other_content(const std::string& output, OutputKind k
     return holds;
 }
 
+namespace {
+
+// Read on the workers of a batch, which note it when they begin to load a letterset.
+std::atomic<std::size_t> answers{0};
+
+} // namespace
+
+std::size_t try_again_answers() {
+    return answers.load();
+}
+
 bool ask_try_again() {
     print_line(msg::try_again);
     std::optional<char> answer = read_char();
+    ++answers;
     if (!answer)
         return false; // no one is there to free space: never retry without end
     if (*answer != '\n')

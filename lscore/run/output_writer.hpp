@@ -58,6 +58,9 @@ enum class OutputKind : std::uint8_t {
 
 // Asks "Try again (Y/N) ?"; false after 'N', 'n' or the end of standard input.
 [[nodiscard]] bool ask_try_again();
+// How many times the question has been answered in this run. A batch reads again what it
+// read before an answer: the user may have deleted or changed files to free the space.
+[[nodiscard]] std::size_t try_again_answers();
 
 // Writes the blocks, in order, as the complete new content of path. After a short write
 // it says "Disk Full!" and asks whether to try again. The file at path is replaced only by

@@ -191,7 +191,9 @@ struct DecodeWords {
         // Most rows are plain bytes, no escape among them: then they are the row as they stand.
         if (n <= WORD_ROW_BYTES && in.pos <= in.bytes.size() && in.bytes.size() - in.pos >= 8) {
             const std::uint64_t items = load_word(in.bytes.data() + in.pos);
-            if ((every_zero_byte(items ^ (EVERY_BYTE * ROW_ESCAPE)) & in_row) == 0) {
+            // zero_bytes flags a byte of the row only when the row has a zero byte at or
+            // before it, whatever the bytes after the row are.
+            if ((zero_bytes(items ^ (EVERY_BYTE * ROW_ESCAPE)) & in_row) == 0) {
                 rows[r] = items & in_row;
                 in.skip(n);
                 return;
@@ -482,15 +484,19 @@ write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std
     const std::uint64_t next = word >> 8;
     const std::uint64_t after = word >> 16;
     const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * length); // length 1 to 8
-    // Flags at an escape byte or at the first of three equal bytes. The bytes after the row
-    // are zero and its last byte is not, so no three equal bytes begin in its last two places.
-    const std::uint64_t starts = (every_zero_byte(word ^ (EVERY_BYTE * ROW_ESCAPE)) |
-                                  every_zero_byte((word ^ next) | (next ^ after))) &
-                                 in_row;
-    if (starts == 0) { // most rows: plain bytes only
+    // Zero bytes at an escape byte or at the first of three equal bytes. The bytes after the
+    // row are zero and its last byte is not, so no three equal bytes begin in its last two
+    // places.
+    const std::uint64_t escapes = word ^ (EVERY_BYTE * ROW_ESCAPE);
+    const std::uint64_t threes = (word ^ next) | (next ^ after);
+    // Most rows are plain bytes only. zero_bytes, cheaper, tells whether any run starts in the
+    // row: it flags no byte below the row's first zero byte, so none in the row when it has
+    // none.
+    if (((zero_bytes(escapes) | zero_bytes(threes)) & in_row) == 0) {
         store_word(dst, word);
         return dst + length;
     }
+    const std::uint64_t starts = (every_zero_byte(escapes) | every_zero_byte(threes)) & in_row;
     for (std::size_t p = 0; p < length;) {
         const unsigned shift = 8 * static_cast<unsigned>(p);
         const std::uint64_t ahead = starts >> shift;
@@ -567,8 +573,7 @@ constexpr std::uint64_t mix_fold(std::uint64_t fold) {
 
 // The facts of a row of 1 to 7 bytes, from its word (short_row_word).
 [[gnu::always_inline]] inline RowFacts short_row_facts(std::uint64_t word, std::size_t row_length) {
-    const std::size_t length =
-        word == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(word)) / 8;
+    const std::size_t length = (static_cast<std::size_t>(std::bit_width(word)) + 7) / 8;
     return {length, mix_fold(row_length ^ word)};
 }
 
@@ -636,24 +641,25 @@ struct EarlierRows {
     // only the few it uses.
     explicit EarlierRows(std::size_t h)
         : slot_bits(std::clamp(static_cast<int>(std::bit_width(2 * h)), MIN_SLOT_BITS, SLOT_BITS)),
-          slot_mask((std::size_t{1} << slot_bits) - 1) {
+          slot_mask((std::size_t{1} << slot_bits) - 1), hash_shift(64 - slot_bits) {
         std::fill_n(slots.begin(), slot_mask + 1, EMPTY);
     }
 
     // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
-    // there is none, row r becomes its content's entry. same_bytes(entry) compares the bytes
-    // of an entry of the same length with row r's, up to that length: the rest of both is zero.
+    // there is none, row r becomes its content's entry and EMPTY is returned. same_bytes(entry)
+    // compares the bytes of an entry of the same length with row r's, up to that length: the
+    // rest of both is zero. EMPTY, no row, rather than an optional: this runs for most rows.
     template <typename SameBytes>
-    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts,
-                                                            const SameBytes& same_bytes) {
+    [[nodiscard]] std::uint8_t find_or_enter(std::size_t r, const RowFacts& facts,
+                                             const SameBytes& same_bytes) {
         // The hash's top slot_bits bits, at most SLOT_BITS of them.
-        for (auto slot = static_cast<std::size_t>(facts.hash >> (64 - slot_bits));;
+        for (auto slot = static_cast<std::size_t>(facts.hash >> hash_shift);;
              slot = (slot + 1) & slot_mask) {
             const std::uint8_t entry = slots[slot];
             if (entry == EMPTY) {
                 slots[slot] = static_cast<std::uint8_t>(r);
                 lengths[r] = static_cast<std::uint8_t>(facts.length);
-                return std::nullopt;
+                return EMPTY;
             }
             if (lengths[entry] == facts.length && same_bytes(entry))
                 return entry;
@@ -667,6 +673,7 @@ struct EarlierRows {
 
     int slot_bits;
     std::size_t slot_mask;
+    int hash_shift;
     std::array<std::uint8_t, SLOTS> slots;
     std::array<std::uint8_t, 256> lengths; // of the entered rows only
 };
@@ -844,10 +851,12 @@ struct WordRows {
         return r;
     }
     [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
-        std::size_t n = 0;
-        while (r + n < h && all[r + n] == word)
-            ++n;
-        return n;
+        const std::uint64_t* const from = all.data() + r;
+        const std::uint64_t* const end = all.data() + h;
+        const std::uint64_t* at = from;
+        while (at != end && *at == word)
+            ++at;
+        return static_cast<std::size_t>(at - from);
     }
     void load(std::size_t r) { word = all[r]; }
     [[nodiscard]] RowFacts facts() const { return short_row_facts(word, WORD_ROW_BYTES); }
@@ -876,8 +885,9 @@ std::size_t encode_rows(Rows rows, std::uint8_t h, std::vector<std::uint8_t>& ou
         const auto same = [&](std::size_t entry) { return rows.same_as(entry, facts.length); };
         if (facts.length <= 1) {
             sink.put(CODE_ONE_BYTE, rows.first_byte());
-        } else if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts, same)) {
-            sink.put(CODE_EARLIER_ROW, *i);
+        } else if (const std::uint8_t i = earlier.find_or_enter(r, facts, same);
+                   i != EarlierRows::EMPTY) {
+            sink.put(CODE_EARLIER_ROW, i);
         } else {
             std::uint8_t* dst = sink.row_start();
             *dst++ = static_cast<std::uint8_t>(facts.length);

@@ -3,6 +3,8 @@
 
 #include "lsresize/work/dot_strips.hpp"
 
+#include "lscore/format/row_coding.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -242,10 +244,13 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
     clear_bytes(output.subspan(rows * stride, 2 * stride));
 }
 
-void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
-                         std::span<std::uint64_t> output) {
-    if (decoded.size() < h || output.size() < 2 * std::size_t{h})
-        return;
+namespace {
+
+// enlarge_glyph_words, giving each pair of rows to put(top, bottom), or to put_twice(row) when
+// nothing is filled.
+template <typename Rows>
+[[gnu::always_inline]] inline void enlarge_words(std::span<const std::uint64_t> decoded,
+                                                 std::uint8_t h, Rows& rows) {
     // As enlarge_strip, a row a strip; each row's dots are shifted only where a pattern may
     // start, as few rows in a row need it.
     const auto dots_of = [](std::uint64_t row) {
@@ -255,22 +260,63 @@ void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
     std::uint64_t row = h > 0 ? decoded[0] : 0;
     for (std::size_t r = 0; r < h; ++r) {
         const std::uint64_t below = r + 1 < h ? decoded[r + 1] : 0;
-        std::uint64_t top = row;
-        std::uint64_t bottom = row;
         if (((above | below) & ~row) != 0) {
             const ShiftedRow a = dots_of(above);
             const ShiftedRow s = dots_of(row);
             const ShiftedRow b = dots_of(below);
             if (may_fill(a, s, b)) {
-                top |= __builtin_bswap64(first_of_pair_fill(a, s, b));
-                bottom |= __builtin_bswap64(second_of_pair_fill(a, s, b));
+                rows.put(row | __builtin_bswap64(first_of_pair_fill(a, s, b)),
+                         row | __builtin_bswap64(second_of_pair_fill(a, s, b)));
+            } else {
+                rows.put_twice(row);
             }
+        } else {
+            rows.put_twice(row);
         }
-        output[2 * r] = top;
-        output[2 * r + 1] = bottom;
         above = row;
         row = below;
     }
+}
+
+struct StoredRows {
+    std::uint64_t* at;
+
+    void put(std::uint64_t top, std::uint64_t bottom) {
+        at[0] = top;
+        at[1] = bottom;
+        at += 2;
+    }
+    void put_twice(std::uint64_t row) { put(row, row); }
+};
+
+struct CodedRows {
+    lscore::row_coding::WordRowCoder coder;
+
+    [[gnu::always_inline]] void put(std::uint64_t top, std::uint64_t bottom) {
+        coder.put(top);
+        coder.put(bottom);
+    }
+    [[gnu::always_inline]] void put_twice(std::uint64_t row) { coder.put_twice(row); }
+};
+
+} // namespace
+
+void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                         std::span<std::uint64_t> output) {
+    if (decoded.size() < h || output.size() < 2 * std::size_t{h})
+        return;
+    StoredRows rows{output.data()};
+    enlarge_words(decoded, h, rows);
+}
+
+std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                                      std::vector<std::uint8_t>& out) {
+    if (decoded.size() < h || h > 127)
+        return 0;
+    lscore::row_coding::WordRowCodes codes(static_cast<std::uint8_t>(2 * h), out);
+    CodedRows rows{lscore::row_coding::WordRowCoder(codes)};
+    enlarge_words(decoded, h, rows);
+    return rows.coder.finish();
 }
 
 void reduce_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,

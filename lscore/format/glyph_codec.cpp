@@ -192,18 +192,21 @@ struct DecodeWords {
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
         widest = std::max(widest, n);
-        const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * std::min<unsigned>(n, 8));
         // Most rows are plain bytes, no escape among them: then they are the row as they stand.
-        if (n <= WORD_ROW_BYTES && in.pos <= in.bytes.size() && in.bytes.size() - in.pos >= 8) {
+        // The cursor passes the record's end by at most the rows' codes, so pos + 8 does not
+        // overflow; a literal row has at least 2 bytes.
+        if (n <= WORD_ROW_BYTES && in.pos + 8 <= in.bytes.size()) {
+            const std::uint64_t plain_row = ~std::uint64_t{0} >> (64 - 8 * n);
             const std::uint64_t items = load_word(in.bytes.data() + in.pos);
             // zero_bytes flags a byte of the row only when the row has a zero byte at or
             // before it, whatever the bytes after the row are.
-            if ((zero_bytes(items ^ (EVERY_BYTE * ROW_ESCAPE)) & in_row) == 0) {
-                rows[r] = items & in_row;
+            if ((zero_bytes(items ^ (EVERY_BYTE * ROW_ESCAPE)) & plain_row) == 0) {
+                rows[r] = items & plain_row;
                 in.skip(n);
                 return;
             }
         }
+        const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * std::min<unsigned>(n, 8));
         std::uint64_t word = 0;
         row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
             if (at >= WORD_ROW_BYTES)

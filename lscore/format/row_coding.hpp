@@ -228,46 +228,48 @@ struct WordRowCodes {
 // Codes the h word rows of a glyph (see decode_glyph_words), given one at a time from the
 // top, into `codes`: the bytes that encode_glyph_words makes of the same rows. A caller that
 // makes the rows needs no buffer of them, and one that knows two rows equal (put_twice)
-// spares the compare. Exactly h rows must be put before finish().
+// spares the compare. Rows 0 to h - 1 must be put in order, each once, before finish(); the
+// caller, who counts them anyway, tells each row's number, which keeps the coder to two words
+// that can stay in registers.
 class WordRowCoder {
   public:
     explicit WordRowCoder(WordRowCodes& record_codes) : codes(record_codes) {}
 
     // The blank rows at the top, and the rows equal to the one above, are only counted.
-    [[gnu::always_inline]] void put(std::uint64_t word) {
+    [[gnu::always_inline]] void put(std::uint64_t word, std::size_t row) {
         if (word == current)
             ++repeat;
         else
-            start_row(word, 0);
-        ++next;
+            start_row(word, row, 0);
     }
-    [[gnu::always_inline]] void put_twice(std::uint64_t word) {
+    // Rows `row` and `row` + 1, both `word`.
+    [[gnu::always_inline]] void put_twice(std::uint64_t word, std::size_t row) {
         if (word == current)
             repeat += 2;
         else
-            start_row(word, 1);
-        next += 2;
+            start_row(word, row, 1);
     }
     // Appends the last codes and returns the record's length.
-    std::size_t finish() {
-        end_repeat();
+    std::size_t finish(std::uint8_t h) {
+        end_repeat(h);
         codes.sink.flush();
         return codes.out.size() - codes.start;
     }
 
   private:
-    // The count of the rows before: the blank rows above the glyph, or a repeat.
-    [[gnu::always_inline]] void end_repeat() {
-        if (at_top)
+    // The count of the rows before `row`: the blank rows above the glyph, when every row
+    // before it was counted, or a repeat.
+    [[gnu::always_inline]] void end_repeat(std::size_t row) {
+        if (repeat == row)
             codes.out[codes.start + 1] = static_cast<std::uint8_t>(repeat);
         else if (repeat != 0) // h < 256: one byte
             codes.sink.put(CODE_REPEAT, static_cast<std::uint8_t>(repeat));
     }
-    // Row `next`, which differs from the one above, as one byte, as a row met before or as a
+    // Row `row`, which differs from the one above, as one byte, as a row met before or as a
     // literal row; `repeats` rows below it equal it.
-    [[gnu::always_inline]] void start_row(std::uint64_t word, std::uint8_t repeats) {
-        end_repeat();
-        at_top = false;
+    [[gnu::always_inline]] void start_row(std::uint64_t word, std::size_t row,
+                                          std::uint8_t repeats) {
+        end_repeat(row);
         current = word;
         repeat = repeats;
         const RowFacts facts = short_row_facts(word, WORD_ROW_BYTES);
@@ -277,7 +279,7 @@ class WordRowCoder {
         }
         // A caller that puts more than 255 rows gets a wrong record, but no access outside
         // these tables.
-        const auto r = static_cast<std::uint8_t>(next);
+        const auto r = static_cast<std::uint8_t>(row);
         codes.words[r] = word;
         const auto same = [&](std::size_t entry) { return codes.words[entry] == word; };
         if (const std::uint8_t i = codes.earlier.find_or_enter(r, facts, same);
@@ -292,9 +294,7 @@ class WordRowCoder {
 
     WordRowCodes& codes;
     std::uint64_t current = 0; // the row above; blank above the glyph
-    std::size_t repeat = 0;    // rows after the current one that equal it
-    std::size_t next = 0;      // the row the next put gives
-    bool at_top = true;        // no row but blank ones yet
+    std::size_t repeat = 0;    // rows after the current one that equal it, or the blank ones
 };
 
 } // namespace lscore::row_coding

@@ -246,8 +246,8 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
 
 namespace {
 
-// enlarge_glyph_words, giving each pair of rows to put(top, bottom), or to put_twice(row) when
-// nothing is filled.
+// enlarge_glyph_words, giving each pair of rows, from output row y on, to put(top, bottom, y),
+// or to put_twice(row, y) when nothing is filled.
 template <typename Rows>
 [[gnu::always_inline]] inline void enlarge_words(std::span<const std::uint64_t> decoded,
                                                  std::uint8_t h, Rows& rows) {
@@ -266,12 +266,12 @@ template <typename Rows>
             const ShiftedRow b = dots_of(below);
             if (may_fill(a, s, b)) {
                 rows.put(row | __builtin_bswap64(first_of_pair_fill(a, s, b)),
-                         row | __builtin_bswap64(second_of_pair_fill(a, s, b)));
+                         row | __builtin_bswap64(second_of_pair_fill(a, s, b)), 2 * r);
             } else {
-                rows.put_twice(row);
+                rows.put_twice(row, 2 * r);
             }
         } else {
-            rows.put_twice(row);
+            rows.put_twice(row, 2 * r);
         }
         above = row;
         row = below;
@@ -281,22 +281,24 @@ template <typename Rows>
 struct StoredRows {
     std::uint64_t* at;
 
-    void put(std::uint64_t top, std::uint64_t bottom) {
+    void put(std::uint64_t top, std::uint64_t bottom, std::size_t) {
         at[0] = top;
         at[1] = bottom;
         at += 2;
     }
-    void put_twice(std::uint64_t row) { put(row, row); }
+    void put_twice(std::uint64_t row, std::size_t y) { put(row, row, y); }
 };
 
 struct CodedRows {
     lscore::row_coding::WordRowCoder coder;
 
-    [[gnu::always_inline]] void put(std::uint64_t top, std::uint64_t bottom) {
-        coder.put(top);
-        coder.put(bottom);
+    [[gnu::always_inline]] void put(std::uint64_t top, std::uint64_t bottom, std::size_t y) {
+        coder.put(top, y);
+        coder.put(bottom, y + 1);
     }
-    [[gnu::always_inline]] void put_twice(std::uint64_t row) { coder.put_twice(row); }
+    [[gnu::always_inline]] void put_twice(std::uint64_t row, std::size_t y) {
+        coder.put_twice(row, y);
+    }
 };
 
 } // namespace
@@ -316,7 +318,7 @@ std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, st
     lscore::row_coding::WordRowCodes codes(static_cast<std::uint8_t>(2 * h), out);
     CodedRows rows{lscore::row_coding::WordRowCoder(codes)};
     enlarge_words(decoded, h, rows);
-    return rows.coder.finish();
+    return rows.coder.finish(static_cast<std::uint8_t>(2 * h));
 }
 
 void reduce_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,

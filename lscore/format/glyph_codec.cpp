@@ -732,7 +732,7 @@ std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t
     row_coding::WordRowCoder coder(codes);
     for (std::size_t r = 0; r < h; ++r)
         coder.put(r < rows.size() ? rows[r] : 0, r);
-    return coder.finish(h);
+    return coder.finish();
 }
 
 namespace {

@@ -250,8 +250,8 @@ class WordRowCoder {
             start_row(word, row, 1);
     }
     // Appends the last codes and returns the record's length.
-    std::size_t finish(std::uint8_t h) {
-        end_repeat(h);
+    std::size_t finish() {
+        end_repeat(codes.out[codes.start]); // the record's first byte: h
         codes.sink.flush();
         return codes.out.size() - codes.start;
     }

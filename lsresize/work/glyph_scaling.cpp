@@ -318,7 +318,7 @@ std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, st
     lscore::row_coding::WordRowCodes codes(static_cast<std::uint8_t>(2 * h), out);
     CodedRows rows{lscore::row_coding::WordRowCoder(codes)};
     enlarge_words(decoded, h, rows);
-    return rows.coder.finish(static_cast<std::uint8_t>(2 * h));
+    return rows.coder.finish();
 }
 
 void reduce_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,

@@ -249,6 +249,15 @@ class WordRowCoder {
         else
             start_row(word, row, 1);
     }
+    // Rows `row` to `row` + count - 1, all `word`.
+    void put_rows(std::uint64_t word, std::size_t row, std::size_t count) {
+        if (count == 0)
+            return;
+        if (word == current)
+            repeat += count;
+        else
+            start_row(word, row, count - 1);
+    }
     // Appends the last codes and returns the record's length.
     std::size_t finish() {
         end_repeat(codes.out[codes.start]); // the record's first byte: h
@@ -268,7 +277,7 @@ class WordRowCoder {
     // Row `row`, which differs from the one above, as one byte, as a row met before or as a
     // literal row; `repeats` rows below it equal it.
     [[gnu::always_inline]] void start_row(std::uint64_t word, std::size_t row,
-                                          std::uint8_t repeats) {
+                                          std::size_t repeats) {
         end_repeat(row);
         current = word;
         repeat = repeats;

@@ -247,7 +247,8 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
 namespace {
 
 // enlarge_glyph_words, giving each pair of rows, from output row y on, to put(top, bottom, y),
-// or to put_twice(row, y) when nothing is filled.
+// or to put_twice(row, y) when nothing is filled, and the blank rows above and below the glyph
+// to put_blank(y, count).
 template <typename Rows>
 [[gnu::always_inline]] inline void enlarge_words(std::span<const std::uint64_t> decoded,
                                                  std::uint8_t h, Rows& rows) {
@@ -256,10 +257,19 @@ template <typename Rows>
     const auto dots_of = [](std::uint64_t row) {
         return shift_row({__builtin_bswap64(row), 0, 0});
     };
-    std::uint64_t above = 0;
-    std::uint64_t row = h > 0 ? decoded[0] : 0;
-    for (std::size_t r = 0; r < h; ++r) {
-        const std::uint64_t below = r + 1 < h ? decoded[r + 1] : 0;
+    // A blank source row gives two blank rows: every pattern fills a dot beside a set one in
+    // its own row. So the blank rows above and below the glyph are only counted.
+    std::size_t first = 0;
+    while (first < h && decoded[first] == 0)
+        ++first;
+    std::size_t end = h;
+    while (end > first && decoded[end - 1] == 0)
+        --end;
+    rows.put_blank(0, 2 * first);
+    std::uint64_t above = 0; // row first - 1, blank
+    std::uint64_t row = first < end ? decoded[first] : 0;
+    for (std::size_t r = first; r < end; ++r) {
+        const std::uint64_t below = r + 1 < end ? decoded[r + 1] : 0; // row end is blank
         if (((above | below) & ~row) != 0) {
             const ShiftedRow a = dots_of(above);
             const ShiftedRow s = dots_of(row);
@@ -276,6 +286,7 @@ template <typename Rows>
         above = row;
         row = below;
     }
+    rows.put_blank(2 * end, 2 * (h - end));
 }
 
 struct StoredRows {
@@ -287,6 +298,10 @@ struct StoredRows {
         at += 2;
     }
     void put_twice(std::uint64_t row, std::size_t y) { put(row, row, y); }
+    void put_blank(std::size_t, std::size_t count) {
+        std::fill_n(at, count, std::uint64_t{0});
+        at += count;
+    }
 };
 
 struct CodedRows {
@@ -299,6 +314,7 @@ struct CodedRows {
     [[gnu::always_inline]] void put_twice(std::uint64_t row, std::size_t y) {
         coder.put_twice(row, y);
     }
+    void put_blank(std::size_t y, std::size_t count) { coder.put_rows(0, y, count); }
 };
 
 } // namespace

@@ -408,9 +408,13 @@ TEST(SmoothingMatchesDotByDot, EnlargingEveryThreeRowNeighbourhood) {
                     }
                 }
             }
-            ASSERT_TRUE(same_dots(reference_enlarge(decoded, h, stride),
-                                  enlarge(decoded, h, stride), 2 * h + 2, stride))
+            const Bytes enlarged = enlarge(decoded, h, stride);
+            ASSERT_TRUE(
+                same_dots(reference_enlarge(decoded, h, stride), enlarged, 2 * h + 2, stride))
                 << "patterns from " << first;
+            // Every arrangement through the word rows too.
+            if (stride <= 8)
+                expect_same_in_words(decoded, h, stride, enlarged);
         }
     }
 }

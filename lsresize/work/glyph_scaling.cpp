@@ -56,6 +56,16 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
     return ((from_above | from_below) & ~s.c) != 0;
 }
 
+// may_fill on rows of one strip each, blank beside them (dots_of in enlarge_words), as dot
+// words. Then a row's m1 is its p1 moved one column, so the patterns from above and below can
+// be tested together: with R(x) = x.c & x.p1, a dot whose right neighbour is set, and U =
+// R(a) | R(b), may_fill is ((s.m1 & U) | (s.p1 & (U >> 1))) & ~s.c.
+[[nodiscard]] [[gnu::always_inline]] inline bool
+may_fill_words(std::uint64_t above, std::uint64_t row, std::uint64_t below) {
+    const std::uint64_t pairs = (above & (above << 1)) | (below & (below << 1));
+    return ((((row >> 1) & pairs) | ((row << 1) & (pairs >> 1))) & ~row) != 0;
+}
+
 // The strips are handled as words of the strip's bytes in memory order, which is all that the
 // test for a dot to fill and the copies of plain rows need; only the strips where smoothing
 // works are turned into dots (leftmost dot in bit 63) and back.
@@ -270,16 +280,16 @@ template <typename Rows>
     std::uint64_t row = first < end ? decoded[first] : 0;
     for (std::size_t r = first; r < end; ++r) {
         const std::uint64_t below = r + 1 < end ? decoded[r + 1] : 0; // row end is blank
-        if (((above | below) & ~row) != 0) {
+        // Every pattern fills a blank dot under or over a set one; few are, and of those few
+        // have the neighbours a pattern starts from.
+        if (((above | below) & ~row) != 0 &&
+            may_fill_words(__builtin_bswap64(above), __builtin_bswap64(row),
+                           __builtin_bswap64(below))) {
             const ShiftedRow a = dots_of(above);
             const ShiftedRow s = dots_of(row);
             const ShiftedRow b = dots_of(below);
-            if (may_fill(a, s, b)) {
-                rows.put(row | __builtin_bswap64(first_of_pair_fill(a, s, b)),
-                         row | __builtin_bswap64(second_of_pair_fill(a, s, b)), 2 * r);
-            } else {
-                rows.put_twice(row, 2 * r);
-            }
+            rows.put(row | __builtin_bswap64(first_of_pair_fill(a, s, b)),
+                     row | __builtin_bswap64(second_of_pair_fill(a, s, b)), 2 * r);
         } else {
             rows.put_twice(row, 2 * r);
         }

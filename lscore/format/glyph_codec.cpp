@@ -196,12 +196,11 @@ struct DecodeWords {
         // The cursor passes the record's end by at most the rows' codes, so pos + 8 does not
         // overflow; a literal row has at least 2 bytes.
         if (n <= WORD_ROW_BYTES && in.pos + 8 <= in.bytes.size()) {
-            const std::uint64_t plain_row = ~std::uint64_t{0} >> (64 - 8 * n);
             const std::uint64_t items = load_word(in.bytes.data() + in.pos);
             // zero_bytes flags a byte of the row only when the row has a zero byte at or
             // before it, whatever the bytes after the row are.
-            if ((zero_bytes(items ^ (EVERY_BYTE * ROW_ESCAPE)) & plain_row) == 0) {
-                rows[r] = items & plain_row;
+            if (byte_words::low_zero_bytes(items ^ (EVERY_BYTE * ROW_ESCAPE), n) == 0) {
+                rows[r] = items & byte_words::low_bytes(n);
                 in.skip(n);
                 return;
             }

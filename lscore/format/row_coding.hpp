@@ -107,16 +107,17 @@ struct CodeSink {
 write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std::uint8_t* dst) {
     const std::uint64_t next = word >> 8;
     const std::uint64_t after = word >> 16;
-    const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * length); // length 1 to 8
+    const std::uint64_t in_row = byte_words::low_bytes(length); // length 1 to 8
     // Zero bytes at an escape byte or at the first of three equal bytes. The bytes after the
     // row are zero and its last byte is not, so no three equal bytes begin in its last two
     // places.
     const std::uint64_t escapes = word ^ (EVERY_BYTE * ROW_ESCAPE);
     const std::uint64_t threes = (word ^ next) | (next ^ after);
-    // Most rows are plain bytes only. zero_bytes, cheaper, tells whether any run starts in the
-    // row: it flags no byte below the row's first zero byte, so none in the row when it has
-    // none.
-    if (((zero_bytes(escapes) | zero_bytes(threes)) & in_row) == 0) {
+    // Most rows are plain bytes only. The cheaper test of zero_bytes tells whether any run
+    // starts in the row: it flags no byte below the row's first zero byte, so none in the row
+    // when it has none.
+    if ((byte_words::low_zero_bytes(escapes, length) |
+         byte_words::low_zero_bytes(threes, length)) == 0) {
         store_word(dst, word);
         return dst + length;
     }

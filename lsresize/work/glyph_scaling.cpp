@@ -56,7 +56,7 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
     return ((from_above | from_below) & ~s.c) != 0;
 }
 
-// may_fill on rows of one strip each, blank beside them (dots_of in enlarge_words), as dot
+// may_fill on rows of one strip each, blank beside them (as enlarge_words has them), as dot
 // words. Then a row's m1 is its p1 moved one column, so the patterns from above and below can
 // be tested together: with R(x) = x.c & x.p1, a dot whose right neighbour is set, and U =
 // R(a) | R(b), may_fill is ((s.m1 & U) | (s.p1 & (U >> 1))) & ~s.c.
@@ -64,6 +64,29 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
 may_fill_words(std::uint64_t above, std::uint64_t row, std::uint64_t below) {
     const std::uint64_t pairs = (above & (above << 1)) | (below & (below << 1));
     return ((((row >> 1) & pairs) | ((row << 1) & (pairs >> 1))) & ~row) != 0;
+}
+
+// first_of_pair_fill and second_of_pair_fill on such rows. There m2 and p2 are m1 and p1 moved
+// once more, so the terms that pair a row above with the row below are two words, each moved
+// into place: a.p2 & b.m1 = Y >> 1 and a.p1 & b.m2 = Y >> 2 with Y = (a << 3) & b, a.m2 & b.p1 =
+// X >> 2 and a.m1 & b.p2 = X >> 1 with X = a & (b << 3).
+struct PairFills {
+    std::uint64_t top = 0;
+    std::uint64_t bottom = 0;
+};
+[[nodiscard]] [[gnu::always_inline]] inline PairFills
+pair_fills_words(std::uint64_t above, std::uint64_t row, std::uint64_t below) {
+    const std::uint64_t right_pairs_above = above & (above << 1); // a.c & a.p1
+    const std::uint64_t right_pairs_below = below & (below << 1); // b.c & b.p1
+    const std::uint64_t x = above & (below << 3);
+    const std::uint64_t y = (above << 3) & below;
+    const std::uint64_t n3 = right_pairs_above & (row >> 1);
+    const std::uint64_t n4 = (right_pairs_above >> 1) & (row << 1);
+    const std::uint64_t n1 = (row << 1) & (right_pairs_below >> 1);
+    const std::uint64_t n2 = (row >> 1) & right_pairs_below;
+    const std::uint64_t top = (n3 & ~(y >> 1)) | (~n3 & n4 & ~(x >> 2));
+    const std::uint64_t bottom = (n1 & ~(y >> 2)) | (~n1 & n2 & ~(x >> 1));
+    return {top & ~row, bottom & ~row};
 }
 
 // The strips are handled as words of the strip's bytes in memory order, which is all that the
@@ -262,11 +285,8 @@ namespace {
 template <typename Rows>
 [[gnu::always_inline]] inline void enlarge_words(std::span<const std::uint64_t> decoded,
                                                  std::uint8_t h, Rows& rows) {
-    // As enlarge_strip, a row a strip; each row's dots are shifted only where a pattern may
-    // start, as few rows in a row need it.
-    const auto dots_of = [](std::uint64_t row) {
-        return shift_row({__builtin_bswap64(row), 0, 0});
-    };
+    // As enlarge_strip, a row a strip, blank beside it (may_fill_words, pair_fills_words); a
+    // row's dots are turned only where a pattern may start, as few rows in a row need it.
     // A blank source row gives two blank rows: every pattern fills a dot beside a set one in
     // its own row. So the blank rows above and below the glyph are only counted.
     std::size_t first = 0;
@@ -285,11 +305,10 @@ template <typename Rows>
         if (((above | below) & ~row) != 0 &&
             may_fill_words(__builtin_bswap64(above), __builtin_bswap64(row),
                            __builtin_bswap64(below))) {
-            const ShiftedRow a = dots_of(above);
-            const ShiftedRow s = dots_of(row);
-            const ShiftedRow b = dots_of(below);
-            rows.put(row | __builtin_bswap64(first_of_pair_fill(a, s, b)),
-                     row | __builtin_bswap64(second_of_pair_fill(a, s, b)), 2 * r);
+            const PairFills fills = pair_fills_words(
+                __builtin_bswap64(above), __builtin_bswap64(row), __builtin_bswap64(below));
+            rows.put(row | __builtin_bswap64(fills.top), row | __builtin_bswap64(fills.bottom),
+                     2 * r);
         } else {
             rows.put_twice(row, 2 * r);
         }

@@ -176,8 +176,9 @@ struct MeasureRows {
 };
 
 // Decoding into word rows (see decode_glyph_words), measuring as MeasureRows does: a literal
-// row longer than a word spoils the glyph, and the walk goes on only to measure it.
-struct DecodeWords {
+// row longer than a word spoils the glyph, and the walk goes on only to measure it. A decoder
+// that does not measure raises `widest` only for the rows that may be longer than a word.
+template <bool measures> struct DecodeWords {
     std::uint64_t* rows;
     std::uint8_t widest = 0;
 
@@ -187,11 +188,13 @@ struct DecodeWords {
     }
     void earlier(std::size_t r, std::uint8_t i) const { rows[r] = i < r ? rows[i] : 0; }
     void one_byte(std::size_t r, std::uint8_t b) {
-        widest = std::max(widest, CODE_ONE_BYTE);
+        if constexpr (measures)
+            widest = std::max(widest, CODE_ONE_BYTE);
         rows[r] = b;
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
-        widest = std::max(widest, n);
+        if constexpr (measures)
+            widest = std::max(widest, n);
         // Most rows are plain bytes, no escape among them: then they are the row as they stand.
         // The cursor passes the record's end by at most the rows' codes, so pos + 8 does not
         // overflow; a literal row has at least 2 bytes.
@@ -205,6 +208,7 @@ struct DecodeWords {
                 return;
             }
         }
+        widest = std::max(widest, n);
         const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * std::min<unsigned>(n, 8));
         std::uint64_t word = 0;
         row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
@@ -577,23 +581,34 @@ std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
     return decode_rows<true>(record, rows, stride);
 }
 
-std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
-                                               std::span<std::uint64_t> rows,
-                                               std::uint8_t* widest) {
+namespace {
+
+template <bool measures>
+std::optional<std::uint8_t> decode_words(std::span<const std::uint8_t> record,
+                                         std::span<std::uint64_t> rows, std::uint8_t* widest) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = std::min(in.next(), h);
     if (rows.size() < h)
         return std::nullopt;
-    DecodeWords decode{rows.data()};
+    DecodeWords<measures> decode{rows.data()};
     std::fill_n(rows.begin(), blank, std::uint64_t{0});
     const std::size_t stop = row_codes::walk_rows<false>(in, blank, h, decode);
     std::fill(rows.begin() + static_cast<std::ptrdiff_t>(stop), rows.begin() + h, std::uint64_t{0});
-    if (widest)
+    if constexpr (measures)
         *widest = std::max(*widest, decode.widest);
     if (decode.widest > WORD_ROW_BYTES)
         return std::nullopt;
     return h;
+}
+
+} // namespace
+
+std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
+                                               std::span<std::uint64_t> rows,
+                                               std::uint8_t* widest) {
+    return widest ? decode_words<true>(record, rows, widest)
+                  : decode_words<false>(record, rows, nullptr);
 }
 
 namespace {

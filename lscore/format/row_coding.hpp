@@ -282,11 +282,12 @@ class WordRowCoder {
         end_repeat(row);
         current = word;
         repeat = repeats;
-        const RowFacts facts = short_row_facts(word, WORD_ROW_BYTES);
-        if (facts.length <= 1) {
+        // A row of one byte or none, told by the word's value before its length is measured.
+        if (word <= 0xFF) {
             codes.sink.put(CODE_ONE_BYTE, static_cast<std::uint8_t>(word));
             return;
         }
+        const RowFacts facts = short_row_facts(word, WORD_ROW_BYTES);
         // A caller that puts more than 255 rows gets a wrong record, but no access outside
         // these tables.
         const auto r = static_cast<std::uint8_t>(row);

@@ -184,7 +184,10 @@ template <bool measures> struct DecodeWords {
 
     void repeat(std::size_t r, std::size_t count) const {
         const std::uint64_t above = r > 0 ? rows[r - 1] : 0; // at row 0, blank
-        std::fill_n(rows + r, count, above);
+        // Every repeat has a row, and many only one: that one is stored before any fill.
+        rows[r] = above;
+        if (count > 1)
+            std::fill_n(rows + r + 1, count - 1, above);
     }
     void earlier(std::size_t r, std::uint8_t i) const { rows[r] = i < r ? rows[i] : 0; }
     void one_byte(std::size_t r, std::uint8_t b) {

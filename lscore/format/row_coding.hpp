@@ -287,7 +287,9 @@ class WordRowCoder {
             codes.sink.put(CODE_ONE_BYTE, static_cast<std::uint8_t>(word));
             return;
         }
-        const RowFacts facts = short_row_facts(word, WORD_ROW_BYTES);
+        // The hash need only be the same for equal rows of this glyph: no row length in it.
+        const RowFacts facts{(static_cast<std::size_t>(std::bit_width(word)) + 7) / 8,
+                             mix_fold(word)};
         // A caller that puts more than 255 rows gets a wrong record, but no access outside
         // these tables.
         const auto r = static_cast<std::uint8_t>(row);

@@ -177,8 +177,9 @@ struct EarlierRows {
     // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
     // there is none, row r becomes its content's entry and EMPTY is returned. same_bytes(entry)
     // compares the bytes of an entry of the same length with row r's, up to that length: the
-    // rest of both is zero. EMPTY, no row, rather than an optional: this runs for most rows.
-    template <typename SameBytes>
+    // rest of both is zero; without by_length, same_bytes compares whole rows, the lengths
+    // unread. EMPTY, no row, rather than an optional: this runs for most rows.
+    template <bool by_length = true, typename SameBytes>
     [[nodiscard]] std::uint8_t find_or_enter(std::size_t r, const RowFacts& facts,
                                              const SameBytes& same_bytes) {
         // The hash's top slot_bits bits, at most SLOT_BITS of them.
@@ -187,10 +188,11 @@ struct EarlierRows {
             const std::uint8_t entry = slots[slot];
             if (entry == EMPTY) {
                 slots[slot] = static_cast<std::uint8_t>(r);
-                lengths[r] = static_cast<std::uint8_t>(facts.length);
+                if constexpr (by_length)
+                    lengths[r] = static_cast<std::uint8_t>(facts.length);
                 return EMPTY;
             }
-            if (lengths[entry] == facts.length && same_bytes(entry))
+            if ((!by_length || lengths[entry] == facts.length) && same_bytes(entry))
                 return entry;
         }
     }
@@ -295,7 +297,8 @@ class WordRowCoder {
         const auto r = static_cast<std::uint8_t>(row);
         codes.words[r] = word;
         const auto same = [&](std::size_t entry) { return codes.words[entry] == word; };
-        if (const std::uint8_t i = codes.earlier.find_or_enter(r, facts, same);
+        // Equal words are equal rows, whatever their lengths.
+        if (const std::uint8_t i = codes.earlier.find_or_enter<false>(r, facts, same);
             i != EarlierRows::EMPTY) {
             codes.sink.put(CODE_EARLIER_ROW, i);
             return;

@@ -287,6 +287,7 @@ template <typename Rows>
                                                  std::uint8_t h, Rows& rows) {
     // As enlarge_strip, a row a strip, blank beside it (may_fill_words, pair_fills_words); a
     // row's dots are turned only where a pattern may start, as few rows in a row need it.
+    //
     // A blank source row gives two blank rows: every pattern fills a dot beside a set one in
     // its own row. So the blank rows above and below the glyph are only counted.
     std::size_t first = 0;
@@ -358,7 +359,7 @@ void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
 
 std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, std::uint8_t h,
                                       std::vector<std::uint8_t>& out) {
-    if (decoded.size() < h || h > 127)
+    if (decoded.size() < h || 2 * std::size_t{h} > lscore::MAX_DOT_HEIGHT)
         return 0;
     lscore::row_coding::WordRowCodes codes(static_cast<std::uint8_t>(2 * h), out);
     CodedRows rows{lscore::row_coding::WordRowCoder(codes)};

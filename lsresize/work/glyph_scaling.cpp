@@ -359,7 +359,8 @@ void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
 
 std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, std::uint8_t h,
                                       std::vector<std::uint8_t>& out) {
-    if (decoded.size() < h || 2 * std::size_t{h} > lscore::MAX_DOT_HEIGHT)
+    // A record counts its rows in a byte and names earlier rows 0 to 254: 2h of them at most.
+    if (decoded.size() < h || h > 127)
         return 0;
     lscore::row_coding::WordRowCodes codes(static_cast<std::uint8_t>(2 * h), out);
     CodedRows rows{lscore::row_coding::WordRowCoder(codes)};

@@ -46,8 +46,8 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
 void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
                          std::span<std::uint64_t> output);
 // The same, appending the record that lscore::encode_glyph_words makes of the 2h rows to
-// `out` as they are made, and returning its length. Needs h source words and 2h rows within
-// lscore::MAX_DOT_HEIGHT (else nothing is appended and the result is 0).
+// `out` as they are made, and returning its length. Needs h source words and h <= 127, so
+// that a record holds the 2h rows (else nothing is appended and the result is 0).
 std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, std::uint8_t h,
                                       std::vector<std::uint8_t>& out);
 

@@ -234,8 +234,7 @@ struct WordRowCodes {
 // spares the compare. Rows 0 to h - 1 must be put in order, each once, before finish(); the
 // caller, who counts them anyway, tells each row's number, which keeps the coder to two words
 // that can stay in registers.
-class WordRowCoder {
-  public:
+struct WordRowCoder {
     explicit WordRowCoder(WordRowCodes& record_codes) : codes(record_codes) {}
 
     // The blank rows at the top, and the rows equal to the one above, are only counted.
@@ -268,7 +267,6 @@ class WordRowCoder {
         return codes.out.size() - codes.start;
     }
 
-  private:
     // The count of the rows before `row`: the blank rows above the glyph, when every row
     // before it was counted, or a repeat.
     [[gnu::always_inline]] void end_repeat(std::size_t row) {

@@ -5,6 +5,7 @@
 // leftmost dot in bit 63.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,28 @@ inline void store_word_be(std::uint8_t* bytes, std::uint64_t word) {
 // on from a zero byte), bytes before it never, so only the first flag may be trusted.
 [[nodiscard]] constexpr std::uint64_t zero_bytes(std::uint64_t x) {
     return (x - EVERY_BYTE) & ~x & HIGH_BITS;
+}
+
+// The first n bytes of a word, n of 0 to 8: every bit of them (low_bytes), bit 7 of each
+// (low_high_bits). Looked up, where shifting takes several instructions for every row.
+template <std::uint64_t byte>
+inline constexpr std::array<std::uint64_t, 9> LOW_BYTES = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (std::size_t n = 1; n <= 8; ++n)
+        masks[n] = (~std::uint64_t{0} >> (64 - 8 * n)) & (EVERY_BYTE * byte);
+    return masks;
+}();
+[[nodiscard]] constexpr std::uint64_t low_bytes(std::size_t n) {
+    return LOW_BYTES<0xFF>[n];
+}
+[[nodiscard]] constexpr std::uint64_t low_high_bits(std::size_t n) {
+    return LOW_BYTES<0x80>[n];
+}
+
+// Bit 7 of the first zero byte among the first n of x is set, as zero_bytes(x) flags it, and
+// of no byte when none of them is zero.
+[[nodiscard]] constexpr std::uint64_t low_zero_bytes(std::uint64_t x, std::size_t n) {
+    return (x - EVERY_BYTE) & ~x & low_high_bits(n);
 }
 
 // The index of the lowest byte with a set bit in a non-zero word.

@@ -4,6 +4,7 @@
 #include "lscore/format/byte_access.hpp"
 #include "lscore/format/byte_words.hpp"
 #include "lscore/format/row_code_walk.hpp"
+#include "lscore/format/row_coding.hpp"
 
 #include <algorithm>
 #include <array>
@@ -37,11 +38,15 @@ using byte_words::load_word;
 using byte_words::store_word;
 using byte_words::zero_bytes;
 
-// Bit 7 of every zero byte of x, and of no other (zero_bytes flags only the first surely).
-[[gnu::always_inline]] inline std::uint64_t every_zero_byte(std::uint64_t x) {
-    constexpr std::uint64_t LOW_BITS = ~byte_words::HIGH_BITS;
-    return ~(((x & LOW_BITS) + LOW_BITS) | x) & byte_words::HIGH_BITS;
-}
+using row_coding::CodeSink;
+using row_coding::EarlierRows;
+using row_coding::every_zero_byte;
+using row_coding::make_room;
+using row_coding::mix_fold;
+using row_coding::put_run;
+using row_coding::RowFacts;
+using row_coding::short_row_facts;
+using row_coding::write_word_items;
 
 // The bytes of record k, or none for a k the offset table cannot hold.
 std::span<const std::uint8_t> glyph_record(const LettersetImage& image, std::size_t k) {
@@ -171,32 +176,43 @@ struct MeasureRows {
 };
 
 // Decoding into word rows (see decode_glyph_words), measuring as MeasureRows does: a literal
-// row longer than a word spoils the glyph, and the walk goes on only to measure it.
-struct DecodeWords {
+// row longer than a word spoils the glyph, and the walk goes on only to measure it. A decoder
+// that does not measure raises `widest` only for the rows that may be longer than a word.
+template <bool measures> struct DecodeWords {
     std::uint64_t* rows;
     std::uint8_t widest = 0;
 
     void repeat(std::size_t r, std::size_t count) const {
         const std::uint64_t above = r > 0 ? rows[r - 1] : 0; // at row 0, blank
-        std::fill_n(rows + r, count, above);
+        // Every repeat has a row, and many only one: that one is stored before any fill.
+        rows[r] = above;
+        if (count > 1)
+            std::fill_n(rows + r + 1, count - 1, above);
     }
     void earlier(std::size_t r, std::uint8_t i) const { rows[r] = i < r ? rows[i] : 0; }
     void one_byte(std::size_t r, std::uint8_t b) {
-        widest = std::max(widest, CODE_ONE_BYTE);
+        if constexpr (measures)
+            widest = std::max(widest, CODE_ONE_BYTE);
         rows[r] = b;
     }
     void literal(std::size_t r, std::uint8_t n, ByteReader& in) {
-        widest = std::max(widest, n);
-        const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * std::min<unsigned>(n, 8));
+        if constexpr (measures)
+            widest = std::max(widest, n);
         // Most rows are plain bytes, no escape among them: then they are the row as they stand.
-        if (n <= WORD_ROW_BYTES && in.pos <= in.bytes.size() && in.bytes.size() - in.pos >= 8) {
+        // The cursor passes the record's end by at most the rows' codes, so pos + 8 does not
+        // overflow; a literal row has at least 2 bytes.
+        if (n <= WORD_ROW_BYTES && in.pos + 8 <= in.bytes.size()) {
             const std::uint64_t items = load_word(in.bytes.data() + in.pos);
-            if ((every_zero_byte(items ^ (EVERY_BYTE * ROW_ESCAPE)) & in_row) == 0) {
-                rows[r] = items & in_row;
+            // zero_bytes flags a byte of the row only when the row has a zero byte at or
+            // before it, whatever the bytes after the row are.
+            if (byte_words::low_zero_bytes(items ^ (EVERY_BYTE * ROW_ESCAPE), n) == 0) {
+                rows[r] = items & byte_words::low_bytes(n);
                 in.skip(n);
                 return;
             }
         }
+        widest = std::max(widest, n);
+        const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * std::min<unsigned>(n, 8));
         std::uint64_t word = 0;
         row_codes::walk_items(in, n, [&](std::size_t at, std::uint8_t value, std::size_t count) {
             if (at >= WORD_ROW_BYTES)
@@ -272,72 +288,6 @@ bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t length
         if (load_word(a + i) != load_word(b + i))
             return false;
     return load_word(a + length - 8) == load_word(b + length - 8); // may overlap the one before
-}
-
-// Grows the output geometrically: reserving just what one record needs would reallocate the
-// whole body for every record a caller appends.
-void make_room(std::vector<std::uint8_t>& out, std::size_t extra) {
-    if (out.capacity() - out.size() < extra)
-        out.reserve(std::max(out.size() + extra, 2 * out.capacity()));
-}
-
-// Codes are gathered here and appended to the record a few hundred bytes at a time, which
-// spares the vector a test of its capacity for every byte.
-struct CodeSink {
-    // The longest code of one row ("KWV": code, spare byte, 2 * length items), and the 16
-    // bytes that write_items may store past its end.
-    static constexpr std::size_t ROW_ROOM = 2 * MAX_ROW_BYTES + 3 + 16;
-    static constexpr std::size_t SIZE = 2048;
-
-    explicit CodeSink(std::vector<std::uint8_t>& record) : out(record) {}
-
-    // Where the next row's codes go; row_end() tells where they end.
-    [[nodiscard]] std::uint8_t* row_start() {
-        if (at > last_start)
-            flush();
-        return at;
-    }
-    void row_end(std::uint8_t* end) { at = end; }
-    void put(std::uint8_t code, std::uint8_t value) {
-        std::uint8_t* dst = row_start();
-        dst[0] = code;
-        dst[1] = value;
-        at = dst + 2;
-    }
-    // Puts the last `length` bytes put again: the codes of the row above, which end where
-    // these begin or, when the buffer has just been emptied, at the end of the record.
-    void put_again(std::size_t length) {
-        std::uint8_t* dst = row_start();
-        const std::uint8_t* from = dst - buffer.data() >= static_cast<std::ptrdiff_t>(length)
-                                       ? dst - length
-                                       : out.data() + out.size() - length;
-        std::memcpy(dst, from, length);
-        at = dst + length;
-    }
-    void flush() {
-        out.insert(out.end(), buffer.data(), at);
-        at = buffer.data();
-    }
-
-    std::vector<std::uint8_t>& out;
-    std::array<std::uint8_t, SIZE> buffer; // only the bytes before `at` are ever read
-    std::uint8_t* at = buffer.data();
-    // A row may start up to here: it has ROW_ROOM bytes.
-    const std::uint8_t* last_start = buffer.data() + SIZE - ROW_ROOM;
-};
-
-// The item of a run of count bytes of v (count < 128) at dst; returns its end. A run of 0xFF
-// takes two bytes where short_ff_runs, else three as every other run.
-[[gnu::always_inline]] inline std::uint8_t* put_run(std::uint8_t* dst, std::uint8_t v,
-                                                    std::size_t count, bool short_ff_runs) {
-    *dst++ = ROW_ESCAPE;
-    if (v == 0xFF && short_ff_runs) {
-        *dst++ = static_cast<std::uint8_t>(count + RUN_OF_FF);
-    } else {
-        *dst++ = static_cast<std::uint8_t>(count);
-        *dst++ = v;
-    }
-    return dst;
 }
 
 // The items of a row shorter than a word, a byte at a time: the word scans below would cost
@@ -474,44 +424,6 @@ write_items(const std::uint8_t* row, std::size_t length, std::size_t row_length,
     return write_items_words(bytes, length, short_ff_runs, dst);
 }
 
-// The items of the first `length` bytes of a row of at most 8 bytes held as a word (byte i in
-// bits 8i to 8i + 7, the bytes after the row zero), as write_items gives them: every place
-// where a run starts is found at once, and each run's length from the word.
-[[gnu::always_inline]] inline std::uint8_t*
-write_word_items(std::uint64_t word, std::size_t length, bool short_ff_runs, std::uint8_t* dst) {
-    const std::uint64_t next = word >> 8;
-    const std::uint64_t after = word >> 16;
-    const std::uint64_t in_row = ~std::uint64_t{0} >> (64 - 8 * length); // length 1 to 8
-    // Flags at an escape byte or at the first of three equal bytes. The bytes after the row
-    // are zero and its last byte is not, so no three equal bytes begin in its last two places.
-    const std::uint64_t starts = (every_zero_byte(word ^ (EVERY_BYTE * ROW_ESCAPE)) |
-                                  every_zero_byte((word ^ next) | (next ^ after))) &
-                                 in_row;
-    if (starts == 0) { // most rows: plain bytes only
-        store_word(dst, word);
-        return dst + length;
-    }
-    for (std::size_t p = 0; p < length;) {
-        const unsigned shift = 8 * static_cast<unsigned>(p);
-        const std::uint64_t ahead = starts >> shift;
-        const std::size_t plain = ahead == 0 ? length - p : first_byte(ahead);
-        store_word(dst, word >> shift);
-        dst += plain;
-        p += plain;
-        if (p == length)
-            break;
-        // A run of zeros ends before the row's last byte, any other at the zero after it or at
-        // the end of the word.
-        const unsigned at = 8 * static_cast<unsigned>(p);
-        const auto v = static_cast<std::uint8_t>(word >> at);
-        const std::uint64_t differ = (word ^ (EVERY_BYTE * v)) >> at;
-        const std::size_t count = differ == 0 ? 8 - p : first_byte(differ);
-        dst = put_run(dst, v, count, short_ff_runs);
-        p += count;
-    }
-    return dst;
-}
-
 // The bytes of a row of 1 to 7 bytes as one word, byte i in bits 8i to 8i + 7 as load_word
 // gives them: loaded whole when `readable` bytes from the row's start allow it, the bytes after
 // the row masked off, else a byte at a time.
@@ -550,26 +462,6 @@ template <bool sse2>
         if (load_word(row + at) != load_word(above + at))
             return false;
     return load_word(row + row_length - 8) == load_word(above + row_length - 8);
-}
-
-// What the encoder needs to know of a row that is not a repeat before it picks the row's code,
-// gathered in one pass over the row's words.
-struct RowFacts {
-    std::size_t length = 0; // up to and including the last non-zero byte
-    std::uint64_t hash = 0; // of all the row's bytes
-};
-
-// The words are folded by rotating and one multiplication mixes them at the end, which keeps
-// the chain of dependent operations short; a poor hash would only cost a few comparisons.
-constexpr std::uint64_t mix_fold(std::uint64_t fold) {
-    return fold * 0x9E3779B97F4A7C15;
-}
-
-// The facts of a row of 1 to 7 bytes, from its word (short_row_word).
-[[gnu::always_inline]] inline RowFacts short_row_facts(std::uint64_t word, std::size_t row_length) {
-    const std::size_t length =
-        word == 0 ? 0 : 8 - static_cast<std::size_t>(std::countl_zero(word)) / 8;
-    return {length, mix_fold(row_length ^ word)};
 }
 
 // The facts of a row of no bytes or of 8 or more. The SSE2 scan folds its own hash: the hash
@@ -627,49 +519,6 @@ template <bool sse2>
         length = last_at + 8 - static_cast<std::size_t>(std::countl_zero(last_word)) / 8;
     return {length, mix_fold(fold)};
 }
-
-// The first row of each row content of two bytes or more met so far, found by the hash of the
-// content. A row whose content was met before is coded from that row and not entered, so the
-// entry of a content is always its earliest row.
-struct EarlierRows {
-    // Slots for twice the glyph's rows, so that probe runs stay short; a small glyph clears
-    // only the few it uses.
-    explicit EarlierRows(std::size_t h)
-        : slot_bits(std::clamp(static_cast<int>(std::bit_width(2 * h)), MIN_SLOT_BITS, SLOT_BITS)),
-          slot_mask((std::size_t{1} << slot_bits) - 1) {
-        std::fill_n(slots.begin(), slot_mask + 1, EMPTY);
-    }
-
-    // The earliest row equal to row r, whose facts are given (a length of 2 or more); when
-    // there is none, row r becomes its content's entry. same_bytes(entry) compares the bytes
-    // of an entry of the same length with row r's, up to that length: the rest of both is zero.
-    template <typename SameBytes>
-    [[nodiscard]] std::optional<std::uint8_t> find_or_enter(std::size_t r, const RowFacts& facts,
-                                                            const SameBytes& same_bytes) {
-        // The hash's top slot_bits bits, at most SLOT_BITS of them.
-        for (auto slot = static_cast<std::size_t>(facts.hash >> (64 - slot_bits));;
-             slot = (slot + 1) & slot_mask) {
-            const std::uint8_t entry = slots[slot];
-            if (entry == EMPTY) {
-                slots[slot] = static_cast<std::uint8_t>(r);
-                lengths[r] = static_cast<std::uint8_t>(facts.length);
-                return std::nullopt;
-            }
-            if (lengths[entry] == facts.length && same_bytes(entry))
-                return entry;
-        }
-    }
-
-    static constexpr int MIN_SLOT_BITS = 4;
-    static constexpr int SLOT_BITS = 9; // twice the most rows a glyph has
-    static constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
-    static constexpr std::uint8_t EMPTY = 0xFF; // rows are 0 to 254
-
-    int slot_bits;
-    std::size_t slot_mask;
-    std::array<std::uint8_t, SLOTS> slots;
-    std::array<std::uint8_t, 256> lengths; // of the entered rows only
-};
 
 using Encoder = std::size_t (*)(std::span<const std::uint8_t>, std::uint8_t, std::size_t,
                                 std::vector<std::uint8_t>&);
@@ -735,23 +584,34 @@ std::uint8_t decode_glyph_kwv_record(std::span<const std::uint8_t> record,
     return decode_rows<true>(record, rows, stride);
 }
 
-std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
-                                               std::span<std::uint64_t> rows,
-                                               std::uint8_t* widest) {
+namespace {
+
+template <bool measures>
+std::optional<std::uint8_t> decode_words(std::span<const std::uint8_t> record,
+                                         std::span<std::uint64_t> rows, std::uint8_t* widest) {
     ByteReader in{record};
     const std::uint8_t h = in.next();
     const std::uint8_t blank = std::min(in.next(), h);
     if (rows.size() < h)
         return std::nullopt;
-    DecodeWords decode{rows.data()};
+    DecodeWords<measures> decode{rows.data()};
     std::fill_n(rows.begin(), blank, std::uint64_t{0});
     const std::size_t stop = row_codes::walk_rows<false>(in, blank, h, decode);
     std::fill(rows.begin() + static_cast<std::ptrdiff_t>(stop), rows.begin() + h, std::uint64_t{0});
-    if (widest)
+    if constexpr (measures)
         *widest = std::max(*widest, decode.widest);
     if (decode.widest > WORD_ROW_BYTES)
         return std::nullopt;
     return h;
+}
+
+} // namespace
+
+std::optional<std::uint8_t> decode_glyph_words(std::span<const std::uint8_t> record,
+                                               std::span<std::uint64_t> rows,
+                                               std::uint8_t* widest) {
+    return widest ? decode_words<true>(record, rows, widest)
+                  : decode_words<false>(record, rows, nullptr);
 }
 
 namespace {
@@ -831,33 +691,6 @@ struct ShortRows {
     }
 };
 
-// Rows of at most 8 bytes given as words (see decode_glyph_words), h of them at least.
-struct WordRows {
-    std::span<const std::uint64_t> all;
-    std::uint64_t word = 0;
-
-    [[nodiscard]] static std::size_t longest_row() { return WORD_ROW_BYTES; }
-    [[nodiscard]] std::size_t blank_rows(std::size_t h) const {
-        std::size_t r = 0;
-        while (r < h && all[r] == 0)
-            ++r;
-        return r;
-    }
-    [[nodiscard]] std::size_t repeats(std::size_t r, std::size_t h) const {
-        std::size_t n = 0;
-        while (r + n < h && all[r + n] == word)
-            ++n;
-        return n;
-    }
-    void load(std::size_t r) { word = all[r]; }
-    [[nodiscard]] RowFacts facts() const { return short_row_facts(word, WORD_ROW_BYTES); }
-    [[nodiscard]] std::uint8_t first_byte() const { return static_cast<std::uint8_t>(word); }
-    [[nodiscard]] bool same_as(std::size_t entry, std::size_t) const { return all[entry] == word; }
-    std::uint8_t* write(std::size_t length, std::uint8_t* dst) const {
-        return write_word_items(word, length, true, dst);
-    }
-};
-
 // The codes of the h rows, after the checks of encode_glyph: the blank rows before the glyph
 // counted, then each row as one byte, as a row met before or as a literal row, and the rows
 // below it that repeat it.
@@ -876,8 +709,9 @@ std::size_t encode_rows(Rows rows, std::uint8_t h, std::vector<std::uint8_t>& ou
         const auto same = [&](std::size_t entry) { return rows.same_as(entry, facts.length); };
         if (facts.length <= 1) {
             sink.put(CODE_ONE_BYTE, rows.first_byte());
-        } else if (const std::optional<std::uint8_t> i = earlier.find_or_enter(r, facts, same)) {
-            sink.put(CODE_EARLIER_ROW, *i);
+        } else if (const std::uint8_t i = earlier.find_or_enter(r, facts, same);
+                   i != EarlierRows::EMPTY) {
+            sink.put(CODE_EARLIER_ROW, i);
         } else {
             std::uint8_t* dst = sink.row_start();
             *dst++ = static_cast<std::uint8_t>(facts.length);
@@ -911,12 +745,11 @@ std::size_t encode_glyph(std::span<const std::uint8_t> rows, std::uint8_t h, std
 
 std::size_t encode_glyph_words(std::span<const std::uint64_t> rows, std::uint8_t h,
                                std::vector<std::uint8_t>& out) {
-    if (rows.size() < h) {
-        std::vector<std::uint64_t> padded(h, 0);
-        std::copy(rows.begin(), rows.end(), padded.begin());
-        return encode_rows(WordRows{padded}, h, out);
-    }
-    return encode_rows(WordRows{rows}, h, out);
+    row_coding::WordRowCodes codes(h, out);
+    row_coding::WordRowCoder coder(codes);
+    for (std::size_t r = 0; r < h; ++r)
+        coder.put(r < rows.size() ? rows[r] : 0, r);
+    return coder.finish();
 }
 
 namespace {

@@ -91,12 +91,13 @@ template <bool kwv, typename Visitor>
             r += count;
             continue;
         }
-        if (code == CODE_EARLIER_ROW)
-            visitor.earlier(r, in.next());
-        else if (code == CODE_ONE_BYTE)
-            visitor.one_byte(r, in.next());
-        else
+        // Literal rows first: they are most of the codes.
+        if (code != CODE_EARLIER_ROW && code != CODE_ONE_BYTE)
             visitor.literal(r, code, in);
+        else if (code == CODE_EARLIER_ROW)
+            visitor.earlier(r, in.next());
+        else
+            visitor.one_byte(r, in.next());
         ++r;
     }
     return std::max(r, first);

@@ -464,6 +464,33 @@ void expect_same_as_word_rows(const Bytes& record, int i) {
     ASSERT_FALSE(lscore::decode_glyph_words(record, std::span(words).first(h / 2)) && h > 1);
 }
 
+// Rows of every length a word holds, otherwise plain, with a 0x55 at one place or a run of
+// three bytes ending at one place, each place in turn, the last ones first: the word coders
+// must code them as runs, and the word decoder must read those runs, wherever in the word
+// they stand, and go on with the rows after them.
+TEST(GlyphCodec, RunsAtEveryPlaceOfAWordRow) {
+    on_both_scan_paths([&] {
+        for (std::size_t row_length = 1; row_length <= lscore::WORD_ROW_BYTES; ++row_length) {
+            SCOPED_TRACE("row length " + std::to_string(row_length));
+            const std::size_t h = 2 * row_length;
+            Bytes rows(h * row_length);
+            for (std::size_t r = 0; r < h; ++r) {
+                const std::size_t at = row_length - 1 - r % row_length;
+                for (std::size_t j = 0; j < row_length; ++j) {
+                    std::uint8_t b = j % 2 == 0 ? 0x11 : 0x22;
+                    if (r < row_length && j == at)
+                        b = 0x55;
+                    else if (r >= row_length && j <= at && j + 2 >= at)
+                        b = 0x33;
+                    rows[r * row_length + j] = b;
+                }
+            }
+            expect_rules_followed(rows, h, row_length);
+            expect_same_as_word_rows(encode(rows, h, row_length), static_cast<int>(row_length));
+        }
+    });
+}
+
 TEST(GlyphDecode, DecodesAsThePlainRulesOnAnyRecord) {
     std::mt19937 rng(11);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "lsresize/work/glyph_scaling.hpp"
 
+#include "lscore/format/glyph_codec.hpp"
+
 #include "glyph_drawing.hpp"
 #include "smoothing_reference.hpp"
 #include "word_smoothing.hpp"
@@ -299,6 +301,14 @@ TEST(Buffers, TooSmallForTheRequestLeavesEverythingUntouched) {
     lsresize::smooth_glyph(output, SIZE_MAX / 2, 2, work);
     EXPECT_EQ(output, Bytes(100, GARBAGE));
     EXPECT_EQ(work, Bytes(100, GARBAGE));
+
+    // Word rows coded as they are made: fewer source words than h, or more rows than a record
+    // holds once doubled, append nothing.
+    const std::vector<std::uint64_t> words(128, ~std::uint64_t{0});
+    std::vector<std::uint8_t> coded{1, 2};
+    EXPECT_EQ(lsresize::enlarge_glyph_words_coded(std::span(words).first(9), 10, coded), 0u);
+    EXPECT_EQ(lsresize::enlarge_glyph_words_coded(words, 128, coded), 0u);
+    EXPECT_EQ(coded, (std::vector<std::uint8_t>{1, 2}));
 }
 
 // Rows of up to 8 bytes as words, byte i of a row in bits 8i to 8i + 7.
@@ -316,6 +326,16 @@ void expect_same_in_words(const Bytes& decoded, std::size_t h, std::size_t strid
     std::vector<std::uint64_t> output(2 * h, ~std::uint64_t{0});
     lsresize::enlarge_glyph_words(as_words(decoded, h, stride), rows, output);
     ASSERT_EQ(output, as_words(enlarged, 2 * h, stride));
+    // Coded as they are made, after what the record's body already holds: the record of the
+    // enlarged rows.
+    const std::vector<std::uint8_t> before{7, 7, 7};
+    std::vector<std::uint8_t> expected = before;
+    const std::size_t length =
+        lscore::encode_glyph_words(output, static_cast<std::uint8_t>(2 * h), expected);
+    std::vector<std::uint8_t> coded = before;
+    ASSERT_EQ(lsresize::enlarge_glyph_words_coded(as_words(decoded, h, stride), rows, coded),
+              length);
+    ASSERT_EQ(coded, expected);
     Bytes reduced(h * stride + 1, GARBAGE);
     lsresize::reduce_glyph(decoded, rows, stride, reduced);
     lsresize::reduce_glyph_words(as_words(decoded, h, stride), rows, output);
@@ -388,9 +408,13 @@ TEST(SmoothingMatchesDotByDot, EnlargingEveryThreeRowNeighbourhood) {
                     }
                 }
             }
-            ASSERT_TRUE(same_dots(reference_enlarge(decoded, h, stride),
-                                  enlarge(decoded, h, stride), 2 * h + 2, stride))
+            const Bytes enlarged = enlarge(decoded, h, stride);
+            ASSERT_TRUE(
+                same_dots(reference_enlarge(decoded, h, stride), enlarged, 2 * h + 2, stride))
                 << "patterns from " << first;
+            // Every arrangement through the word rows too.
+            if (stride <= 8)
+                expect_same_in_words(decoded, h, stride, enlarged);
         }
     }
 }

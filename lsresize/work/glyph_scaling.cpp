@@ -3,6 +3,8 @@
 
 #include "lsresize/work/dot_strips.hpp"
 
+#include "lscore/format/row_coding.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -52,6 +54,39 @@ second_of_pair_fill(const ShiftedRow& a, const ShiftedRow& s, const ShiftedRow& 
     const std::uint64_t from_above = a.c & ((a.p1 & s.m1) | (a.m1 & s.p1));
     const std::uint64_t from_below = b.c & ((s.p1 & b.m1) | (s.m1 & b.p1));
     return ((from_above | from_below) & ~s.c) != 0;
+}
+
+// may_fill on rows of one strip each, blank beside them (as enlarge_words has them), as dot
+// words. Then a row's m1 is its p1 moved one column, so the patterns from above and below can
+// be tested together: with R(x) = x.c & x.p1, a dot whose right neighbour is set, and U =
+// R(a) | R(b), may_fill is ((s.m1 & U) | (s.p1 & (U >> 1))) & ~s.c.
+[[nodiscard]] [[gnu::always_inline]] inline bool
+may_fill_words(std::uint64_t above, std::uint64_t row, std::uint64_t below) {
+    const std::uint64_t pairs = (above & (above << 1)) | (below & (below << 1));
+    return ((((row >> 1) & pairs) | ((row << 1) & (pairs >> 1))) & ~row) != 0;
+}
+
+// first_of_pair_fill and second_of_pair_fill on such rows. There m2 and p2 are m1 and p1 moved
+// once more, so the terms that pair a row above with the row below are two words, each moved
+// into place: a.p2 & b.m1 = Y >> 1 and a.p1 & b.m2 = Y >> 2 with Y = (a << 3) & b, a.m2 & b.p1 =
+// X >> 2 and a.m1 & b.p2 = X >> 1 with X = a & (b << 3).
+struct PairFills {
+    std::uint64_t top = 0;
+    std::uint64_t bottom = 0;
+};
+[[nodiscard]] [[gnu::always_inline]] inline PairFills
+pair_fills_words(std::uint64_t above, std::uint64_t row, std::uint64_t below) {
+    const std::uint64_t right_pairs_above = above & (above << 1); // a.c & a.p1
+    const std::uint64_t right_pairs_below = below & (below << 1); // b.c & b.p1
+    const std::uint64_t x = above & (below << 3);
+    const std::uint64_t y = (above << 3) & below;
+    const std::uint64_t n3 = right_pairs_above & (row >> 1);
+    const std::uint64_t n4 = (right_pairs_above >> 1) & (row << 1);
+    const std::uint64_t n1 = (row << 1) & (right_pairs_below >> 1);
+    const std::uint64_t n2 = (row >> 1) & right_pairs_below;
+    const std::uint64_t top = (n3 & ~(y >> 1)) | (~n3 & n4 & ~(x >> 2));
+    const std::uint64_t bottom = (n1 & ~(y >> 2)) | (~n1 & n2 & ~(x >> 1));
+    return {top & ~row, bottom & ~row};
 }
 
 // The strips are handled as words of the strip's bytes in memory order, which is all that the
@@ -242,35 +277,95 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
     clear_bytes(output.subspan(rows * stride, 2 * stride));
 }
 
+namespace {
+
+// enlarge_glyph_words, giving each pair of rows, from output row y on, to put(top, bottom, y),
+// or to put_twice(row, y) when nothing is filled, and the blank rows above and below the glyph
+// to put_blank(y, count).
+template <typename Rows>
+[[gnu::always_inline]] inline void enlarge_words(std::span<const std::uint64_t> decoded,
+                                                 std::uint8_t h, Rows& rows) {
+    // As enlarge_strip, a row a strip, blank beside it (may_fill_words, pair_fills_words); a
+    // row's dots are turned only where a pattern may start, as few rows in a row need it.
+    //
+    // A blank source row gives two blank rows: every pattern fills a dot beside a set one in
+    // its own row. So the blank rows above and below the glyph are only counted.
+    std::size_t first = 0;
+    while (first < h && decoded[first] == 0)
+        ++first;
+    std::size_t end = h;
+    while (end > first && decoded[end - 1] == 0)
+        --end;
+    rows.put_blank(0, 2 * first);
+    std::uint64_t above = 0; // row first - 1, blank
+    std::uint64_t row = first < end ? decoded[first] : 0;
+    for (std::size_t r = first; r < end; ++r) {
+        const std::uint64_t below = r + 1 < end ? decoded[r + 1] : 0; // row end is blank
+        // Every pattern fills a blank dot under or over a set one; few are, and of those few
+        // have the neighbours a pattern starts from.
+        if (((above | below) & ~row) != 0 &&
+            may_fill_words(__builtin_bswap64(above), __builtin_bswap64(row),
+                           __builtin_bswap64(below))) {
+            const PairFills fills = pair_fills_words(
+                __builtin_bswap64(above), __builtin_bswap64(row), __builtin_bswap64(below));
+            rows.put(row | __builtin_bswap64(fills.top), row | __builtin_bswap64(fills.bottom),
+                     2 * r);
+        } else {
+            rows.put_twice(row, 2 * r);
+        }
+        above = row;
+        row = below;
+    }
+    rows.put_blank(2 * end, 2 * (h - end));
+}
+
+struct StoredRows {
+    std::uint64_t* at;
+
+    void put(std::uint64_t top, std::uint64_t bottom, std::size_t) {
+        at[0] = top;
+        at[1] = bottom;
+        at += 2;
+    }
+    void put_twice(std::uint64_t row, std::size_t y) { put(row, row, y); }
+    void put_blank(std::size_t, std::size_t count) {
+        std::fill_n(at, count, std::uint64_t{0});
+        at += count;
+    }
+};
+
+struct CodedRows {
+    lscore::row_coding::WordRowCoder coder;
+
+    [[gnu::always_inline]] void put(std::uint64_t top, std::uint64_t bottom, std::size_t y) {
+        coder.put(top, y);
+        coder.put(bottom, y + 1);
+    }
+    [[gnu::always_inline]] void put_twice(std::uint64_t row, std::size_t y) {
+        coder.put_twice(row, y);
+    }
+    void put_blank(std::size_t y, std::size_t count) { coder.put_rows(0, y, count); }
+};
+
+} // namespace
+
 void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
                          std::span<std::uint64_t> output) {
     if (decoded.size() < h || output.size() < 2 * std::size_t{h})
         return;
-    // As enlarge_strip, a row a strip; each row's dots are shifted only where a pattern may
-    // start, as few rows in a row need it.
-    const auto dots_of = [](std::uint64_t row) {
-        return shift_row({__builtin_bswap64(row), 0, 0});
-    };
-    std::uint64_t above = 0;
-    std::uint64_t row = h > 0 ? decoded[0] : 0;
-    for (std::size_t r = 0; r < h; ++r) {
-        const std::uint64_t below = r + 1 < h ? decoded[r + 1] : 0;
-        std::uint64_t top = row;
-        std::uint64_t bottom = row;
-        if (((above | below) & ~row) != 0) {
-            const ShiftedRow a = dots_of(above);
-            const ShiftedRow s = dots_of(row);
-            const ShiftedRow b = dots_of(below);
-            if (may_fill(a, s, b)) {
-                top |= __builtin_bswap64(first_of_pair_fill(a, s, b));
-                bottom |= __builtin_bswap64(second_of_pair_fill(a, s, b));
-            }
-        }
-        output[2 * r] = top;
-        output[2 * r + 1] = bottom;
-        above = row;
-        row = below;
-    }
+    StoredRows rows{output.data()};
+    enlarge_words(decoded, h, rows);
+}
+
+std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                                      std::vector<std::uint8_t>& out) {
+    // A record counts its rows in a byte and names earlier rows 0 to 254: 2h of them at most.
+    if (decoded.size() < h || h > 127)
+        return 0;
+    lscore::row_coding::WordRowCodes codes(static_cast<std::uint8_t>(2 * h), out);
+    CodedRows rows{lscore::row_coding::WordRowCoder(codes)};
+    enlarge_words(decoded, h, rows);
+    return rows.coder.finish();
 }
 
 void reduce_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,

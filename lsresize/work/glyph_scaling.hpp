@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace lsresize {
 
@@ -44,6 +45,11 @@ void enlarge_glyph(std::span<const std::uint8_t> decoded, std::uint8_t h, std::s
 // columns of the rows above and below. Needs h source words and 2h output words.
 void enlarge_glyph_words(std::span<const std::uint64_t> decoded, std::uint8_t h,
                          std::span<std::uint64_t> output);
+// The same, appending the record that lscore::encode_glyph_words makes of the 2h rows to
+// `out` as they are made, and returning its length. Needs h source words and h <= 127, so
+// that a record holds the 2h rows (else nothing is appended and the result is 0).
+std::size_t enlarge_glyph_words_coded(std::span<const std::uint64_t> decoded, std::uint8_t h,
+                                      std::vector<std::uint8_t>& out);
 
 // Output row j / 2 becomes the OR of source rows j and j + 1 for j = 0, 2, 4, ... below h;
 // the remaining rows of the h and the byte after them are cleared. An odd h reads source row

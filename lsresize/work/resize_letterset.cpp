@@ -38,12 +38,13 @@ bool resize_in_words(std::span<const std::uint8_t> record, Mode mode, RunBuffers
     if (!decoded)
         return false;
     const std::uint8_t h = *decoded;
-    if (mode == Mode::enlarge)
-        enlarge_glyph_words(buffers.decoded_words, h, buffers.output_words);
-    else
-        reduce_glyph_words(buffers.decoded_words, h, buffers.output_words);
-    const auto rows = static_cast<std::uint8_t>(h * vertical_factor(mode));
-    (void)lscore::encode_glyph_words(buffers.output_words, rows, body);
+    // Enlarged rows are coded as they are made: most come in equal pairs.
+    if (mode == Mode::enlarge) {
+        (void)enlarge_glyph_words_coded(buffers.decoded_words, h, body);
+        return true;
+    }
+    reduce_glyph_words(buffers.decoded_words, h, buffers.output_words);
+    (void)lscore::encode_glyph_words(buffers.output_words, h, body);
     return true;
 }
 

@@ -275,7 +275,7 @@ std::vector<std::uint8_t> utf16(std::string_view text) {
                                                   : 0;
         char32_t c = 0xFFFD;
         if (length != 0 && i + length <= text.size()) {
-            c = length == 1 ? b : b & (0x7F >> length);
+            c = length == 1 ? char32_t{b} : static_cast<char32_t>(b & (0x7Fu >> length));
             for (std::size_t j = 1; j < length; ++j) {
                 c = (c << 6) | (static_cast<unsigned char>(text[i + j]) & 0x3F);
             }

@@ -437,7 +437,7 @@ int run_batch(const WorkMaker& make_work, std::span<const std::string_view> args
     };
     // Two lettersets ahead for each worker keep them busy while this thread writes, and a
     // window more while it waits for a window's syncs.
-    run_in_order(names.inputs.size(), workers, WINDOW_FILES + 2 * workers, work);
+    run_in_order(names.inputs.size(), workers, WINDOW_FILES, work, 2);
     if (completed)
         (void)writer.flush();
     return writer.exit_status;

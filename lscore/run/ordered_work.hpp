@@ -35,6 +35,7 @@ template <class Result> struct Shared {
     std::condition_variable made;      // a result is in its slot
     std::condition_variable claimable; // a slot is free, or the run ends
     std::vector<Slot> slots;
+    std::size_t reach = 0; // items that may be made beyond those taken: grows with the workers
     std::size_t next = 0;  // the next item to claim
     std::size_t taken = 0; // items handed to use so far
     bool stop = false;
@@ -51,7 +52,8 @@ void work_on(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_
         {
             std::unique_lock hold(shared.lock);
             shared.claimable.wait(hold, [&] {
-                return shared.stop || shared.next >= count || shared.next < shared.taken + ahead;
+                return shared.stop || shared.next >= count ||
+                       shared.next < shared.taken + shared.reach;
             });
             if (shared.stop || shared.next >= count)
                 return;
@@ -71,23 +73,27 @@ void work_on(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_
 }
 
 // The calling thread's part: each result in order, as soon as it is made. Where it has to
-// wait for one, `grow` may start another worker: a batch whose writing is the slower part
+// wait for two in a row, `grow` may start another worker: a batch whose writing is the slower part
 // keeps only the workers it can use, which would otherwise take the cores its writing and
 // syncing need.
 template <class Result>
 void use_in_order(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_t count,
                   const std::function<void()>& grow) {
     const std::size_t ahead = shared.slots.size();
+    bool waited = false; // for the item before
     for (std::size_t k = 0; k < count; ++k) {
         std::optional<Result> result;
         {
             std::unique_lock hold(shared.lock);
             auto& slot = shared.slots[k % ahead];
-            if (!slot.result.has_value()) {
+            // The first item is always waited for; two in a row say the workers fall behind.
+            const bool waits = !slot.result.has_value();
+            if (waits && waited) {
                 hold.unlock();
                 grow();
                 hold.lock();
             }
+            waited = waits;
             shared.made.wait(hold, [&] { return slot.result.has_value(); });
             result = std::move(slot.result);
             slot.result.reset();
@@ -118,18 +124,19 @@ template <class Result> struct Joiner {
 } // namespace ordered_work_detail
 
 // Runs the work over items 0 to count - 1 with up to `workers` threads, which make at most
-// `ahead` results beyond the one in use: memory stays that of a few items, not of the
-// batch. Even one worker runs beside the calling thread, so that making one item overlaps
-// using the one before; more are started only while the calling thread waits for them. For
-// a single item, or where no thread can be started, the calling thread makes each item just
-// before it uses it.
+// `ahead` results, and `ahead_each` more for each worker running, beyond the one in use:
+// memory stays that of a few items, not of the batch, nor of workers never started. Even
+// one worker runs beside the calling thread, so that making one item overlaps using the one
+// before; more are started only while the calling thread waits for them. For a single item,
+// or where no thread can be started, the calling thread makes each item just before it uses
+// it.
 template <class Result>
 void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
-                  const OrderedWork<Result>& work) {
+                  const OrderedWork<Result>& work, std::size_t ahead_each = 0) {
     workers = std::min(workers, count);
-    if (count > 1 && workers > 0 && ahead > 0) {
+    if (count > 1 && workers > 0 && ahead + ahead_each > 0) {
         ordered_work_detail::Shared<Result> shared;
-        shared.slots.resize(ahead);
+        shared.slots.resize(ahead + ahead_each * workers);
         ordered_work_detail::Joiner<Result> joiner{shared, {}};
         joiner.threads.reserve(workers);
         const std::function<void()> grow = [&] {
@@ -138,10 +145,16 @@ void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
                 return;
             std::optional<std::thread> t = start_worker_thread(
                 [&shared, &work, count, w] { work_on(shared, work, count, w); });
-            if (t)
-                joiner.threads.push_back(std::move(*t));
-            else
+            if (!t) {
                 workers = w; // the system has no more threads to give
+                return;
+            }
+            joiner.threads.push_back(std::move(*t));
+            {
+                std::lock_guard hold(shared.lock);
+                shared.reach = ahead + ahead_each * joiner.threads.size();
+            }
+            shared.claimable.notify_all();
         };
         grow();
         if (!joiner.threads.empty()) {

@@ -17,6 +17,7 @@ struct Shape {
     std::size_t workers;
     std::size_t ahead;
     std::size_t stop_after; // use returns false for this item; count: never
+    std::size_t ahead_each = 0;
 };
 
 class OrderedWork : public testing::TestWithParam<Shape> {};
@@ -47,23 +48,25 @@ TEST_P(OrderedWork, UsesEveryItemInOrderWithFewAhead) {
         most_ahead = std::max(most_ahead, made.load() - used.size());
         return k != shape.stop_after;
     };
-    lscore::run_in_order(shape.count, shape.workers, shape.ahead, work);
+    lscore::run_in_order(shape.count, shape.workers, shape.ahead, work, shape.ahead_each);
+    const std::size_t most = shape.ahead + shape.ahead_each * shape.workers;
 
     const std::size_t expected = std::min(shape.count, shape.stop_after + 1);
     ASSERT_EQ(used.size(), expected);
     for (std::size_t k = 0; k < used.size(); ++k)
         EXPECT_EQ(used[k], k);
     EXPECT_FALSE(worker_twice);
-    EXPECT_LE(most_ahead, shape.ahead);
+    EXPECT_LE(most_ahead, most);
     // A run that stopped made no more than it may have had ahead.
-    EXPECT_LE(made.load(), expected + shape.ahead);
+    EXPECT_LE(made.load(), expected + most);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OrderedWork,
                          testing::Values(Shape{0, 4, 8, 0}, Shape{1, 4, 8, 1}, Shape{50, 1, 2, 50},
                                          Shape{50, 3, 1, 50}, Shape{200, 8, 16, 200},
                                          Shape{200, 8, 3, 200}, Shape{200, 8, 16, 20},
-                                         Shape{5, 16, 32, 5}),
+                                         Shape{5, 16, 32, 5}, Shape{200, 8, 0, 200, 2},
+                                         Shape{200, 4, 4, 30, 3}),
                          [](const auto& info) { return "shape" + std::to_string(info.index); });
 
 // The workers that made the items of a run whose making and using take the times given.

@@ -73,9 +73,9 @@ void work_on(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_
 }
 
 // The calling thread's part: each result in order, as soon as it is made. Where it has to
-// wait for two in a row, `grow` may start another worker: a batch whose writing is the slower part
-// keeps only the workers it can use, which would otherwise take the cores its writing and
-// syncing need.
+// wait for two in a row, `grow` may start another worker: a batch whose writing is the
+// slower part keeps only the workers it can use, which would otherwise take the cores its
+// writing and syncing need.
 template <class Result>
 void use_in_order(Shared<Result>& shared, const OrderedWork<Result>& work, std::size_t count,
                   const std::function<void()>& grow) {

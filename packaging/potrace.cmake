@@ -3,9 +3,8 @@
 # library for Linux: the library's four files of Debian's own source
 # (packaging/get-freetype-source.sh), as a static library.
 # Its build scripts make a config.h; the library needs only its version and <inttypes.h>.
+# Its source is in LS_POTRACE_SOURCE_DIR (the top CMakeLists.txt).
 enable_language(C)
-set(LS_POTRACE_SOURCE_DIR ${CMAKE_SOURCE_DIR}/build-deps/potrace
-    CACHE PATH "potrace's source, for the Windows, browser and fully static builds")
 if(NOT EXISTS ${LS_POTRACE_SOURCE_DIR}/src/potracelib.c)
   message(FATAL_ERROR "No potrace source in ${LS_POTRACE_SOURCE_DIR}: "
                       "run packaging/get-freetype-source.sh build-deps first")

@@ -127,9 +127,9 @@ template <class Result> struct Joiner {
 // `ahead` results, and `ahead_each` more for each worker running, beyond the one in use:
 // memory stays that of a few items, not of the batch, nor of workers never started. Even
 // one worker runs beside the calling thread, so that making one item overlaps using the one
-// before; more are started only while the calling thread waits for them. For a single item,
-// or where no thread can be started, the calling thread makes each item just before it uses
-// it.
+// before; more are started only when the calling thread waits for two items in a row. For
+// a single item, or where no thread can be started, the calling thread makes each item just
+// before it uses it.
 template <class Result>
 void run_in_order(std::size_t count, std::size_t workers, std::size_t ahead,
                   const OrderedWork<Result>& work, std::size_t ahead_each = 0) {
